@@ -1,0 +1,66 @@
+// The description catalogue: the directory search, each file's first line, the header parser.
+#include "app/Catalog.h"
+
+#include <string>
+
+#include "platform/DirSearch.h"
+#include "platform/System.h"
+#include "platform/TextFile.h"
+
+ArtCatalogRecord ArtCatalog;
+
+namespace {
+
+int Find(std::string_view haystack, std::string_view needle) {
+  size_t p = haystack.find(needle);
+  return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+void Check(uint16_t error, const char* what, const std::string& name) {
+  if (error) RunError(error, (std::string(what) + " " + name).c_str());
+}
+
+}  // namespace
+
+ShortString UpperCase(const ShortString& s) {
+  ShortString r = s;
+  for (int i = 0; i < r.Length; ++i) {
+    if (r.Chars[i] >= 'a' && r.Chars[i] <= 'z') r.Chars[i] = static_cast<char>(r.Chars[i] - 32);
+  }
+  return r;
+}
+
+bool ParseDescriptionHeader(const ShortString& line, ShortString& description) {
+  if (Find(View(UpperCase(line)), "@@DESCRIPT") == 0) return false;
+  if (Find(View(line), "\"") == 0) return false;
+  std::string_view l = View(line);
+  int p = Find(l, "@@");
+  l = l.substr(static_cast<size_t>(p) + 1);
+  if (int q = Find(l, "\"")) l = l.substr(static_cast<size_t>(q));
+  if (int r = Find(l, "\"")) l = l.substr(0, static_cast<size_t>(r) - 1);
+  description = MakeShortString(l);
+  return true;
+}
+
+void ScanDescriptions() {
+  ArtCatalog.Count = 0;
+  SearchRecord search;
+  uint16_t found = FindFirst("*.*", kArchiveAttribute, search);
+  while (found == 0) {
+    ShortString name = MakeShortString(search.Name);
+    TextFile file;
+    Check(OpenTextFile(file, name), "opening", search.Name);
+    ShortString line;
+    Check(ReadTextLine(file, line), "reading", search.Name);
+    Check(CloseTextFile(file), "closing", search.Name);
+    ShortString description;
+    // Described files past the catalogue's capacity are passed over.
+    if (ParseDescriptionHeader(line, description) && ArtCatalog.Count < kCatalogCapacity) {
+      ++ArtCatalog.Count;
+      ArtCatalog.Descriptions[ArtCatalog.Count] =
+          HeapCopyString(description, ("reading " + search.Name).c_str());
+      ArtCatalog.Names[ArtCatalog.Count] = name;
+    }
+    found = FindNext(search);
+  }
+}

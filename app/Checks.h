@@ -1,0 +1,10 @@
+// The start-up checks: the usage text, the adapter, the processor and the four data files.
+#pragma once
+
+#include "platform/ShortString.h"
+
+void ShowUsage();
+void CheckAdapter();
+void CheckProcessor();
+void CheckRequiredFiles();
+bool FileCanBeOpened(const ShortString& name);

@@ -1,0 +1,53 @@
+// The text console: the 80x25 TextScreen in text memory, the TextWindow that bounds all
+// writing, the TextAttribute, the one shared cursor, ConsoleOutput, key reading with extended
+// keys and the Ctrl-Break stop, pauses and speaker tones.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+struct TextWindowRecord {
+  uint8_t Left = 1, Top = 1, Right = 80, Bottom = 25;
+};
+
+struct ConsoleState {
+  TextWindowRecord TextWindow;
+  uint8_t TextAttribute = 7;
+  uint8_t NormalAttribute = 7;
+  bool DirectScreenWrites = true;
+  bool SnowGuard = false;
+  bool StopOnBreak = true;
+  uint8_t ScreenColumns = 80;
+  uint8_t ScreenRows = 25;
+  uint16_t CurrentTextMode = 3;
+  bool KeyHalfPending = false;
+  uint8_t PendingKey = 0;
+  volatile bool BreakPending = false;
+};
+
+extern ConsoleState Console;
+
+void StartConsole();
+void SetTextWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
+void MoveCursor(uint8_t column, uint8_t row);  // window-relative, 1-based
+uint8_t CursorColumn();
+uint8_t CursorRow();
+void ClearWindow();
+void ClearToLineEnd();
+void SetForeground(uint8_t colour);
+void SetBackground(uint8_t colour);
+void UseNormalAttribute();
+void ResetTextMode(uint16_t mode);
+bool KeyWaiting();
+uint8_t NextKey();
+void Pause(uint16_t milliseconds);
+void StartTone(uint16_t hertz);
+void StopTone();
+
+// The cursor's absolute position (1-based), through the video BIOS.
+void ReadCursorPosition(uint8_t& column, uint8_t& row);
+void PlaceCursor(uint8_t column, uint8_t row);
+
+// ConsoleOutput: write and write line (the text, then CR and LF).
+void ConsoleWrite(std::string_view text);
+void ConsoleWriteLine(std::string_view text);

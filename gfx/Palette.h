@@ -1,0 +1,18 @@
+// Palettes and the fades: every screen is drawn while the Dac is black and brought up to
+// TargetPalette, one unit per frame for 64 frames, and taken down the same way.
+#pragma once
+
+#include <cstdint>
+
+struct Palette {
+  uint8_t Bytes[768] = {};  // entry i at 3i: red, green, blue, 6 bits each
+};
+
+extern Palette TargetPalette;
+extern Palette StartupPalette;
+
+void FadeIn();
+void FadeOut();
+void BlackPalette();
+void ReadDacPalette();
+void UseStartupPalette();

@@ -1,0 +1,69 @@
+// The program's entry: reads the machine profile, chooses the host (LUMIVOX_HOST, or the
+// window when a display is there, the terminal when standard input and output are terminals,
+// else headless), starts the emulated PC and runs the program on it.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/Program.h"
+#include "host/headless/HeadlessHost.h"
+#include "host/sdl/SdlHost.h"
+#include "host/terminal/TerminalHost.h"
+#include "platform/pc/Host.h"
+#include "platform/pc/Pc.h"
+#include "platform/pc/System.h"
+
+namespace {
+
+std::string ChooseHost() {
+  const char* chosen = std::getenv("LUMIVOX_HOST");
+  if (chosen && *chosen) return chosen;
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((display && *display) || (wayland && *wayland)) return "sdl";
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return "terminal";
+  return "headless";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SetCommandLine(argc, argv);
+  MachineProfile profile;
+  std::string error;
+  const char* machine = std::getenv("LUMIVOX_MACHINE");
+  if (machine && !ParseMachineProfile(machine, profile, error)) {
+    std::fprintf(stderr, "lumivox: %s\n", error.c_str());
+    return 2;
+  }
+  std::string kind = ChooseHost();
+  std::unique_ptr<PcHost> host;
+  if (kind == "sdl") {
+    host = CreateSdlHost(error);
+  } else if (kind == "terminal") {
+    host = CreateTerminalHost(error);
+  } else if (kind == "headless") {
+    auto headless = std::make_unique<HeadlessHost>();
+    const char* png = std::getenv("LUMIVOX_DUMP_PNG");
+    if (!headless->Configure(std::getenv("LUMIVOX_KEYS"), std::getenv("LUMIVOX_DUMP"),
+                             png && std::strcmp(png, "1") == 0, error)) {
+      std::fprintf(stderr, "lumivox: %s\n", error.c_str());
+      return 2;
+    }
+    host = std::move(headless);
+  } else {
+    std::fprintf(stderr, "lumivox: LUMIVOX_HOST must be headless, sdl or terminal\n");
+    return 2;
+  }
+  if (!host) {
+    std::fprintf(stderr, "lumivox: %s\n", error.c_str());
+    return 2;
+  }
+  AttachHost(host.release());  // lives until the process ends
+  ResetMachine(profile);
+  RunLumivox();
+}

@@ -1,0 +1,223 @@
+// The headless host and its dump format.
+#include "host/headless/HeadlessHost.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "platform/System.h"
+#include "platform/pc/Pc.h"
+#include "platform/pc/Render.h"
+#include "platform/pc/ScreenText.h"
+
+namespace {
+
+struct NamedKey {
+  const char* Name;
+  uint8_t Character, ScanCode;
+};
+
+const NamedKey kNamedKeys[] = {
+    {"Enter", 0x0D, 0x1C},     {"Esc", 0x1B, 0x01},   {"Up", 0x00, 0x48},   {"Down", 0x00, 0x50},
+    {"Left", 0x00, 0x4B},      {"Right", 0x00, 0x4D}, {"PgUp", 0x00, 0x49}, {"PgDn", 0x00, 0x51},
+    {"Home", 0x00, 0x47},      {"End", 0x00, 0x4F},   {"Tab", 0x09, 0x0F},  {"Space", 0x20, 0x39},
+    {"Backspace", 0x08, 0x0E}, {"Comma", ',', 0x33},  {"F1", 0, 0x3B},      {"F2", 0, 0x3C},
+    {"F3", 0, 0x3D},           {"F4", 0, 0x3E},       {"F5", 0, 0x3F},      {"F6", 0, 0x40},
+    {"F7", 0, 0x41},           {"F8", 0, 0x42},       {"F9", 0, 0x43},      {"F10", 0, 0x44},
+    {"Ins", 0, 0x52},          {"Del", 0, 0x53}};
+
+// Scan codes of the main keys by character, as the keyboard BIOS gives them.
+uint8_t ScanCodeOf(char c) {
+  static const char* kRows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
+  static const uint8_t kFirst[] = {0x02, 0x10, 0x1E, 0x2B};
+  static const char* kShifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
+  for (int r = 0; r < 4; ++r) {
+    const char* a = std::strchr(kRows[r], c);
+    const char* b = std::strchr(kShifted[r], c);
+    if (a && c) return static_cast<uint8_t>(kFirst[r] + (a - kRows[r]));
+    if (b && c) return static_cast<uint8_t>(kFirst[r] + (b - kShifted[r]));
+  }
+  if (c == ' ') return 0x39;
+  return 0;
+}
+
+bool ParseHex(const std::string& s, uint8_t& value) {
+  if (s.size() < 3 || s.size() > 4 || s[0] != '0' || (s[1] != 'x' && s[1] != 'X')) return false;
+  char* end = nullptr;
+  long v = std::strtol(s.c_str() + 2, &end, 16);
+  if (*end || v < 0 || v > 255) return false;
+  value = static_cast<uint8_t>(v);
+  return true;
+}
+
+}  // namespace
+
+bool ParseScriptedKey(const std::string& text, ScriptedKey& key) {
+  key = ScriptedKey{};
+  std::string name = text;
+  size_t at = text.rfind('@');
+  if (at != std::string::npos && at > 0) {
+    std::string ms = text.substr(at + 1);
+    if (ms.empty() || ms.find_first_not_of("0123456789") != std::string::npos) return false;
+    key.AtMillis = std::stoll(ms);
+    name = text.substr(0, at);
+  }
+  for (const NamedKey& k : kNamedKeys) {
+    if (name == k.Name) {
+      key.Character = k.Character;
+      key.ScanCode = k.ScanCode;
+      return true;
+    }
+  }
+  if (name == "NumLock") return key.Type = ScriptedKey::Kind::NumLock, true;
+  if (name == "PrtSc") return key.Type = ScriptedKey::Kind::PrintScreen, true;
+  if (name == "CtrlBreak") return key.Type = ScriptedKey::Kind::CtrlBreak, true;
+  if (name.size() == 3 && name.compare(0, 2, "Kp") == 0 && name[2] >= '0' && name[2] <= '9') {
+    key.Type = ScriptedKey::Kind::Keypad;
+    key.Keypad = name[2] - '0';
+    return true;
+  }
+  if (name == "KpDot") {
+    key.Type = ScriptedKey::Kind::Keypad;
+    key.Keypad = 10;
+    return true;
+  }
+  if (name.size() == 1 && static_cast<uint8_t>(name[0]) >= 32 &&
+      static_cast<uint8_t>(name[0]) < 127) {
+    key.Character = static_cast<uint8_t>(name[0]);
+    key.ScanCode = ScanCodeOf(name[0]);
+    return true;
+  }
+  size_t colon = name.find(':');
+  if (colon != std::string::npos) {
+    return ParseHex(name.substr(0, colon), key.Character) &&
+           ParseHex(name.substr(colon + 1), key.ScanCode);
+  }
+  return ParseHex(name, key.Character);
+}
+
+bool HeadlessHost::Configure(const char* keys, const char* dumpDir, bool dumpPng,
+                             std::string& error) {
+  if (keys && *keys) {
+    std::string all = keys;
+    size_t start = 0;
+    // Items are comma-separated; a lone "," key is written Comma.
+    while (start <= all.size()) {
+      size_t comma = all.find(',', start);
+      std::string item =
+          all.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      if (!item.empty()) {
+        ScriptedKey key;
+        if (!ParseScriptedKey(item, key)) {
+          error = "LUMIVOX_KEYS: unknown key \"" + item + "\"";
+          return false;
+        }
+        (key.AtMillis >= 0 ? Timed : Plain).push_back(key);
+      }
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    std::stable_sort(Timed.begin(), Timed.end(), [](const ScriptedKey& a, const ScriptedKey& b) {
+      return a.AtMillis < b.AtMillis;
+    });
+  }
+  if (dumpDir) DumpDir = dumpDir;
+  DumpPng = dumpPng;
+  return true;
+}
+
+void HeadlessHost::Apply(const ScriptedKey& key) {
+  switch (key.Type) {
+    case ScriptedKey::Kind::Keystroke:
+      PushKeystroke(key.Character, key.ScanCode);
+      break;
+    case ScriptedKey::Kind::Keypad:
+      PushKeypadKey(static_cast<KeypadKey>(key.Keypad));
+      break;
+    case ScriptedKey::Kind::NumLock:
+      PressNumLock();
+      break;
+    case ScriptedKey::Kind::PrintScreen:
+      PressPrintScreen();
+      break;
+    case ScriptedKey::Kind::CtrlBreak:
+      PressCtrlBreak();
+      break;
+  }
+}
+
+void HeadlessHost::DeliverTimedKeys() {
+  while (NextTimed < Timed.size() && Timed[NextTimed].AtMillis * 1000 <= Now) {
+    Apply(Timed[NextTimed++]);
+  }
+}
+
+void HeadlessHost::SleepUntil(int64_t micros) {
+  // Timed keys fall due on the way.
+  while (NextTimed < Timed.size() && Timed[NextTimed].AtMillis * 1000 <= micros) {
+    Now = std::max(Now, Timed[NextTimed].AtMillis * 1000);
+    Apply(Timed[NextTimed++]);
+  }
+  Now = std::max(Now, micros);
+}
+
+void HeadlessHost::OnPortPoll() {
+  // An ISA bus read takes about a microsecond.
+  Now += 1;
+  DeliverTimedKeys();
+}
+
+void HeadlessHost::WaitForKey() {
+  DeliverTimedKeys();
+  if (!KeyBufferEmpty()) return;
+  Dump("key");
+  // Script items that are no keystroke (NumLock, Print Screen) act and the wait goes on.
+  while (KeyBufferEmpty()) {
+    if (NextPlain < Plain.size()) {
+      Apply(Plain[NextPlain++]);
+      continue;
+    }
+    if (NextTimed < Timed.size()) {
+      SleepUntil(Timed[NextTimed].AtMillis * 1000);
+      continue;
+    }
+    Halt(124);
+  }
+}
+
+void HeadlessHost::Dump(const char* kind) {
+  if (DumpDir.empty()) return;
+  char base[64];
+  if (std::strcmp(kind, "final") == 0) {
+    std::snprintf(base, sizeof base, "final");
+  } else {
+    std::snprintf(base, sizeof base, "%04d-%s", ++DumpCount, kind);
+  }
+  std::string path = DumpDir + "/" + base;
+  std::string text = DumpHeaderLine(Now);
+  bool graphics = !InTextMode();
+  if (graphics || DumpPng) {
+    Frame frame;
+    RenderDisplay(frame, Now);
+    WritePng((path + ".png").c_str(), frame);
+  }
+  if (graphics) {
+    text += "png " + std::string(base) + ".png\n";
+  } else {
+    text += TextDump();
+  }
+  if (FILE* f = std::fopen((path + ".txt").c_str(), "w")) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+}
+
+void HeadlessHost::Finish(int exitCode) {
+  if (Finished) return;
+  Finished = true;
+  Dump("final");
+  WriteFinalScreen(stdout);
+  (void)exitCode;
+}

@@ -1,0 +1,48 @@
+// The headless host: a virtual clock that every wait advances at once, keys from a script
+// (LUMIVOX_KEYS), screen dumps (LUMIVOX_DUMP) at each completed fade-in, each key wait and the
+// end. It is the interface the end-to-end tests are written against (docs/testing.md).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/pc/Host.h"
+
+struct ScriptedKey {
+  enum class Kind { Keystroke, Keypad, NumLock, PrintScreen, CtrlBreak } Type = Kind::Keystroke;
+  uint8_t Character = 0, ScanCode = 0;
+  int Keypad = 0;
+  int64_t AtMillis = -1;  // -1: delivered when the program blocks for a key
+};
+
+// Parses one key name of the script; false when it is not a key.
+bool ParseScriptedKey(const std::string& text, ScriptedKey& key);
+
+class HeadlessHost : public PcHost {
+ public:
+  // False with a message when the script has a bad key.
+  bool Configure(const char* keys, const char* dumpDir, bool dumpPng, std::string& error);
+  int64_t NowMicros() override { return Now; }
+  void SleepUntil(int64_t micros) override;
+  void WaitForKey() override;
+  void Poll() override { DeliverTimedKeys(); }
+  void OnPortPoll() override;
+  void OnScreenComplete() override { Dump("fadein"); }
+  void Finish(int exitCode) override;
+
+ private:
+  void DeliverTimedKeys();
+  void Apply(const ScriptedKey& key);
+  void Dump(const char* kind);
+
+  int64_t Now = 0;
+  std::vector<ScriptedKey> Plain;
+  size_t NextPlain = 0;
+  std::vector<ScriptedKey> Timed;  // in order of time
+  size_t NextTimed = 0;
+  std::string DumpDir;
+  bool DumpPng = false;
+  int DumpCount = 0;
+  bool Finished = false;
+};

@@ -1,0 +1,23 @@
+// Files of the current directory, reached by name without regard to letter case, with DOS
+// error numbers: 2 file not found, 3 path not found, 4 too many open files, 5 access denied,
+// 6 invalid handle, 100 read error, 101 write error.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/ShortString.h"
+
+using FileHandle = int;
+constexpr FileHandle kNoFile = -1;
+
+enum class FileAccess { Read, ReadWrite };
+
+// Each returns 0 or a DOS error number.
+uint16_t OpenFile(const ShortString& name, FileAccess access, FileHandle& handle);
+// Reads up to count bytes; got says how many arrived (fewer at the end of the file).
+uint16_t ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& got);
+uint16_t SeekFile(FileHandle handle, uint32_t position);
+uint16_t GetFileSize(FileHandle handle, uint32_t& size);
+uint16_t CloseFile(FileHandle handle);
+// The name as found in the directory (its real letter case), or the name itself when absent.
+ShortString ResolveFileName(const ShortString& name);

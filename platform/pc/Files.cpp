@@ -1,0 +1,192 @@
+// Files and the directory search on the host's file system. Names are matched without regard
+// to letter case (an exact match wins; among case-variants the first in name order), nothing
+// that could block is ever opened, and failures map to DOS error numbers.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/DirSearch.h"
+#include "platform/Files.h"
+
+namespace {
+
+uint8_t FoldChar(char c) {
+  uint8_t b = static_cast<uint8_t>(c);
+  return (b >= 'a' && b <= 'z') ? static_cast<uint8_t>(b - 32) : b;
+}
+
+bool FoldedLess(const std::string& a, const std::string& b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t x = FoldChar(a[i]), y = FoldChar(b[i]);
+    if (x != y) return x < y;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;  // case-variants: a stable order among them
+}
+
+bool FoldedEqual(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (FoldChar(a[i]) != FoldChar(b[i])) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> DirectoryNames() {
+  std::vector<std::string> names;
+  DIR* dir = opendir(".");
+  if (!dir) return names;
+  while (dirent* e = readdir(dir)) names.emplace_back(e->d_name);
+  closedir(dir);
+  std::sort(names.begin(), names.end(), FoldedLess);
+  return names;
+}
+
+std::string Resolve(const std::string& name) {
+  struct stat st;
+  if (lstat(name.c_str(), &st) == 0) return name;
+  if (name.find('/') != std::string::npos) return name;
+  for (const std::string& candidate : DirectoryNames()) {
+    if (FoldedEqual(candidate, name)) return candidate;
+  }
+  return name;
+}
+
+uint16_t OpenError(int e) {
+  switch (e) {
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    default:
+      return 5;
+  }
+}
+
+bool Matches(const char* pattern, const std::string& name) {
+  std::string p = pattern;
+  if (p == "*.*" || p == "*") return true;
+  // A simple wildcard match without regard to case.
+  size_t pi = 0, ni = 0, star = std::string::npos, mark = 0;
+  while (ni < name.size()) {
+    if (pi < p.size() && (p[pi] == '?' || FoldChar(p[pi]) == FoldChar(name[ni]))) {
+      ++pi, ++ni;
+    } else if (pi < p.size() && p[pi] == '*') {
+      star = pi++, mark = ni;
+    } else if (star != std::string::npos) {
+      pi = star + 1, ni = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '*') ++pi;
+  return pi == p.size();
+}
+
+struct Search {
+  std::vector<std::pair<std::string, uint32_t>> Entries;
+};
+std::map<uint32_t, Search> Searches;
+uint32_t NextSearchId = 1;
+
+}  // namespace
+
+ShortString ResolveFileName(const ShortString& name) {
+  return MakeShortString(Resolve(std::string(View(name))));
+}
+
+uint16_t OpenFile(const ShortString& name, FileAccess access, FileHandle& handle) {
+  handle = kNoFile;
+  std::string path = Resolve(std::string(View(name)));
+  if (path.empty()) return 2;
+  int flags = (access == FileAccess::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY;
+  int fd = open(path.c_str(), flags);
+  if (fd < 0) return OpenError(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return 5;
+  }
+  int fl = fcntl(fd, F_GETFL);
+  if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  handle = fd;
+  return 0;
+}
+
+uint16_t ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& got) {
+  got = 0;
+  if (handle < 0) return 6;
+  uint8_t* out = static_cast<uint8_t*>(buffer);
+  while (got < count) {
+    ssize_t n = read(handle, out + got, count - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno == EBADF ? 6 : 100;
+    }
+    if (n == 0) break;
+    got += static_cast<uint32_t>(n);
+  }
+  return 0;
+}
+
+uint16_t SeekFile(FileHandle handle, uint32_t position) {
+  if (handle < 0) return 6;
+  return lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0 ? 100 : 0;
+}
+
+uint16_t GetFileSize(FileHandle handle, uint32_t& size) {
+  size = 0;
+  if (handle < 0) return 6;
+  struct stat st;
+  if (fstat(handle, &st) != 0) return 100;
+  size = static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
+  return 0;
+}
+
+uint16_t CloseFile(FileHandle handle) {
+  if (handle < 0) return 6;
+  return close(handle) == 0 ? 0 : 6;
+}
+
+uint16_t FindFirst(const char* pattern, uint8_t attributes, SearchRecord& record) {
+  (void)attributes;  // regular files are all this search ever lists
+  Search search;
+  for (const std::string& name : DirectoryNames()) {
+    if (name.empty() || name[0] == '.' || name.size() > 255) continue;
+    if (!Matches(pattern, name)) continue;
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    search.Entries.emplace_back(name,
+                                static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF)));
+  }
+  if (record.SearchId) Searches.erase(record.SearchId);
+  record.SearchId = NextSearchId++;
+  record.NextIndex = 0;
+  Searches[record.SearchId] = std::move(search);
+  return FindNext(record);
+}
+
+uint16_t FindNext(SearchRecord& record) {
+  auto it = Searches.find(record.SearchId);
+  if (it == Searches.end()) return 18;
+  if (record.NextIndex >= it->second.Entries.size()) {
+    Searches.erase(it);
+    record.SearchId = 0;
+    return 18;
+  }
+  record.Name = it->second.Entries[record.NextIndex].first;
+  record.Size = it->second.Entries[record.NextIndex].second;
+  ++record.NextIndex;
+  return 0;
+}

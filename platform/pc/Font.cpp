@@ -1,0 +1,104 @@
+// PSF1 and PSF2 font loading through zlib (plain or gzip-compressed files).
+#include "platform/pc/Font.h"
+
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+uint8_t Glyphs[256 * 16];
+bool Loaded = false;
+bool Tried = false;
+
+bool ReadAll(const char* path, std::vector<uint8_t>& data) {
+  gzFile f = gzopen(path, "rb");
+  if (!f) return false;
+  uint8_t buf[4096];
+  int n;
+  while ((n = gzread(f, buf, sizeof buf)) > 0) data.insert(data.end(), buf, buf + n);
+  gzclose(f);
+  return !data.empty();
+}
+
+bool Parse(const std::vector<uint8_t>& d) {
+  if (d.size() >= 4 && d[0] == 0x36 && d[1] == 0x04) {
+    int height = d[3];
+    if (height <= 0 || d.size() < 4 + 256u * height) return false;
+    for (int g = 0; g < 256; ++g) {
+      for (int r = 0; r < 16; ++r) {
+        Glyphs[g * 16 + r] = r < height ? d[4 + g * height + r] : 0;
+      }
+    }
+    return true;
+  }
+  if (d.size() >= 32 && d[0] == 0x72 && d[1] == 0xB5 && d[2] == 0x4A && d[3] == 0x86) {
+    auto word = [&](int at) {
+      return static_cast<uint32_t>(d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) |
+                                   (d[at + 3] << 24));
+    };
+    uint32_t header = word(8), count = word(16), bytes = word(20), height = word(24),
+             width = word(28);
+    if (count < 256 || width == 0 || width > 8 || height == 0 ||
+        d.size() < header + 256ull * bytes) {
+      return false;
+    }
+    uint32_t rowBytes = (width + 7) / 8;
+    for (int g = 0; g < 256; ++g) {
+      for (uint32_t r = 0; r < 16; ++r) {
+        Glyphs[g * 16 + r] = r < height ? d[header + g * bytes + r * rowBytes] : 0;
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
+void BuiltIn() {
+  // Without a font file: blocks and shades stay recognisable, other glyphs show as a box.
+  for (int g = 0; g < 256; ++g) {
+    for (int r = 0; r < 16; ++r) {
+      uint8_t v = 0;
+      if (g == 219)
+        v = 0xFF;
+      else if (g == 220)
+        v = r >= 8 ? 0xFF : 0;
+      else if (g == 223)
+        v = r < 8 ? 0xFF : 0;
+      else if (g == 221)
+        v = 0xF0;
+      else if (g == 222)
+        v = 0x0F;
+      else if (g == 176)
+        v = (r % 2) ? 0x22 : 0x88;
+      else if (g == 177)
+        v = (r % 2) ? 0x55 : 0xAA;
+      else if (g == 178)
+        v = (r % 2) ? 0xDD : 0x77;
+      else if (g != 0 && g != 32 && g != 255)
+        v = (r >= 3 && r <= 12) ? (r == 3 || r == 12 ? 0x7E : 0x42) : 0;
+      Glyphs[g * 16 + r] = v;
+    }
+  }
+}
+
+}  // namespace
+
+const uint8_t* VgaFont() {
+  if (!Tried) {
+    Tried = true;
+    const char* path = std::getenv("LUMIVOX_FONT");
+    std::vector<uint8_t> data;
+    if (!path || !*path) path = "/usr/share/consolefonts/default8x16.psf.gz";
+    Loaded = ReadAll(path, data) && Parse(data);
+    if (!Loaded) BuiltIn();
+  }
+  return Glyphs;
+}
+
+bool VgaFontLoaded() {
+  VgaFont();
+  return Loaded;
+}

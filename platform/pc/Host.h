@@ -1,0 +1,31 @@
+// The narrow interface between the emulated PC and the back end that shows it: the host tells
+// the time, blocks the program's waits (pumping its own events meanwhile), feeds keys, and
+// finishes the run. One host is attached for the whole run.
+#pragma once
+
+#include <cstdint>
+
+class PcHost {
+ public:
+  virtual ~PcHost() = default;
+  // Emulated time in microseconds since the machine started.
+  virtual int64_t NowMicros() = 0;
+  // Blocks until emulated time reaches the given moment.
+  virtual void SleepUntil(int64_t micros) = 0;
+  // Blocks until the keyboard buffer holds a key.
+  virtual void WaitForKey() = 0;
+  // Handles pending events without blocking (keys typed while the program tests the buffer).
+  virtual void Poll() = 0;
+  // The program read a status port in a polling loop: a moment of machine time passes.
+  virtual void OnPortPoll() = 0;
+  // A fade-in ended: the screen is shown whole.
+  virtual void OnScreenComplete() {}
+  // The machine's own Print Screen handler ran (interrupt 5 with no guard in place).
+  virtual void OnPrintScreen() {}
+  // The program is ending with this exit code: show or write the final screen, give back the
+  // terminal, close windows. Called once, after the exit actions.
+  virtual void Finish(int exitCode) = 0;
+};
+
+void AttachHost(PcHost* host);
+PcHost& Host();

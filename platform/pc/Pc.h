@@ -1,0 +1,105 @@
+// The emulated PC: one global record holding the machine profile, the VGA's registers and
+// memory, the BIOS data area, the keyboard buffer, the interrupt vectors, the timer's channel 2
+// and the speaker gate. The services of platform/*.h work on it; hosts read it to show the
+// display and feed it keys through the operations at the end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Machine.h"
+
+enum class DisplayKind { Vga, VgaMono, Mcga, Ega, EgaMono, Cga, Mda, Hercules, Dcc };
+enum class CpuKind { V20, I8086, I186, I286, I386, I486 };
+enum class SoundCardKind { None, Sb, SbPro, Sb16, Gus, Pas16 };
+
+struct MachineProfile {
+  DisplayKind Display = DisplayKind::Vga;
+  uint8_t DisplayCode = 0x08;  // answered by the display combination service when it answers
+  CpuKind Cpu = CpuKind::I486;
+  bool NumLock = false;
+  SoundCardKind SoundCard = SoundCardKind::Sb16;
+};
+
+// Parses LUMIVOX_MACHINE ("key=value,..."); false with a one-line message on a bad key/value.
+bool ParseMachineProfile(const std::string& text, MachineProfile& profile, std::string& error);
+// Whether the profile's video BIOS answers the display combination service (1Ah).
+bool AnswersDisplayCombination(const MachineProfile& profile);
+// Whether an EGA or VGA BIOS is present (EGA information and font services answer).
+bool HasEgaBios(const MachineProfile& profile);
+bool IsMonochromeProfile(const MachineProfile& profile);
+
+struct VgaState {
+  uint8_t Mode = 3;          // current BIOS video mode
+  uint8_t Dac[256][3] = {};  // 6-bit components
+  uint8_t DacWriteIndex = 0, DacWriteComponent = 0;
+  uint8_t DacReadIndex = 0, DacReadComponent = 0;
+  uint8_t DacLatch[3] = {};
+  uint8_t PaletteRegisters[16] = {};
+  uint8_t Border = 0;
+  uint8_t SequencerIndex = 0, Sequencer[8] = {};  // Sequencer[2] is the map mask
+  uint8_t GraphicsIndex = 0, Graphics[9] = {};    // Graphics[5] is the mode register
+  uint8_t CrtcIndex = 0, Crtc[32] = {};  // 0Ah/0Bh cursor start/end, 0Eh/0Fh cursor location
+  int64_t ModeEpochMicros = 0;           // the moment the mode was set: frame 0 begins here
+  double FrameHz = 70.086;
+};
+
+struct PcState {
+  MachineProfile Profile;
+  VgaState Vga;
+  uint8_t TextMemory[0x8000] = {};     // B800h (B000h in mode 7), also the CGA window
+  uint8_t LinearMemory[0x10000] = {};  // A000h in mode 19
+  uint8_t Planes[4][0x10000] = {};     // A000h bit planes in modes 16 and 18
+  uint8_t Bda[256] = {};               // segment 40h
+  uint16_t KeyBuffer[16] = {};
+  int KeyHead = 0, KeyCount = 0;
+  InterruptHandler Vectors[256] = {};
+  bool InterruptsEnabled = true;
+  // Timer channel 2 and port 61h.
+  uint8_t TimerControl = 0;
+  bool TimerLowByteNext = true;
+  uint16_t Timer2Divisor = 0;
+  uint8_t Port61 = 0;
+  uint8_t StartupDac[256][3] = {};  // the Dac as the machine started, for dumps
+};
+
+extern PcState Pc;
+
+// Puts the machine in its start state for the profile (mode 3 or 7, cursor at the top left over
+// attribute 07h, NumLock as the profile says). Called once before the program starts.
+void ResetMachine(const MachineProfile& profile);
+
+// BIOS data area offsets used by the services.
+constexpr uint16_t kBdaEquipment = 0x10, kBdaKeyboardFlags = 0x17, kBdaVideoMode = 0x49,
+                   kBdaColumns = 0x4A, kBdaCursorPositions = 0x50, kBdaCursorType = 0x60,
+                   kBdaActivePage = 0x62, kBdaCrtcPort = 0x63, kBdaTicks = 0x6C,
+                   kBdaRowsMinusOne = 0x84, kBdaCharHeight = 0x85;
+constexpr uint8_t kNumLockFlag = 0x20;
+
+// Video state queries for the hosts.
+bool InTextMode();
+int TextColumns();                             // 80 (40 in modes 0 and 1)
+const uint8_t* TextPage();                     // page 0 cells, character then attribute
+bool CursorHidden();                           // start scan line bit 5
+void CursorLocation(int& column0, int& row0);  // from the CRT controller
+void CursorScanLines(int& start, int& end);
+// Microseconds per frame in the current mode, and the index of the frame at a moment.
+double FrameMicros();
+int64_t FrameIndexAt(int64_t micros);
+int64_t FrameStartMicros(int64_t frame);
+
+// Keys from the host, as the keyboard BIOS stores them. False when the 16-key buffer is full.
+bool PushKeystroke(uint8_t character, uint8_t scanCode);
+enum class KeypadKey { K0, K1, K2, K3, K4, K5, K6, K7, K8, K9, Dot };
+// Digit or cursor key by the emulated NumLock state.
+bool PushKeypadKey(KeypadKey key);
+void PressNumLock();      // toggles the NumLock flag
+void PressPrintScreen();  // raises interrupt 5
+void PressCtrlBreak();    // empties the buffer, stores a 0000h key, raises interrupt 1Bh
+bool KeyBufferEmpty();
+
+// The speaker: frequency in hertz when sounding (gate bits 0 and 1 set), else 0.
+double SpeakerFrequency();
+
+// Ends the run: the host finishes with the exit code, then the process ends.
+[[noreturn]] void TerminateMachine(int exitCode);

@@ -1,0 +1,372 @@
+// The video BIOS services of the emulated VGA: mode set, cursor type and position, window
+// scroll, character reads and writes, teletype, palette registers and Dac blocks, font,
+// EGA information and display combination. Text services work on page 0 of text memory.
+#include "platform/pc/Video.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Timing.h"
+#include "platform/pc/Host.h"
+#include "platform/pc/Pc.h"
+
+namespace {
+
+// The EGA-compatible 64 colours: bits 0-2 give two thirds of blue, green, red, bits 3-5 one
+// third of each.
+void LoadEgaDac() {
+  for (int i = 0; i < 64; ++i) {
+    uint8_t b = ((i & 1) ? 42 : 0) + ((i & 8) ? 21 : 0);
+    uint8_t g = ((i & 2) ? 42 : 0) + ((i & 16) ? 21 : 0);
+    uint8_t r = ((i & 4) ? 42 : 0) + ((i & 32) ? 21 : 0);
+    Pc.Vga.Dac[i][0] = r;
+    Pc.Vga.Dac[i][1] = g;
+    Pc.Vga.Dac[i][2] = b;
+  }
+  for (int i = 64; i < 256; ++i) std::memset(Pc.Vga.Dac[i], 0, 3);
+}
+
+const uint8_t kTextPaletteRegisters[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
+                                           0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+
+// The 256 colours of mode 19: the 16 text colours, a grey ramp, 216 hues in three brightnesses
+// and saturations, and eight blacks.
+void LoadMode19Dac() {
+  static const uint8_t kEga16[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                        {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                        {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+  static const uint8_t kGrey[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+  for (int i = 0; i < 16; ++i) std::memcpy(Pc.Vga.Dac[i], kEga16[i], 3);
+  for (int i = 0; i < 16; ++i) std::memset(Pc.Vga.Dac[16 + i], kGrey[i], 3);
+  // Each block of 24 walks the colour circle; the blocks are three lightness levels of three
+  // saturations.
+  static const uint8_t kLevels[3][3] = {{0, 31, 63}, {31, 47, 63}, {45, 54, 63}};
+  static const double kScale[3] = {1.0, 0.4375, 0.2539};
+  int index = 32;
+  for (int brightness = 0; brightness < 3; ++brightness) {
+    double scale = kScale[brightness];
+    for (int saturation = 0; saturation < 3; ++saturation) {
+      uint8_t lo = kLevels[saturation][0], mid = kLevels[saturation][1],
+              hi = kLevels[saturation][2];
+      uint8_t ramp[5] = {lo, static_cast<uint8_t>((lo + mid) / 2), mid,
+                         static_cast<uint8_t>((mid + hi) / 2), hi};
+      for (int h = 0; h < 24; ++h) {
+        int sector = h / 4, step = h % 4;
+        uint8_t up = ramp[step], down = ramp[4 - step];
+        uint8_t rgb[3];
+        switch (sector) {
+          case 0:
+            rgb[0] = lo, rgb[1] = up, rgb[2] = hi;
+            break;  // blue to magenta
+          case 1:
+            rgb[0] = up, rgb[1] = lo, rgb[2] = hi;
+            break;
+          case 2:
+            rgb[0] = hi, rgb[1] = lo, rgb[2] = down;
+            break;
+          case 3:
+            rgb[0] = hi, rgb[1] = up, rgb[2] = lo;
+            break;
+          case 4:
+            rgb[0] = down, rgb[1] = hi, rgb[2] = lo;
+            break;
+          default:
+            rgb[0] = lo, rgb[1] = hi, rgb[2] = up;
+            break;
+        }
+        for (int c = 0; c < 3; ++c) {
+          Pc.Vga.Dac[index][c] = static_cast<uint8_t>(rgb[c] * scale + 0.5);
+        }
+        ++index;
+      }
+    }
+  }
+  for (; index < 256; ++index) std::memset(Pc.Vga.Dac[index], 0, 3);
+}
+
+bool IsTextMode(uint8_t mode) {
+  return mode <= 3 || mode == 7;
+}
+
+int Columns() {
+  return Pc.Bda[kBdaColumns] ? Pc.Bda[kBdaColumns] : 80;
+}
+int Rows() {
+  return Pc.Bda[kBdaRowsMinusOne] + 1;
+}
+
+void CursorOf(uint8_t page, uint8_t& column, uint8_t& row) {
+  column = Pc.Bda[kBdaCursorPositions + (page & 7) * 2];
+  row = Pc.Bda[kBdaCursorPositions + (page & 7) * 2 + 1];
+}
+
+void SetCursorOf(uint8_t page, uint8_t column, uint8_t row) {
+  Pc.Bda[kBdaCursorPositions + (page & 7) * 2] = column;
+  Pc.Bda[kBdaCursorPositions + (page & 7) * 2 + 1] = row;
+  if (page == 0) {
+    uint16_t location = static_cast<uint16_t>(row * Columns() + column);
+    Pc.Vga.Crtc[0x0E] = location >> 8;
+    Pc.Vga.Crtc[0x0F] = location & 0xFF;
+  }
+}
+
+uint8_t* Cell(int column, int row) {
+  return &Pc.TextMemory[((row * Columns() + column) * 2) & 0x7FFE];
+}
+
+void ScrollUp(uint8_t lines, uint8_t attribute, int top, int left, int bottom, int right) {
+  bottom = std::min(bottom, Rows() - 1);
+  right = std::min(right, Columns() - 1);
+  if (top > bottom || left > right) return;
+  int height = bottom - top + 1;
+  if (lines == 0 || lines >= height) lines = static_cast<uint8_t>(height);
+  for (int row = top; row <= bottom; ++row) {
+    int from = row + lines;
+    for (int column = left; column <= right; ++column) {
+      uint8_t* cell = Cell(column, row);
+      if (from <= bottom) {
+        std::memcpy(cell, Cell(column, from), 2);
+      } else {
+        cell[0] = ' ';
+        cell[1] = attribute;
+      }
+    }
+  }
+}
+
+void Beep() {
+  // The BIOS beep: about 896 Hz for a quarter of a second.
+  uint16_t divisor = 0x533;
+  Pc.TimerControl = 0xB6;
+  Pc.Timer2Divisor = divisor;
+  uint8_t gate = Pc.Port61;
+  Pc.Port61 = gate | 3;
+  SleepMilliseconds(250);
+  Pc.Port61 = gate;
+}
+
+void Teletype(uint8_t ch) {
+  uint8_t column, row;
+  CursorOf(0, column, row);
+  switch (ch) {
+    case 7:
+      Beep();
+      return;
+    case 8:
+      if (column > 0) --column;
+      break;
+    case 10:
+      ++row;
+      break;
+    case 13:
+      column = 0;
+      break;
+    default:
+      Cell(column, row)[0] = ch;
+      if (++column >= Columns()) {
+        column = 0;
+        ++row;
+      }
+      break;
+  }
+  if (row >= Rows()) {
+    ScrollUp(1, Cell(column, Rows() - 1)[1], 0, 0, Rows() - 1, Columns() - 1);
+    row = static_cast<uint8_t>(Rows() - 1);
+  }
+  SetCursorOf(0, column, row);
+}
+
+}  // namespace
+
+void LoadDefaultColours(uint8_t mode) {
+  VgaState& v = Pc.Vga;
+  v.Border = 0;
+  switch (mode) {
+    case 4:
+    case 5: {
+      static const uint8_t kCga[16] = {0x00, 0x13, 0x15, 0x17, 0x02, 0x04, 0x06, 0x07,
+                                       0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17};
+      std::memcpy(v.PaletteRegisters, kCga, 16);
+      LoadEgaDac();
+      break;
+    }
+    case 6: {
+      static const uint8_t kMono[16] = {0x00, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17,
+                                        0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17};
+      std::memcpy(v.PaletteRegisters, kMono, 16);
+      LoadEgaDac();
+      break;
+    }
+    case 19:
+      for (int i = 0; i < 16; ++i) v.PaletteRegisters[i] = static_cast<uint8_t>(i);
+      LoadMode19Dac();
+      break;
+    case 7: {
+      static const uint8_t kMonoText[16] = {0x00, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08,
+                                            0x10, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18};
+      std::memcpy(v.PaletteRegisters, kMonoText, 16);
+      LoadEgaDac();
+      break;
+    }
+    default:
+      std::memcpy(v.PaletteRegisters, kTextPaletteRegisters, 16);
+      LoadEgaDac();
+      break;
+  }
+}
+
+void SetBiosVideoMode(uint8_t mode) {
+  VgaState& v = Pc.Vga;
+  v.Mode = mode;
+  Pc.Bda[kBdaVideoMode] = mode;
+  bool text = IsTextMode(mode);
+  uint8_t columns = (mode == 0 || mode == 1 || mode == 4 || mode == 5 || mode == 19) ? 40 : 80;
+  Pc.Bda[kBdaColumns] = columns;
+  Pc.Bda[kBdaColumns + 1] = 0;
+  uint8_t rows = 25;
+  if (mode == 16) rows = 25;
+  if (mode == 18) rows = 30;
+  Pc.Bda[kBdaRowsMinusOne] = static_cast<uint8_t>(rows - 1);
+  uint8_t height = HasEgaBios(Pc.Profile) ? (Pc.Profile.Display == DisplayKind::Ega ||
+                                                     Pc.Profile.Display == DisplayKind::EgaMono
+                                                 ? 14
+                                                 : 16)
+                                          : 8;
+  if (!text) height = mode == 18 || mode == 17 ? 16 : (mode == 16 ? 14 : 8);
+  Pc.Bda[kBdaCharHeight] = height;
+  Pc.Bda[kBdaActivePage] = 0;
+  for (int p = 0; p < 8; ++p) SetCursorOf(static_cast<uint8_t>(p), 0, 0);
+  // The mode's default cursor: the two lines above the bottom of the cell.
+  v.Crtc[0x0A] = static_cast<uint8_t>(height - 3);
+  v.Crtc[0x0B] = static_cast<uint8_t>(height - 2);
+  Pc.Bda[kBdaCursorType] = 0x07;
+  Pc.Bda[kBdaCursorType + 1] = 0x06;
+  // Video memory is cleared: text modes to blanks in attribute 07h, graphics modes to 0.
+  if (text) {
+    for (int i = 0; i < 0x4000; ++i) {
+      Pc.TextMemory[i * 2] = ' ';
+      Pc.TextMemory[i * 2 + 1] = 0x07;
+    }
+  } else {
+    std::memset(Pc.TextMemory, 0, sizeof Pc.TextMemory);
+    std::memset(Pc.LinearMemory, 0, sizeof Pc.LinearMemory);
+    std::memset(Pc.Planes, 0, sizeof Pc.Planes);
+  }
+  v.Sequencer[2] = 0x0F;
+  v.Graphics[5] = 0;
+  LoadDefaultColours(mode);
+  v.FrameHz = mode == 18 || mode == 17 ? 59.94 : 70.086;
+  v.ModeEpochMicros = Host().NowMicros();
+}
+
+void VideoService(Registers& r) {
+  switch (r.Ah()) {
+    case 0x00:
+      SetBiosVideoMode(r.Al() & 0x7F);
+      break;
+    case 0x01:
+      Pc.Vga.Crtc[0x0A] = r.Ch();
+      Pc.Vga.Crtc[0x0B] = r.Cl();
+      Pc.Bda[kBdaCursorType] = r.Cl();
+      Pc.Bda[kBdaCursorType + 1] = r.Ch();
+      break;
+    case 0x02:
+      SetCursorOf(r.Bh(), r.Dl(), r.Dh());
+      break;
+    case 0x03: {
+      uint8_t column, row;
+      CursorOf(r.Bh(), column, row);
+      r.SetDl(column);
+      r.SetDh(row);
+      r.cx = static_cast<uint16_t>((Pc.Vga.Crtc[0x0A] << 8) | Pc.Vga.Crtc[0x0B]);
+      break;
+    }
+    case 0x06:
+      if (IsTextMode(Pc.Vga.Mode)) ScrollUp(r.Al(), r.Bh(), r.Ch(), r.Cl(), r.Dh(), r.Dl());
+      break;
+    case 0x08: {
+      uint8_t column, row;
+      CursorOf(r.Bh(), column, row);
+      uint8_t* cell = Cell(column, row);
+      r.SetAl(cell[0]);
+      r.SetAh(cell[1]);
+      break;
+    }
+    case 0x09: {
+      uint8_t column, row;
+      CursorOf(r.Bh(), column, row);
+      int start = row * Columns() + column;
+      int end = std::min(start + r.cx, Columns() * Rows());
+      for (int i = start; i < end; ++i) {
+        Pc.TextMemory[i * 2] = r.Al();
+        Pc.TextMemory[i * 2 + 1] = r.Bl();
+      }
+      break;
+    }
+    case 0x0E:
+      Teletype(r.Al());
+      break;
+    case 0x0F:
+      r.SetAl(Pc.Vga.Mode);
+      r.SetAh(static_cast<uint8_t>(Columns()));
+      r.SetBh(0);
+      break;
+    case 0x10:
+      if (r.Al() == 0x02 && r.Table) {
+        const uint8_t* table = static_cast<const uint8_t*>(r.Table);
+        for (int i = 0; i < 16; ++i) Pc.Vga.PaletteRegisters[i] = table[i] & 0x3F;
+        Pc.Vga.Border = table[16];
+      } else if (r.Al() == 0x12 && r.Table) {
+        const uint8_t* table = static_cast<const uint8_t*>(r.Table);
+        for (int i = 0; i < r.cx && r.bx + i < 256; ++i) {
+          for (int c = 0; c < 3; ++c) Pc.Vga.Dac[r.bx + i][c] = table[i * 3 + c] & 0x3F;
+        }
+      }
+      break;
+    case 0x11:
+      if (r.Al() == 0x30 && HasEgaBios(Pc.Profile)) {
+        r.cx = Pc.Bda[kBdaCharHeight];
+        r.SetDl(Pc.Bda[kBdaRowsMinusOne]);
+      }
+      break;
+    case 0x12:
+      if (r.Bl() == 0x10 && HasEgaBios(Pc.Profile)) {
+        r.SetBh(IsMonochromeProfile(Pc.Profile) ? 1 : 0);
+        r.SetBl(3);  // 256 KiB
+        r.cx = 0x0009;
+      }
+      break;
+    case 0x1A:
+      if (r.Al() == 0x00 && AnswersDisplayCombination(Pc.Profile)) {
+        r.SetAl(0x1A);
+        r.SetBl(Pc.Profile.DisplayCode);
+        r.SetBh(0);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+bool InTextMode() {
+  return IsTextMode(Pc.Vga.Mode);
+}
+int TextColumns() {
+  return Columns();
+}
+const uint8_t* TextPage() {
+  return Pc.TextMemory;
+}
+bool CursorHidden() {
+  return (Pc.Vga.Crtc[0x0A] & 0x20) != 0;
+}
+void CursorLocation(int& column0, int& row0) {
+  int location = (Pc.Vga.Crtc[0x0E] << 8) | Pc.Vga.Crtc[0x0F];
+  column0 = location % Columns();
+  row0 = location / Columns();
+}
+void CursorScanLines(int& start, int& end) {
+  start = Pc.Vga.Crtc[0x0A] & 0x1F;
+  end = Pc.Vga.Crtc[0x0B] & 0x1F;
+}

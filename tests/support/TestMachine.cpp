@@ -1,0 +1,52 @@
+// The unit tests' emulated machine.
+#include "tests/support/TestMachine.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/AnsiOutput.h"
+#include "console/TextConsole.h"
+#include "platform/System.h"
+
+TestHost TheTestHost;
+
+void TestHost::WaitForKey() {
+  std::fprintf(stderr, "test machine: the program waited for a key that the test never gave\n");
+  std::abort();
+}
+
+void StartTestMachine(const MachineProfile& profile) {
+  TheTestHost = TestHost{};
+  AttachHost(&TheTestHost);
+  ResetMachine(profile);
+  ResetHeapForTests();
+  Console = ConsoleState{};
+  StartConsole();
+  StartAnsiChannels();
+}
+
+uint8_t CellChar(int column, int row) {
+  return Pc.TextMemory[((row - 1) * 80 + column - 1) * 2];
+}
+uint8_t CellAttr(int column, int row) {
+  return Pc.TextMemory[((row - 1) * 80 + column - 1) * 2 + 1];
+}
+
+std::string RowText(int row, int first, int last) {
+  std::string s;
+  for (int c = first; c <= last; ++c) s += static_cast<char>(CellChar(c, row));
+  return s;
+}
+
+void FillScreen(uint8_t character, uint8_t attribute) {
+  for (int i = 0; i < 80 * 25; ++i) {
+    Pc.TextMemory[i * 2] = character;
+    Pc.TextMemory[i * 2 + 1] = attribute;
+  }
+}
+
+void CursorAt(int& column, int& row) {
+  CursorLocation(column, row);
+  ++column;
+  ++row;
+}
