@@ -15,6 +15,7 @@
 #include "host/terminal/TerminalHost.h"
 #include "platform/pc/Host.h"
 #include "platform/pc/Pc.h"
+#include "platform/pc/Signals.h"
 #include "platform/pc/System.h"
 
 namespace {
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lumivox: %s\n", error.c_str());
     return 2;
   }
+  InstallEndSignals();
   AttachHost(host.release());  // lives until the process ends
   ResetMachine(profile);
   RunLumivox();

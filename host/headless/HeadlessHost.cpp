@@ -11,6 +11,7 @@
 #include "platform/pc/Pc.h"
 #include "platform/pc/Render.h"
 #include "platform/pc/ScreenText.h"
+#include "platform/pc/Signals.h"
 
 namespace {
 
@@ -155,6 +156,7 @@ void HeadlessHost::DeliverTimedKeys() {
 }
 
 void HeadlessHost::SleepUntil(int64_t micros) {
+  EndIfSignalled();
   // Timed keys fall due on the way.
   while (NextTimed < Timed.size() && Timed[NextTimed].AtMillis * 1000 <= micros) {
     Now = std::max(Now, Timed[NextTimed].AtMillis * 1000);
@@ -170,6 +172,7 @@ void HeadlessHost::OnPortPoll() {
 }
 
 void HeadlessHost::WaitForKey() {
+  EndIfSignalled();
   DeliverTimedKeys();
   if (!KeyBufferEmpty()) return;
   Dump("key");

@@ -22,6 +22,14 @@ class PcHost {
   virtual void OnScreenComplete() {}
   // The machine's own Print Screen handler ran (interrupt 5 with no guard in place).
   virtual void OnPrintScreen() {}
+  // Audio. The sound kit asks the host for an output device at a mixing rate (hertz); the host
+  // then pulls the mix (MixAudio, platform/pc/Audio.h) from its own audio thread or, on a
+  // virtual clock, as time advances. False: there is no device, so there is no sound card.
+  virtual bool OpenAudio(int rate) {
+    (void)rate;
+    return false;
+  }
+  virtual void CloseAudio() {}
   // The program is ending with this exit code: show or write the final screen, give back the
   // terminal, close windows. Called once, after the exit actions.
   virtual void Finish(int exitCode) = 0;

@@ -1,0 +1,9 @@
+// Ending from outside: SIGINT, SIGTERM and SIGHUP end the program at once by the route of a
+// run-time failure without its message (the exit actions run, the host gives back what it
+// took), with exit code 128 + the signal's number. Hosts install the handlers and check for a
+// pending signal wherever they wait.
+#pragma once
+
+void InstallEndSignals();
+// Ends the program when a signal has arrived; returns otherwise.
+void EndIfSignalled();
