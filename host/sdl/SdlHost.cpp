@@ -1,7 +1,276 @@
-// The window host (being built): until it is, asking for it says so.
+// The window host. Emulated time is the monotonic clock since the host started; the program's
+// waits are where the host runs: it handles window and key events, presents the display when
+// it has changed (at most at the screen's own refresh rate, never waiting for it), and sleeps
+// until the wait's end, the next moment the picture changes by itself (blink, cursor) or the
+// next event. Frames keep the emulated retrace's pace, so a fade takes its 64 frames whatever
+// the monitor does.
 #include "host/sdl/SdlHost.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <thread>
+
+#include "host/sdl/KeyMapping.h"
+#include "host/sdl/Screenshot.h"
+#include "host/sdl/SdlAudio.h"
+#include "host/sdl/SdlWindow.h"
+#include "platform/System.h"
+#include "platform/pc/Pc.h"
+#include "platform/pc/Render.h"
+#include "platform/pc/ScreenText.h"
+#include "platform/pc/Signals.h"
+
+namespace {
+
+constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
+// The longest sleep between two looks at the end signals.
+constexpr int64_t kSignalCheckMicros = 100000;
+// How often busy status-port loops let the host handle events.
+constexpr int64_t kPortPollServiceMicros = 10000;
+// However short the program's waits, the window is never left unpresented longer than this.
+constexpr int64_t kLongestUnshownMicros = 100000;
+
+class SdlHost : public PcHost {
+ public:
+  bool Start(std::string& error);
+  int64_t NowMicros() override;
+  void SleepUntil(int64_t micros) override;
+  void WaitForKey() override;
+  void Poll() override;
+  void OnPortPoll() override;
+  void OnScreenComplete() override;
+  void OnPrintScreen() override;
+  bool OpenAudio(int rate) override { return Audio.Open(rate); }
+  void CloseAudio() override { Audio.Close(); }
+  void Finish(int exitCode) override;
+
+ private:
+  // Runs the host until the moment, or until a key is in the buffer.
+  void Run(int64_t deadline, bool untilKey);
+  void HandleEvents();
+  void Handle(const SDL_Event& event);
+  void Apply(const BiosKey& key);
+  // Presents the display if it changed and the present would end before the deadline; gives
+  // the moment the host must look again.
+  int64_t Show(int64_t now, int64_t deadline);
+  void Rest(int64_t until);
+  void Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  std::chrono::steady_clock::time_point Epoch = std::chrono::steady_clock::now();
+  SdlWindow Window;
+  SdlAudio Audio;
+  Frame Picture;
+  DisplayInputs ShownInputs, CurrentInputs;
+  bool Redraw = true;
+  int64_t LastPresent = -kNever / 2;
+  int64_t PresentInterval = 1000000 / 60;
+  int64_t PresentCost = 2000;  // a running average of how long a present takes
+  int64_t NextPortService = 0;
+  AltKeypadEntry AltEntry;
+  FILE* TraceFile = nullptr;
+  bool Finished = false;
+};
+
+bool SdlHost::Start(std::string& error) {
+  // The program's own handlers end it on SIGINT, SIGTERM and SIGHUP; presents never wait for
+  // the monitor, so that the emulated retraces keep their time.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open the window: ") + SDL_GetError();
+    return false;
+  }
+  if (!Window.Create(error)) {
+    SDL_Quit();
+    return false;
+  }
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
+    PresentInterval = 1000000 / mode.refresh_rate;
+  }
+  if (const char* trace = std::getenv("LUMIVOX_TRACE"); trace && *trace) {
+    TraceFile = std::fopen(trace, "w");
+  }
+  return true;
+}
+
+int64_t SdlHost::NowMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                               Epoch)
+      .count();
+}
+
+void SdlHost::Trace(const char* format, ...) {
+  if (!TraceFile) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(TraceFile, format, args);
+  va_end(args);
+}
+
+void SdlHost::SleepUntil(int64_t micros) {
+  int64_t entry = NowMicros();
+  Run(micros, false);
+  Trace("sleep %lld %lld %lld\n", static_cast<long long>(entry), static_cast<long long>(micros),
+        static_cast<long long>(NowMicros()));
+}
+
+void SdlHost::WaitForKey() {
+  Run(kNever, true);
+}
+
+void SdlHost::Run(int64_t deadline, bool untilKey) {
+  for (;;) {
+    EndIfSignalled();
+    HandleEvents();
+    if (untilKey && !KeyBufferEmpty()) return;
+    int64_t wake = Show(NowMicros(), untilKey ? kNever : deadline);
+    int64_t now = NowMicros();
+    if (!untilKey && now >= deadline) return;
+    Rest(std::min({wake, deadline, now + kSignalCheckMicros}));
+  }
+}
+
+void SdlHost::Rest(int64_t until) {
+  int64_t remaining = until - NowMicros();
+  if (remaining <= 0) return;
+  if (remaining >= 2000) {
+    // Events wake the wait; the last millisecond is slept precisely below.
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>((remaining - 1000) / 1000))) Handle(event);
+    return;
+  }
+  std::this_thread::sleep_until(Epoch + std::chrono::microseconds(until));
+}
+
+void SdlHost::Poll() {
+  EndIfSignalled();
+  HandleEvents();
+  if (Window.Shown()) Show(NowMicros(), kNever);
+}
+
+void SdlHost::OnPortPoll() {
+  int64_t now = NowMicros();
+  if (now < NextPortService) return;
+  NextPortService = now + kPortPollServiceMicros;
+  Poll();
+}
+
+int64_t SdlHost::Show(int64_t now, int64_t deadline) {
+  CaptureDisplayInputs(CurrentInputs, now);
+  if (Redraw || !Window.Shown() || CurrentInputs.Bytes != ShownInputs.Bytes) {
+    if (now - LastPresent < PresentInterval) return LastPresent + PresentInterval;
+    // A present that would end the wait late waits for the next one (a retrace wait returns on
+    // time, and the fade's next step is shown instead), unless nothing was shown for long.
+    bool late = deadline - now < PresentCost * 3 / 2 + 500;
+    if (late && Window.Shown() && now - LastPresent < kLongestUnshownMicros) return kNever;
+    bool first = !Window.Shown();
+    RenderDisplay(Picture, now);
+    Window.Present(Picture);
+    std::swap(ShownInputs, CurrentInputs);
+    Redraw = false;
+    LastPresent = now;
+    int64_t cost = NowMicros() - now;
+    if (!first) PresentCost = (PresentCost * 7 + cost) / 8;  // the first also maps the window
+    Trace("present %lld %lld\n", static_cast<long long>(now), static_cast<long long>(cost));
+  }
+  return NextDisplayChange(now);
+}
+
+void SdlHost::HandleEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Handle(event);
+}
+
+void SdlHost::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      Halt(0);
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) Halt(0);
+      Redraw = true;
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      HostKeyEvent key;
+      key.Scancode = event.key.keysym.scancode;
+      key.Symbol = event.key.keysym.sym;
+      key.Modifiers = event.key.keysym.mod;
+      key.Repeat = event.key.repeat != 0;
+      bool numLock = Pc.Bda[kBdaKeyboardFlags] & kNumLockFlag;
+      Apply(event.type == SDL_KEYDOWN ? MapKeyDown(key, numLock, AltEntry)
+                                      : MapKeyUp(key, AltEntry));
+      break;
+    }
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      Redraw = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::Apply(const BiosKey& key) {
+  switch (key.Type) {
+    case BiosKey::Kind::None:
+      break;
+    case BiosKey::Kind::Keystroke:
+      PushKeystroke(key.Character, key.ScanCode);
+      break;
+    case BiosKey::Kind::Keypad:
+      PushKeypadKey(key.Keypad);
+      break;
+    case BiosKey::Kind::NumLock:
+      PressNumLock();
+      break;
+    case BiosKey::Kind::PrintScreen:
+      PressPrintScreen();
+      break;
+    case BiosKey::Kind::CtrlBreak:
+      PressCtrlBreak();
+      break;
+    case BiosKey::Kind::ToggleFullScreen:
+      Window.ToggleFullScreen();
+      Redraw = true;
+      break;
+  }
+}
+
+void SdlHost::OnScreenComplete() {
+  Trace("complete %lld\n", static_cast<long long>(NowMicros()));
+}
+
+void SdlHost::OnPrintScreen() {
+  std::string path;
+  if (!SaveScreenshot(NowMicros(), path)) {
+    std::fprintf(stderr, "lumivox: cannot write the screenshot %s\n", path.c_str());
+  }
+}
+
+void SdlHost::Finish(int exitCode) {
+  if (Finished) return;
+  Finished = true;
+  Trace("finish %lld %d\n", static_cast<long long>(NowMicros()), exitCode);
+  if (TraceFile) std::fclose(TraceFile);
+  TraceFile = nullptr;
+  Audio.Close();
+  Window.Close();
+  SDL_Quit();
+  WriteFinalScreen(stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
 std::unique_ptr<PcHost> CreateSdlHost(std::string& error) {
-  error = "the window host is not built into this version; use LUMIVOX_HOST=headless";
-  return nullptr;
+  auto host = std::make_unique<SdlHost>();
+  if (!host->Start(error)) return nullptr;
+  return host;
 }

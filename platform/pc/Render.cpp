@@ -1,70 +1,141 @@
-// Drawing the display: text mode as the VGA draws it, and PNG output.
+// Drawing the display: text mode as the VGA draws it, what the picture depends on, and PNG
+// output.
 #include "platform/pc/Render.h"
 
 #include <png.h>
 
 #include <cstdio>
+#include <cstring>
+#include <limits>
 
 #include "platform/pc/Font.h"
 #include "platform/pc/Pc.h"
 
 namespace {
 
+constexpr int kCellHeight = 16, kRows = 25;
+
 uint32_t Rgb(const uint8_t* e) {
   auto c = [](uint8_t v) { return static_cast<uint32_t>((v & 63) * 255 / 63); };
   return (c(e[0]) << 16) | (c(e[1]) << 8) | c(e[2]);
 }
 
-// Text mode 3: 9x16 cells, 720x400. Blink (attribute bit 7) shows the character for 16 frames
-// and hides it for 16; the cursor blinks every 8 frames.
+// Row masks of a glyph line: all ones where the dot is lit, leftmost dot in bit 7.
+struct DotMasks {
+  uint32_t Mask[256][8];
+  DotMasks() {
+    for (int bits = 0; bits < 256; ++bits) {
+      for (int x = 0; x < 8; ++x) Mask[bits][x] = (bits & (0x80 >> x)) ? 0xFFFFFFFFu : 0;
+    }
+  }
+};
+const DotMasks kDots;
+
+// The cursor as the CRT controller draws it: the scan lines start to end of the cell under the
+// cursor location, nothing when the start is past the end or the cursor is switched off.
+struct CursorCell {
+  bool Drawn = false;
+  int Column = 0, Row = 0, Start = 0, End = 0;
+};
+
+CursorCell CursorInCurrentMode() {
+  CursorCell c;
+  CursorLocation(c.Column, c.Row);
+  CursorScanLines(c.Start, c.End);
+  if (c.End > kCellHeight - 1) c.End = kCellHeight - 1;
+  c.Drawn = !CursorHidden() && c.Start <= c.End && c.Row >= 0 && c.Row < kRows && c.Column >= 0 &&
+            c.Column < TextColumns();
+  return c;
+}
+
+bool GlyphBlank(const uint8_t* glyph) {
+  for (int y = 0; y < kCellHeight; ++y) {
+    if (glyph[y]) return false;
+  }
+  return true;
+}
+
+void TextColours(uint32_t colour[16]) {
+  for (int i = 0; i < 16; ++i) colour[i] = Rgb(Pc.Vga.Dac[Pc.Vga.PaletteRegisters[i] & 0x3F]);
+}
+
+// Whether some cell's look depends on the blink phase: attribute bit 7 over a glyph with dots
+// whose foreground differs from its background.
+bool SomethingBlinks() {
+  const int cells = TextColumns() * kRows;
+  const uint8_t* page = TextPage();
+  const uint8_t* font = VgaFont();
+  uint32_t colour[16];
+  TextColours(colour);
+  for (int i = 0; i < cells; ++i) {
+    uint8_t ch = page[i * 2], attr = page[i * 2 + 1];
+    if (!(attr & 0x80) || colour[attr & 15] == colour[(attr >> 4) & 7]) continue;
+    if (!GlyphBlank(font + ch * kCellHeight)) return true;
+  }
+  return false;
+}
+
+// Text modes: 9x16 cells in 720x400 (each dot doubled in the 40-column modes).
 void RenderText(Frame& frame, int64_t nowMicros) {
   const int columns = TextColumns();
-  const int cellWidth = columns == 40 ? 18 : 9;
+  const bool wide = columns == 40;
   frame.Width = 720;
   frame.Height = 400;
-  frame.Pixels.assign(720 * 400, 0);
+  frame.Pixels.resize(720 * 400);
   const uint8_t* font = VgaFont();
   const uint8_t* page = TextPage();
-  int64_t frameIndex = FrameIndexAt(nowMicros);
-  bool blinkOn = ((frameIndex / 16) & 1) == 0;
-  bool cursorOn = ((frameIndex / 8) & 1) == 0;
+  const int64_t frameIndex = FrameIndexAt(nowMicros);
+  const bool blinkShown = BlinkPhaseShown(frameIndex);
   uint32_t colour[16];
-  for (int i = 0; i < 16; ++i) colour[i] = Rgb(Pc.Vga.Dac[Pc.Vga.PaletteRegisters[i] & 0x3F]);
-  int cursorColumn = 0, cursorRow = 0, start = 0, end = 0;
-  CursorLocation(cursorColumn, cursorRow);
-  CursorScanLines(start, end);
-  bool cursorVisible = !CursorHidden() && cursorOn;
-  for (int row = 0; row < 25; ++row) {
+  TextColours(colour);
+  CursorCell cursor = CursorInCurrentMode();
+  cursor.Drawn = cursor.Drawn && CursorPhaseShown(frameIndex);
+  static const uint8_t kBlankGlyph[kCellHeight] = {};
+  for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < columns; ++column) {
-      uint8_t ch = page[(row * columns + column) * 2];
-      uint8_t attr = page[(row * columns + column) * 2 + 1];
-      uint32_t fg = colour[attr & 15], bg = colour[(attr >> 4) & 7];
-      bool hideGlyph = (attr & 0x80) && !blinkOn;
-      bool lineGraphics = ch >= 0xC0 && ch <= 0xDF;
-      for (int y = 0; y < 16; ++y) {
-        uint8_t bits = hideGlyph ? 0 : font[ch * 16 + y];
+      const uint8_t ch = page[(row * columns + column) * 2];
+      const uint8_t attr = page[(row * columns + column) * 2 + 1];
+      const uint32_t fg = colour[attr & 15], bg = colour[(attr >> 4) & 7];
+      const uint32_t diff = fg ^ bg;
+      const uint8_t* glyph = (attr & 0x80) && !blinkShown ? kBlankGlyph : font + ch * kCellHeight;
+      const bool lineGraphics = ch >= 0xC0 && ch <= 0xDF;
+      const bool cursorHere = cursor.Drawn && column == cursor.Column && row == cursor.Row;
+      uint32_t* out =
+          &frame.Pixels[static_cast<size_t>(row) * kCellHeight * 720 + column * (wide ? 18 : 9)];
+      for (int y = 0; y < kCellHeight; ++y, out += 720) {
+        uint8_t bits = glyph[y];
         bool ninth = lineGraphics && (bits & 1);
-        if (cursorVisible && column == cursorColumn && row == cursorRow && y >= start && y <= end) {
+        if (cursorHere && y >= cursor.Start && y <= cursor.End) {
           bits = 0xFF;
           ninth = true;
         }
-        uint32_t* out = &frame.Pixels[(row * 16 + y) * 720 + column * cellWidth];
-        for (int x = 0; x < 9; ++x) {
-          bool on = x < 8 ? (bits & (0x80 >> x)) != 0 : ninth;
-          uint32_t p = on ? fg : bg;
-          if (cellWidth == 18) {
-            out[x * 2] = p;
-            out[x * 2 + 1] = p;
-          } else {
-            out[x] = p;
-          }
+        const uint32_t* mask = kDots.Mask[bits];
+        if (!wide) {
+          for (int x = 0; x < 8; ++x) out[x] = bg ^ (diff & mask[x]);
+          out[8] = ninth ? fg : bg;
+        } else {
+          for (int x = 0; x < 8; ++x) out[2 * x] = out[2 * x + 1] = bg ^ (diff & mask[x]);
+          out[16] = out[17] = ninth ? fg : bg;
         }
       }
     }
   }
 }
 
+void Append(std::vector<uint8_t>& bytes, const void* data, size_t size) {
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  bytes.insert(bytes.end(), p, p + size);
+}
+
 }  // namespace
+
+bool BlinkPhaseShown(int64_t frameIndex) {
+  return frameIndex < 0 || ((frameIndex / 16) & 1) == 0;
+}
+
+bool CursorPhaseShown(int64_t frameIndex) {
+  return frameIndex < 0 || ((frameIndex / 8) & 1) == 0;
+}
 
 void RenderDisplay(Frame& frame, int64_t nowMicros) {
   if (InTextMode()) {
@@ -72,6 +143,58 @@ void RenderDisplay(Frame& frame, int64_t nowMicros) {
   } else {
     RenderGraphicsMode(frame);
   }
+}
+
+void CaptureDisplayInputs(DisplayInputs& inputs, int64_t nowMicros) {
+  std::vector<uint8_t>& b = inputs.Bytes;
+  b.clear();
+  const VgaState& v = Pc.Vga;
+  b.push_back(v.Mode);
+  b.push_back(static_cast<uint8_t>(TextColumns()));
+  Append(b, v.PaletteRegisters, sizeof v.PaletteRegisters);
+  Append(b, v.Dac, sizeof v.Dac);
+  if (InTextMode()) {
+    Append(b, TextPage(), static_cast<size_t>(TextColumns()) * kRows * 2);
+    int64_t frameIndex = FrameIndexAt(nowMicros);
+    CursorCell c = CursorInCurrentMode();
+    b.push_back(c.Drawn);
+    if (c.Drawn) {
+      uint8_t cursor[5] = {static_cast<uint8_t>(c.Column), static_cast<uint8_t>(c.Row),
+                           static_cast<uint8_t>(c.Start), static_cast<uint8_t>(c.End),
+                           CursorPhaseShown(frameIndex)};
+      Append(b, cursor, sizeof cursor);
+    }
+    b.push_back(SomethingBlinks() ? 2 + BlinkPhaseShown(frameIndex) : 0);
+    return;
+  }
+  switch (v.Mode) {
+    case 19:
+      Append(b, Pc.LinearMemory, 320 * 200);
+      break;
+    case 4:
+    case 5:
+    case 6:
+      Append(b, Pc.TextMemory, 0x4000);
+      break;
+    default: {
+      size_t planeBytes = (v.Mode == 18 ? 480 : 350) * 80;
+      for (const auto& plane : Pc.Planes) Append(b, plane, planeBytes);
+      break;
+    }
+  }
+}
+
+int64_t NextDisplayChange(int64_t nowMicros) {
+  int64_t next = std::numeric_limits<int64_t>::max();
+  if (!InTextMode()) return next;
+  int64_t frameIndex = FrameIndexAt(nowMicros);
+  if (frameIndex < 0) return Pc.Vga.ModeEpochMicros;
+  if (CursorInCurrentMode().Drawn) next = FrameStartMicros((frameIndex / 8 + 1) * 8);
+  if (SomethingBlinks()) {
+    int64_t blink = FrameStartMicros((frameIndex / 16 + 1) * 16);
+    if (blink < next) next = blink;
+  }
+  return next;
 }
 
 bool WritePng(const char* path, const Frame& frame) {

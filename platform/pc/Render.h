@@ -1,7 +1,8 @@
 // Drawing the emulated display as a picture, as the VGA would show it: text mode as 720x400
 // (9-dot cells, the ninth column repeating the eighth for C0h to DFh, blink, the cursor), the
 // graphics modes from their video memory, every colour through the palette registers and the
-// Dac. Shared by the headless host's PNG dumps and the window.
+// Dac. Shared by the headless host's PNG dumps and the window, which also asks what the picture
+// depends on so that it redraws only when something changed.
 #pragma once
 
 #include <cstdint>
@@ -17,3 +18,19 @@ void RenderDisplay(Frame& frame, int64_t nowMicros);
 // Graphics modes 4, 6, 16, 18 and 19.
 void RenderGraphicsMode(Frame& frame);
 bool WritePng(const char* path, const Frame& frame);
+
+// The VGA's blink clocks: a character of attribute bit 7 shows for 16 frames and hides for 16;
+// the cursor shows for 8 frames and hides for 8. Frames count from the mode set.
+bool BlinkPhaseShown(int64_t frameIndex);
+bool CursorPhaseShown(int64_t frameIndex);
+
+// Everything the picture at a moment depends on (mode, video memory, palette registers, Dac,
+// cursor, and the blink phases where something on screen blinks): equal inputs draw equal
+// pictures.
+struct DisplayInputs {
+  std::vector<uint8_t> Bytes;
+};
+void CaptureDisplayInputs(DisplayInputs& inputs, int64_t nowMicros);
+// The first moment after nowMicros at which the picture changes by itself (a blinking character
+// or the cursor), or INT64_MAX when it stays as it is until the machine changes it.
+int64_t NextDisplayChange(int64_t nowMicros);

@@ -1,4 +1,6 @@
-// Drawing the graphics modes from video memory through the palette registers and the Dac.
+// Drawing the graphics modes from video memory through the palette registers and the Dac. The
+// colours are looked up once a frame and the planes are decoded eight dots at a time, so that a
+// frame costs a fraction of a millisecond.
 #include <cstring>
 
 #include "platform/pc/Pc.h"
@@ -15,16 +17,34 @@ uint32_t Through(int value) {
   return Rgb(Pc.Vga.Dac[Pc.Vga.PaletteRegisters[value & 15] & 0x3F]);
 }
 
+// One plane byte spread over eight bytes, leftmost dot (bit 7) in the lowest byte, each byte
+// 0 or 1: four planes shifted by their number and or-ed give eight 4-bit colour numbers.
+struct PlaneSpread {
+  uint64_t Bytes[256];
+  PlaneSpread() {
+    for (int b = 0; b < 256; ++b) {
+      uint64_t v = 0;
+      for (int x = 0; x < 8; ++x) v |= static_cast<uint64_t>((b >> (7 - x)) & 1) << (8 * x);
+      Bytes[b] = v;
+    }
+  }
+};
+const PlaneSpread kSpread;
+
 }  // namespace
 
 void RenderGraphicsMode(Frame& frame) {
   uint8_t mode = Pc.Vga.Mode;
+  uint32_t colour[16];
+  for (int i = 0; i < 16; ++i) colour[i] = Through(i);
   switch (mode) {
     case 19: {
       frame.Width = 320;
       frame.Height = 200;
       frame.Pixels.resize(320 * 200);
-      for (int i = 0; i < 320 * 200; ++i) frame.Pixels[i] = Rgb(Pc.Vga.Dac[Pc.LinearMemory[i]]);
+      uint32_t dac[256];
+      for (int i = 0; i < 256; ++i) dac[i] = Rgb(Pc.Vga.Dac[i]);
+      for (int i = 0; i < 320 * 200; ++i) frame.Pixels[i] = dac[Pc.LinearMemory[i]];
       break;
     }
     case 4:
@@ -36,9 +56,10 @@ void RenderGraphicsMode(Frame& frame) {
       frame.Pixels.resize(static_cast<size_t>(frame.Width) * 200);
       for (int y = 0; y < 200; ++y) {
         const uint8_t* row = &Pc.TextMemory[(y % 2) * 8192 + (y / 2) * 80];
+        uint32_t* out = &frame.Pixels[static_cast<size_t>(y) * frame.Width];
         for (int x = 0; x < frame.Width; ++x) {
           int value = two ? (row[x / 4] >> (6 - 2 * (x % 4))) & 3 : (row[x / 8] >> (7 - x % 8)) & 1;
-          frame.Pixels[y * frame.Width + x] = Through(value);
+          out[x] = colour[value];
         }
       }
       break;
@@ -48,12 +69,12 @@ void RenderGraphicsMode(Frame& frame) {
       frame.Width = 640;
       frame.Height = height;
       frame.Pixels.resize(static_cast<size_t>(640) * height);
-      for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < 640; ++x) {
-          int offset = y * 80 + x / 8, bit = 7 - x % 8, value = 0;
-          for (int p = 0; p < 4; ++p) value |= ((Pc.Planes[p][offset] >> bit) & 1) << p;
-          frame.Pixels[y * 640 + x] = Through(value);
-        }
+      uint32_t* out = frame.Pixels.data();
+      for (int offset = 0; offset < height * 80; ++offset, out += 8) {
+        uint64_t values =
+            kSpread.Bytes[Pc.Planes[0][offset]] | kSpread.Bytes[Pc.Planes[1][offset]] << 1 |
+            kSpread.Bytes[Pc.Planes[2][offset]] << 2 | kSpread.Bytes[Pc.Planes[3][offset]] << 3;
+        for (int x = 0; x < 8; ++x) out[x] = colour[(values >> (8 * x)) & 15];
       }
       break;
     }

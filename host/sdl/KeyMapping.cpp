@@ -1,0 +1,192 @@
+// The keyboard BIOS's keystroke table for the keys a window delivers.
+#include "host/sdl/KeyMapping.h"
+
+namespace {
+
+BiosKey Keystroke(uint8_t character, uint8_t scanCode) {
+  BiosKey k;
+  k.Type = BiosKey::Kind::Keystroke;
+  k.Character = character;
+  k.ScanCode = scanCode;
+  return k;
+}
+
+BiosKey Act(BiosKey::Kind kind) {
+  BiosKey k;
+  k.Type = kind;
+  return k;
+}
+
+// The printable keys of the main block by their unshifted character: scan code, shifted
+// character, the Ctrl character (0: none) and the Alt scan code (0: enhanced service only).
+struct MainKey {
+  char Plain, Shifted;
+  uint8_t ScanCode, Ctrl, AltScan;
+};
+
+const MainKey kMainKeys[] = {
+    {'1', '!', 0x02, 0, 0x78}, {'2', '@', 0x03, 0, 0x79},    {'3', '#', 0x04, 0, 0x7A},
+    {'4', '$', 0x05, 0, 0x7B}, {'5', '%', 0x06, 0, 0x7C},    {'6', '^', 0x07, 0x1E, 0x7D},
+    {'7', '&', 0x08, 0, 0x7E}, {'8', '*', 0x09, 0, 0x7F},    {'9', '(', 0x0A, 0, 0x80},
+    {'0', ')', 0x0B, 0, 0x81}, {'-', '_', 0x0C, 0x1F, 0x82}, {'=', '+', 0x0D, 0, 0x83},
+    {'[', '{', 0x1A, 0x1B, 0}, {']', '}', 0x1B, 0x1D, 0},    {';', ':', 0x27, 0, 0},
+    {'\'', '"', 0x28, 0, 0},   {'`', '~', 0x29, 0, 0},       {'\\', '|', 0x2B, 0x1C, 0},
+    {',', '<', 0x33, 0, 0},    {'.', '>', 0x34, 0, 0},       {'/', '?', 0x35, 0, 0},
+};
+
+// Scan codes of the letters a to z.
+const uint8_t kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                 0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+// The grey cursor and paging keys: scan code and the Ctrl scan code (0: enhanced only).
+struct GreyKey {
+  SDL_Scancode Key;
+  uint8_t ScanCode, CtrlScan;
+};
+
+const GreyKey kGreyKeys[] = {
+    {SDL_SCANCODE_HOME, 0x47, 0x77},   {SDL_SCANCODE_UP, 0x48, 0},
+    {SDL_SCANCODE_PAGEUP, 0x49, 0x84}, {SDL_SCANCODE_LEFT, 0x4B, 0x73},
+    {SDL_SCANCODE_RIGHT, 0x4D, 0x74},  {SDL_SCANCODE_END, 0x4F, 0x75},
+    {SDL_SCANCODE_DOWN, 0x50, 0},      {SDL_SCANCODE_PAGEDOWN, 0x51, 0x76},
+    {SDL_SCANCODE_INSERT, 0x52, 0},    {SDL_SCANCODE_DELETE, 0x53, 0},
+};
+
+// The keypad's digit keys in KeypadKey order, with their scan codes and the Ctrl scan codes of
+// their cursor functions.
+const SDL_Scancode kKeypadKeys[11] = {SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_1,     SDL_SCANCODE_KP_2,
+                                      SDL_SCANCODE_KP_3, SDL_SCANCODE_KP_4,     SDL_SCANCODE_KP_5,
+                                      SDL_SCANCODE_KP_6, SDL_SCANCODE_KP_7,     SDL_SCANCODE_KP_8,
+                                      SDL_SCANCODE_KP_9, SDL_SCANCODE_KP_PERIOD};
+const uint8_t kKeypadScan[11] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49, 0x53};
+const uint8_t kKeypadCtrlScan[11] = {0, 0x75, 0, 0x76, 0x73, 0, 0x74, 0x77, 0, 0x84, 0};
+
+int KeypadIndex(SDL_Scancode key) {
+  for (int i = 0; i < 11; ++i) {
+    if (kKeypadKeys[i] == key) return i;
+  }
+  return -1;
+}
+
+BiosKey KeypadKeyDown(int index, bool shift, bool ctrl, bool alt, bool numLock,
+                      AltKeypadEntry& entry) {
+  if (alt) {
+    if (ctrl || index == 10) return {};
+    entry.Active = true;
+    entry.Value = static_cast<uint8_t>(entry.Value * 10 + index);
+    return {};
+  }
+  if (ctrl) return kKeypadCtrlScan[index] ? Keystroke(0, kKeypadCtrlScan[index]) : BiosKey{};
+  if (!shift) {
+    BiosKey k = Act(BiosKey::Kind::Keypad);
+    k.Keypad = static_cast<KeypadKey>(index);
+    return k;
+  }
+  // Shift turns the keypad the other way round.
+  if (!numLock) return Keystroke(index == 10 ? '.' : '0' + index, kKeypadScan[index]);
+  if (index == 5) return {};
+  return Keystroke(0, kKeypadScan[index]);
+}
+
+}  // namespace
+
+BiosKey MapKeyDown(const HostKeyEvent& event, bool numLock, AltKeypadEntry& entry) {
+  const bool shift = event.Modifiers & KMOD_SHIFT;
+  const bool ctrl = event.Modifiers & KMOD_CTRL;
+  const bool alt = event.Modifiers & KMOD_ALT;
+  const bool caps = event.Modifiers & KMOD_CAPS;
+  const SDL_Scancode key = event.Scancode;
+
+  // Keys that act at once, not stored: never repeated.
+  switch (key) {
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+      if (!event.Repeat) entry = {};  // a new Alt entry begins
+      return {};
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+      return event.Repeat ? BiosKey{} : Act(BiosKey::Kind::NumLock);
+    case SDL_SCANCODE_PRINTSCREEN:
+      if (alt) return {};  // System Request
+      if (ctrl) return Keystroke(0, 0x72);
+      return event.Repeat ? BiosKey{} : Act(BiosKey::Kind::PrintScreen);
+    case SDL_SCANCODE_PAUSE:
+    case SDL_SCANCODE_SCROLLLOCK:
+      return ctrl && !event.Repeat ? Act(BiosKey::Kind::CtrlBreak) : BiosKey{};
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      if (alt) return event.Repeat ? BiosKey{} : Act(BiosKey::Kind::ToggleFullScreen);
+      return Keystroke(ctrl ? 0x0A : 0x0D, 0x1C);
+    default:
+      break;
+  }
+  if (int index = KeypadIndex(key); index >= 0) {
+    return KeypadKeyDown(index, shift, ctrl, alt, numLock, entry);
+  }
+  for (const GreyKey& g : kGreyKeys) {
+    if (g.Key != key) continue;
+    if (alt) return {};
+    if (ctrl) return g.CtrlScan ? Keystroke(0, g.CtrlScan) : BiosKey{};
+    return Keystroke(0, g.ScanCode);
+  }
+  if (key >= SDL_SCANCODE_F1 && key <= SDL_SCANCODE_F10) {
+    int n = key - SDL_SCANCODE_F1;
+    if (alt) return Keystroke(0, 0x68 + n);
+    if (ctrl) return Keystroke(0, 0x5E + n);
+    if (shift) return Keystroke(0, 0x54 + n);
+    return Keystroke(0, 0x3B + n);
+  }
+  switch (key) {
+    case SDL_SCANCODE_ESCAPE:
+      return alt ? BiosKey{} : Keystroke(0x1B, 0x01);
+    case SDL_SCANCODE_BACKSPACE:
+      if (alt) return {};
+      return Keystroke(ctrl ? 0x7F : 0x08, 0x0E);
+    case SDL_SCANCODE_TAB:
+      if (alt || ctrl) return {};
+      return shift ? Keystroke(0, 0x0F) : Keystroke(0x09, 0x0F);
+    case SDL_SCANCODE_SPACE:
+      return Keystroke(' ', 0x39);
+    case SDL_SCANCODE_KP_DIVIDE:
+      return alt || ctrl ? BiosKey{} : Keystroke('/', 0x35);
+    case SDL_SCANCODE_KP_MULTIPLY:
+      return alt || ctrl ? BiosKey{} : Keystroke('*', 0x37);
+    case SDL_SCANCODE_KP_MINUS:
+      return alt || ctrl ? BiosKey{} : Keystroke('-', 0x4A);
+    case SDL_SCANCODE_KP_PLUS:
+      return alt || ctrl ? BiosKey{} : Keystroke('+', 0x4E);
+    default:
+      break;
+  }
+  // Letters and the printable main keys by what the layout gives.
+  SDL_Keycode symbol = event.Symbol;
+  if (symbol >= 'a' && symbol <= 'z') {
+    uint8_t scan = kLetterScan[symbol - 'a'];
+    if (alt && ctrl) return {};
+    if (alt) return Keystroke(0, scan);
+    if (ctrl) return Keystroke(static_cast<uint8_t>(symbol - 'a' + 1), scan);
+    bool upper = shift != caps;
+    return Keystroke(static_cast<uint8_t>(upper ? symbol - 'a' + 'A' : symbol), scan);
+  }
+  for (const MainKey& m : kMainKeys) {
+    if (symbol != m.Plain) continue;
+    if (alt && ctrl) return {};
+    if (alt) return m.AltScan ? Keystroke(0, m.AltScan) : BiosKey{};
+    if (ctrl) {
+      if (m.Plain == '2') return Keystroke(0, 0x03);
+      return m.Ctrl ? Keystroke(m.Ctrl, m.ScanCode) : BiosKey{};
+    }
+    return Keystroke(static_cast<uint8_t>(shift ? m.Shifted : m.Plain), m.ScanCode);
+  }
+  return {};
+}
+
+BiosKey MapKeyUp(const HostKeyEvent& event, AltKeypadEntry& entry) {
+  if (event.Scancode != SDL_SCANCODE_LALT && event.Scancode != SDL_SCANCODE_RALT) return {};
+  bool typed = entry.Active;
+  uint8_t value = entry.Value;
+  entry = {};
+  // A value of 0 stores nothing, as on the BIOS.
+  if (!typed || value == 0) return {};
+  return Keystroke(value, 0);
+}

@@ -1,0 +1,39 @@
+// SDL key events as the PC keyboard BIOS turns keys into keystrokes (character and scan code),
+// the way its standard read service gives them: grey cursor and paging keys as extended keys,
+// Shift, Ctrl and Alt combinations, the keypad by the emulated NumLock state and the keys that
+// act at once (NumLock, Print Screen, Ctrl+Break). Alt+Enter belongs to the window. Keys that
+// only the enhanced read service would give (F11, Alt+cursor keys and such) are not stored, as
+// the standard service discards them. A pure function, so that the table can be tested.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "platform/pc/Pc.h"
+
+struct HostKeyEvent {
+  SDL_Scancode Scancode = SDL_SCANCODE_UNKNOWN;  // the key's position (grey keys, keypad)
+  SDL_Keycode Symbol = SDLK_UNKNOWN;             // what the layout prints on it (letters)
+  uint16_t Modifiers = KMOD_NONE;
+  bool Repeat = false;  // a typematic repeat of a held key
+};
+
+struct BiosKey {
+  enum class Kind { None, Keystroke, Keypad, NumLock, PrintScreen, CtrlBreak, ToggleFullScreen };
+  Kind Type = Kind::None;
+  uint8_t Character = 0, ScanCode = 0;  // Keystroke
+  KeypadKey Keypad = KeypadKey::K0;     // Keypad: digit or cursor key by the NumLock flag
+};
+
+// Digits typed on the keypad while Alt is held; releasing Alt stores the character of that
+// decimal value (modulo 256), as the BIOS does.
+struct AltKeypadEntry {
+  bool Active = false;
+  uint8_t Value = 0;
+};
+
+// A key pressed or repeated; numLock is the emulated NumLock flag.
+BiosKey MapKeyDown(const HostKeyEvent& event, bool numLock, AltKeypadEntry& entry);
+// A key released: only the release of Alt after keypad digits gives a keystroke.
+BiosKey MapKeyUp(const HostKeyEvent& event, AltKeypadEntry& entry);

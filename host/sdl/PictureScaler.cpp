@@ -1,0 +1,73 @@
+// Sharp enlargement of the frame.
+#include "host/sdl/PictureScaler.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Mixes two 0x00RRGGBB colours, weight 0 to 256 of the second.
+inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
+  if (weight == 0 || a == b) return a;
+  uint32_t keep = 256 - weight;
+  uint32_t redBlue = ((a & 0xFF00FF) * keep + (b & 0xFF00FF) * weight) >> 8;
+  uint32_t green = ((a & 0x00FF00) * keep + (b & 0x00FF00) * weight) >> 8;
+  return (redBlue & 0xFF00FF) | (green & 0x00FF00);
+}
+
+}  // namespace
+
+void PictureScaler::PlanAxis(int from, int to, std::vector<Tap>& taps) {
+  taps.resize(to);
+  int factor = std::max(1, (to + from - 1) / from);  // the whole-multiple enlargement
+  int enlarged = from * factor;
+  for (int i = 0; i < to; ++i) {
+    // The centre of output dot i on the enlarged frame, then the enlarged dots on either side.
+    double at = (i + 0.5) * enlarged / to - 0.5;
+    int left = static_cast<int>(std::floor(at));
+    double fraction = at - left;
+    int a = std::clamp(left, 0, enlarged - 1), b = std::clamp(left + 1, 0, enlarged - 1);
+    Tap& t = taps[i];
+    t.First = a / factor;
+    t.Second = b / factor;
+    t.Weight = t.First == t.Second ? 0 : static_cast<uint32_t>(std::lround(fraction * 256));
+    if (t.Weight == 256) t.First = t.Second, t.Weight = 0;
+  }
+}
+
+void PictureScaler::Scale(const Frame& frame, int width, int height, uint32_t* out, int pitch) {
+  if (frame.Width != ColumnsFrom || width != ColumnsTo) {
+    PlanAxis(frame.Width, width, Columns);
+    ColumnsFrom = frame.Width;
+    ColumnsTo = width;
+  }
+  if (frame.Height != RowsFrom || height != RowsTo) {
+    PlanAxis(frame.Height, height, Rows);
+    RowsFrom = frame.Height;
+    RowsTo = height;
+  }
+  Line.resize(width);
+  int lineOf = -1;  // the frame row that Line holds, scaled across
+  auto scaleRow = [&](int row, uint32_t* to) {
+    const uint32_t* from = &frame.Pixels[static_cast<size_t>(row) * frame.Width];
+    for (int x = 0; x < width; ++x) {
+      const Tap& t = Columns[x];
+      to[x] = Mix(from[t.First], from[t.Second], t.Weight);
+    }
+  };
+  for (int y = 0; y < height; ++y) {
+    const Tap& r = Rows[y];
+    uint32_t* target = out + static_cast<size_t>(y) * pitch;
+    if (lineOf != r.First) {
+      scaleRow(r.First, Line.data());
+      lineOf = r.First;
+    }
+    if (r.Weight == 0) {
+      std::copy(Line.begin(), Line.end(), target);
+      continue;
+    }
+    // A seam between two frame rows: blend the first row's line with the second's.
+    scaleRow(r.Second, target);
+    for (int x = 0; x < width; ++x) target[x] = Mix(Line[x], target[x], r.Weight);
+  }
+}

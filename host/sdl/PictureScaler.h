@@ -1,0 +1,29 @@
+// Scaling the emulated frame onto the window's 4:3 picture on the processor, for renderers
+// without a graphics card: each frame dot is enlarged by whole multiples with sharp edges and the
+// result smoothed onto the picture's size, so that only the dots on a seam between two frame
+// dots are blended (the same look as the two textures of a card renderer).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/pc/Render.h"
+
+class PictureScaler {
+ public:
+  // Writes the frame scaled to width x height into out (pitch in pixels).
+  void Scale(const Frame& frame, int width, int height, uint32_t* out, int pitch);
+
+ private:
+  // For each output dot along an axis: the two frame dots it lies between and the weight of
+  // the second (0 to 256).
+  struct Tap {
+    int First, Second;
+    uint32_t Weight;
+  };
+  static void PlanAxis(int from, int to, std::vector<Tap>& taps);
+
+  int ColumnsFrom = 0, ColumnsTo = 0, RowsFrom = 0, RowsTo = 0;
+  std::vector<Tap> Columns, Rows;
+  std::vector<uint32_t> Line;
+};

@@ -1,0 +1,51 @@
+// The SDL audio device and its callback.
+#include "host/sdl/SdlAudio.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// The sound kit's mix of interleaved 16-bit stereo frames at the opened rate. Until the
+// machine's mixer is there, the output is silent.
+void MixInto(int16_t* stereo, int frames) {
+  std::memset(stereo, 0, static_cast<size_t>(frames) * 2 * sizeof(int16_t));
+}
+
+}  // namespace
+
+bool SdlAudio::Open(int rate) {
+  if (Device) return true;
+  if (!SubsystemStarted) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SubsystemStarted = true;
+  }
+  SDL_AudioSpec want{};
+  want.freq = rate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = Fill;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  // SDL converts to what the device takes, so the callback always sees the asked format.
+  Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!Device) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SubsystemStarted = false;
+    return false;
+  }
+  SDL_PauseAudioDevice(Device, 0);
+  return true;
+}
+
+void SdlAudio::Close() {
+  if (Device) SDL_CloseAudioDevice(Device);
+  Device = 0;
+  if (SubsystemStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  SubsystemStarted = false;
+}
+
+void SdlAudio::Fill(void*, Uint8* stream, int bytes) {
+  MixInto(reinterpret_cast<int16_t*>(stream), bytes / 4);
+}

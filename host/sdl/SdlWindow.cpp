@@ -1,0 +1,190 @@
+// The window, its renderer and the scaling of the emulated picture. Modes whose frame is not
+// 640x480 (720x400 text, 320x200, 640x350, 640x200) are shown at 4:3 too: the frame is first
+// enlarged by whole multiples with sharp dots to at least the picture's size, then smoothed
+// down onto it, which keeps the dots crisp without uneven rows and columns. A graphics card does
+// this with two textures; without one (the software renderer, or OpenGL on a rasteriser that
+// runs on the processor) the frame is scaled on the processor in one pass and copied as it is.
+#include "host/sdl/SdlWindow.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Whether the renderer draws on the processor.
+bool DrawsOnProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(0x1F01) : nullptr;  // GL_RENDERER
+  if (!name) return false;
+  const char* text = reinterpret_cast<const char*>(name);
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+    if (std::strstr(text, software)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+SDL_Rect FitPicture(int areaWidth, int areaHeight) {
+  int k = std::min(areaWidth / 640, areaHeight / 480);
+  int width = 640 * k, height = 480 * k;
+  if (k == 0) {
+    width = std::min(areaWidth, areaHeight * 4 / 3);
+    height = width * 3 / 4;
+  }
+  return SDL_Rect{(areaWidth - width) / 2, (areaHeight - height) / 2, width, height};
+}
+
+void ChooseWindowSize(int usableWidth, int usableHeight, int& width, int& height) {
+  int k = std::min(usableWidth / 640, usableHeight / 480) >= 2 ? 2 : 1;
+  width = 640 * k;
+  height = 480 * k;
+}
+
+bool SdlWindow::Create(std::string& error) {
+  SDL_Rect usable{0, 0, 1280, 960};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 1280, 960};
+  int width = 0, height = 0;
+  ChooseWindowSize(usable.w, usable.h, width, height);
+  // The software renderer draws straight into the window's own surface.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const char* chosen = std::getenv("SDL_RENDER_DRIVER");
+  bool driverChosen = chosen && *chosen;
+  if (!MakeWindow(width, height, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE, error) &&
+      !MakeWindow(width, height, SDL_RENDERER_SOFTWARE, error)) {
+    return false;
+  }
+  ScaleOnProcessor = DrawsOnProcessor(Renderer);
+  SDL_RendererInfo info;
+  if (ScaleOnProcessor && !driverChosen && SDL_GetRendererInfo(Renderer, &info) == 0 &&
+      !(info.flags & SDL_RENDERER_SOFTWARE)) {
+    // OpenGL on the processor: the plain software renderer does the same for a fraction.
+    Close();
+    if (!MakeWindow(width, height, SDL_RENDERER_SOFTWARE, error)) return false;
+  }
+  return true;
+}
+
+bool SdlWindow::MakeWindow(int width, int height, Uint32 rendererFlags, std::string& error) {
+  Window = SDL_CreateWindow("Lumivox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                            height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (!Window) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(Window, 320, 240);
+  Renderer = SDL_CreateRenderer(Window, -1, rendererFlags);
+  if (!Renderer) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    Close();
+    return false;
+  }
+  return true;
+}
+
+bool SdlWindow::DrawScaledOnProcessor(const Frame& frame, const SDL_Rect& place) {
+  if (place.w <= 0 || place.h <= 0) return true;
+  if (!Source || place.w != SourceWidth || place.h != SourceHeight) {
+    if (Source) SDL_DestroyTexture(Source);
+    Source = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                               place.w, place.h);
+    if (!Source) return false;
+    SDL_SetTextureScaleMode(Source, SDL_ScaleModeNearest);
+    SourceWidth = place.w;
+    SourceHeight = place.h;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(Source, nullptr, &pixels, &pitch) != 0) return false;
+  Scaler.Scale(frame, place.w, place.h, static_cast<uint32_t*>(pixels), pitch / 4);
+  SDL_UnlockTexture(Source);
+  SDL_RenderClear(Renderer);
+  SDL_RenderCopy(Renderer, Source, nullptr, &place);
+  return true;
+}
+
+bool SdlWindow::PrepareTextures(int frameWidth, int frameHeight, const SDL_Rect& place) {
+  if (!Source || frameWidth != SourceWidth || frameHeight != SourceHeight) {
+    if (Source) SDL_DestroyTexture(Source);
+    Source = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                               frameWidth, frameHeight);
+    if (!Source) return false;
+    SDL_SetTextureScaleMode(Source, SDL_ScaleModeNearest);
+    SourceWidth = frameWidth;
+    SourceHeight = frameHeight;
+  }
+  int width = frameWidth * ((place.w + frameWidth - 1) / frameWidth);
+  int height = frameHeight * ((place.h + frameHeight - 1) / frameHeight);
+  bool exact = width == place.w && height == place.h;
+  if (exact || !SDL_RenderTargetSupported(Renderer)) {
+    if (Enlarged) SDL_DestroyTexture(Enlarged);
+    Enlarged = nullptr;
+    SDL_SetTextureScaleMode(Source, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    return true;
+  }
+  SDL_SetTextureScaleMode(Source, SDL_ScaleModeNearest);
+  if (!Enlarged || width != EnlargedWidth || height != EnlargedHeight) {
+    if (Enlarged) SDL_DestroyTexture(Enlarged);
+    Enlarged = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width,
+                                 height);
+    if (Enlarged) SDL_SetTextureScaleMode(Enlarged, SDL_ScaleModeLinear);
+    EnlargedWidth = width;
+    EnlargedHeight = height;
+  }
+  return true;
+}
+
+void SdlWindow::Present(const Frame& frame) {
+  if (!Renderer || frame.Width <= 0 || frame.Height <= 0) return;
+  if (!Visible) {
+    SDL_ShowWindow(Window);
+    Visible = true;
+  }
+  int areaWidth = 0, areaHeight = 0;
+  SDL_GetRendererOutputSize(Renderer, &areaWidth, &areaHeight);
+  SDL_Rect place = FitPicture(areaWidth, areaHeight);
+  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+  if (ScaleOnProcessor) {
+    if (!DrawScaledOnProcessor(frame, place)) SDL_RenderClear(Renderer);
+    SDL_RenderPresent(Renderer);
+    return;
+  }
+  if (!PrepareTextures(frame.Width, frame.Height, place)) {
+    SDL_RenderClear(Renderer);
+    SDL_RenderPresent(Renderer);
+    return;
+  }
+  SDL_UpdateTexture(Source, nullptr, frame.Pixels.data(), frame.Width * 4);
+  if (Enlarged) {
+    SDL_SetRenderTarget(Renderer, Enlarged);
+    SDL_RenderCopy(Renderer, Source, nullptr, nullptr);
+    SDL_SetRenderTarget(Renderer, nullptr);
+  }
+  SDL_RenderClear(Renderer);
+  SDL_RenderCopy(Renderer, Enlarged ? Enlarged : Source, nullptr, &place);
+  SDL_RenderPresent(Renderer);
+}
+
+void SdlWindow::ToggleFullScreen() {
+  if (!Window) return;
+  bool full = SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN;
+  SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlWindow::Close() {
+  if (Enlarged) SDL_DestroyTexture(Enlarged);
+  if (Source) SDL_DestroyTexture(Source);
+  if (Renderer) SDL_DestroyRenderer(Renderer);
+  if (Window) SDL_DestroyWindow(Window);
+  Enlarged = Source = nullptr;
+  Renderer = nullptr;
+  Window = nullptr;
+  Visible = false;
+}

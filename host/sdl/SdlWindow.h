@@ -1,0 +1,52 @@
+// The window that shows the emulated display: made hidden when the host starts (so that a run
+// that never presents a frame never shows one), shown at the first presented frame, the picture
+// at 4:3 in the largest whole multiple of 640x480 that fits, black bars around it, and a switch
+// between windowed and full screen.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "host/sdl/PictureScaler.h"
+#include "platform/pc/Render.h"
+
+// Where the picture goes in a drawable area of the given size: the largest multiple of 640x480
+// that fits, centred; an area smaller than 640x480 gets the largest 4:3 rectangle that fits.
+SDL_Rect FitPicture(int areaWidth, int areaHeight);
+
+// The window's first size: twice 640x480 where the usable screen area allows it, else once.
+void ChooseWindowSize(int usableWidth, int usableHeight, int& width, int& height);
+
+class SdlWindow {
+ public:
+  SdlWindow() = default;
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+  ~SdlWindow() { Close(); }
+
+  // Makes the hidden window and its renderer; false with a message.
+  bool Create(std::string& error);
+  bool Shown() const { return Visible; }
+  // Draws a frame and puts it on screen, showing the window first if it is still hidden.
+  void Present(const Frame& frame);
+  void ToggleFullScreen();
+  void Close();
+
+ private:
+  bool MakeWindow(int width, int height, Uint32 rendererFlags, std::string& error);
+  bool PrepareTextures(int frameWidth, int frameHeight, const SDL_Rect& place);
+  bool DrawScaledOnProcessor(const Frame& frame, const SDL_Rect& place);
+
+  SDL_Window* Window = nullptr;
+  SDL_Renderer* Renderer = nullptr;
+  SDL_Texture* Source = nullptr;    // the frame as it is, drawn with nearest dots
+  SDL_Texture* Enlarged = nullptr;  // the frame at whole multiples, smoothed onto the picture
+  int SourceWidth = 0, SourceHeight = 0;
+  int EnlargedWidth = 0, EnlargedHeight = 0;
+  bool Visible = false;
+  // Without a graphics card the frame is scaled here: a rasteriser on the processor costs
+  // many times more for the same picture.
+  bool ScaleOnProcessor = false;
+  PictureScaler Scaler;
+};
