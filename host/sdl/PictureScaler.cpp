@@ -46,28 +46,34 @@ void PictureScaler::Scale(const Frame& frame, int width, int height, uint32_t* o
     RowsFrom = frame.Height;
     RowsTo = height;
   }
-  Line.resize(width);
-  int lineOf = -1;  // the frame row that Line holds, scaled across
-  auto scaleRow = [&](int row, uint32_t* to) {
+  // Two frame rows scaled across: an output row is one of them or a blend of both, and the
+  // second row of a seam is the first of the rows after it.
+  for (auto& line : Lines) line.resize(width);
+  int held[2] = {-1, -1};
+  auto scaled = [&](int row) -> const uint32_t* {
+    for (int i = 0; i < 2; ++i) {
+      if (held[i] == row) return Lines[i].data();
+    }
+    // Replace the line that is not the other one asked for in this output row.
+    int i = held[0] < held[1] ? 0 : 1;
+    held[i] = row;
     const uint32_t* from = &frame.Pixels[static_cast<size_t>(row) * frame.Width];
+    uint32_t* to = Lines[i].data();
     for (int x = 0; x < width; ++x) {
       const Tap& t = Columns[x];
       to[x] = Mix(from[t.First], from[t.Second], t.Weight);
     }
+    return to;
   };
   for (int y = 0; y < height; ++y) {
     const Tap& r = Rows[y];
     uint32_t* target = out + static_cast<size_t>(y) * pitch;
-    if (lineOf != r.First) {
-      scaleRow(r.First, Line.data());
-      lineOf = r.First;
-    }
+    const uint32_t* first = scaled(r.First);
     if (r.Weight == 0) {
-      std::copy(Line.begin(), Line.end(), target);
+      std::copy(first, first + width, target);
       continue;
     }
-    // A seam between two frame rows: blend the first row's line with the second's.
-    scaleRow(r.Second, target);
-    for (int x = 0; x < width; ++x) target[x] = Mix(Line[x], target[x], r.Weight);
+    const uint32_t* second = scaled(r.Second);
+    for (int x = 0; x < width; ++x) target[x] = Mix(first[x], second[x], r.Weight);
   }
 }

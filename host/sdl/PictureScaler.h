@@ -25,5 +25,5 @@ class PictureScaler {
 
   int ColumnsFrom = 0, ColumnsTo = 0, RowsFrom = 0, RowsTo = 0;
   std::vector<Tap> Columns, Rows;
-  std::vector<uint32_t> Line;
+  std::vector<uint32_t> Lines[2];
 };

@@ -1,0 +1,159 @@
+// Drawing the emulated display: 9-dot cells and the ninth column, colours through the palette
+// registers and the Dac, blink and cursor phases, the cursor's scan lines, planar graphics, and
+// what the picture depends on.
+#include "platform/pc/Render.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "platform/Machine.h"
+#include "platform/pc/Font.h"
+#include "tests/support/TestMachine.h"
+
+namespace {
+
+uint32_t Rgb(int r, int g, int b) {
+  return static_cast<uint32_t>((r * 255 / 63) << 16 | (g * 255 / 63) << 8 | (b * 255 / 63));
+}
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartTestMachine();
+    FillScreen(' ', 0x07);
+    SetCursorShape(0x20, 0);  // hidden unless a test shows it
+  }
+  static void SetCursorShape(uint8_t start, uint8_t end) {
+    Registers r;
+    r.SetAh(0x01);
+    r.SetCh(start);
+    r.SetCl(end);
+    CallInterrupt(0x10, r);
+  }
+  static void SetCursorPosition(int column0, int row0) {
+    Registers r;
+    r.SetAh(0x02);
+    r.SetDl(static_cast<uint8_t>(column0));
+    r.SetDh(static_cast<uint8_t>(row0));
+    CallInterrupt(0x10, r);
+  }
+  static void PutCell(int column0, int row0, uint8_t ch, uint8_t attr) {
+    Pc.TextMemory[(row0 * 80 + column0) * 2] = ch;
+    Pc.TextMemory[(row0 * 80 + column0) * 2 + 1] = attr;
+  }
+  uint32_t Dot(int column0, int row0, int x, int y, int64_t frame = 0) {
+    RenderDisplay(Picture, FrameStartMicros(frame));
+    return Picture.Pixels[(row0 * 16 + y) * 720 + column0 * 9 + x];
+  }
+  Frame Picture;
+};
+
+TEST_F(RenderTest, TextIs720x400WithColoursThroughPaletteRegistersAndDac) {
+  PutCell(0, 0, 0xDB, 0x1E);  // full block, yellow on blue
+  RenderDisplay(Picture, 0);
+  EXPECT_EQ(Picture.Width, 720);
+  EXPECT_EQ(Picture.Height, 400);
+  EXPECT_EQ(Dot(0, 0, 0, 0), Rgb(63, 63, 21));  // palette register 14 -> Dac 3Eh
+  EXPECT_EQ(Dot(1, 0, 0, 0), Rgb(0, 0, 0));     // a blank cell of 07h: black background
+  // The fades work on the Dac: the register's entry changes, the text changes.
+  Pc.Vga.Dac[0x3E][0] = 5, Pc.Vga.Dac[0x3E][1] = 6, Pc.Vga.Dac[0x3E][2] = 7;
+  EXPECT_EQ(Dot(0, 0, 4, 8), Rgb(5, 6, 7));
+  // A palette register that points elsewhere.
+  Pc.Vga.PaletteRegisters[14] = 0x01;
+  EXPECT_EQ(Dot(0, 0, 4, 8), Rgb(0, 0, 42));
+}
+
+TEST_F(RenderTest, NinthColumnRepeatsTheEighthOnlyForC0hToDFh) {
+  const uint8_t* font = VgaFont();
+  // 0xDB (in the range) and 0xB2 (outside) both have dots in their eighth column.
+  for (uint8_t ch : {uint8_t{0xDB}, uint8_t{0xC4}, uint8_t{0xB2}, uint8_t{0xDF + 1}}) {
+    SCOPED_TRACE(static_cast<int>(ch));
+    PutCell(3, 2, ch, 0x4F);
+    bool lineGraphics = ch >= 0xC0 && ch <= 0xDF;
+    for (int y = 0; y < 16; ++y) {
+      bool eighth = font[ch * 16 + y] & 1;
+      EXPECT_EQ(Dot(3, 2, 7, y), eighth ? Rgb(63, 63, 63) : Rgb(42, 0, 0));
+      EXPECT_EQ(Dot(3, 2, 8, y), lineGraphics && eighth ? Rgb(63, 63, 63) : Rgb(42, 0, 0));
+    }
+  }
+}
+
+TEST_F(RenderTest, BlinkHidesTheCharacterEvery16FramesOnTheBackground) {
+  PutCell(0, 0, 0xDB, 0x9E);  // blinking yellow on blue: bit 7 is no intensity
+  const uint32_t yellow = Rgb(63, 63, 21), blue = Rgb(0, 0, 42);
+  for (int64_t frame : {0, 15, 32, 47}) EXPECT_EQ(Dot(0, 0, 2, 5, frame), yellow) << frame;
+  for (int64_t frame : {16, 31, 48}) EXPECT_EQ(Dot(0, 0, 2, 5, frame), blue) << frame;
+}
+
+TEST_F(RenderTest, CursorDrawsItsScanLinesAndBlinksEvery8Frames) {
+  PutCell(5, 3, ' ', 0x1E);
+  SetCursorPosition(5, 3);
+  SetCursorShape(14, 15);
+  const uint32_t yellow = Rgb(63, 63, 21), blue = Rgb(0, 0, 42);
+  for (int x : {0, 8}) {
+    EXPECT_EQ(Dot(5, 3, x, 13), blue);
+    EXPECT_EQ(Dot(5, 3, x, 14), yellow);
+    EXPECT_EQ(Dot(5, 3, x, 15), yellow);
+  }
+  EXPECT_EQ(Dot(5, 3, 0, 14, 8), blue);  // off for frames 8 to 15
+  EXPECT_EQ(Dot(5, 3, 0, 14, 16), yellow);
+  EXPECT_EQ(Dot(6, 3, 0, 14), Rgb(0, 0, 0));  // only the cell under the cursor
+  SetCursorShape(0x20 | 14, 15);
+  EXPECT_EQ(Dot(5, 3, 0, 14), blue);  // bit 5: no cursor
+  SetCursorShape(12, 4);
+  for (int y = 0; y < 16; ++y) EXPECT_EQ(Dot(5, 3, 0, y), blue);  // start past end: none
+  SetCursorShape(0, 31);
+  for (int y = 0; y < 16; ++y) EXPECT_EQ(Dot(5, 3, 0, y), yellow);  // to the cell's bottom
+}
+
+TEST_F(RenderTest, Mode18DrawsThePlanesThroughThePaletteRegisters) {
+  Registers r;
+  r.ax = 0x0012;
+  CallInterrupt(0x10, r);
+  // The dot at (9, 1): bit 6 of byte 81; value 0101b = 5 on planes 0 and 2.
+  Pc.Planes[0][81] = 0x40;
+  Pc.Planes[2][81] = 0x40;
+  Pc.Vga.PaletteRegisters[5] = 0x21;
+  Pc.Vga.Dac[0x21][0] = 1, Pc.Vga.Dac[0x21][1] = 2, Pc.Vga.Dac[0x21][2] = 3;
+  RenderDisplay(Picture, 0);
+  ASSERT_EQ(Picture.Width, 640);
+  ASSERT_EQ(Picture.Height, 480);
+  EXPECT_EQ(Picture.Pixels[640 + 9], Rgb(1, 2, 3));
+  EXPECT_EQ(Picture.Pixels[640 + 8], Picture.Pixels[0]);
+  EXPECT_EQ(Picture.Pixels[640 + 10], Picture.Pixels[0]);
+}
+
+TEST_F(RenderTest, InputsChangeWithTheScreenAndWithBlinkOnlyWhereSomethingBlinks) {
+  DisplayInputs a, b;
+  CaptureDisplayInputs(a, FrameStartMicros(0));
+  CaptureDisplayInputs(b, FrameStartMicros(16));
+  EXPECT_EQ(a.Bytes, b.Bytes);  // nothing blinks, the cursor is hidden: a still picture
+  EXPECT_EQ(NextDisplayChange(FrameStartMicros(3)), std::numeric_limits<int64_t>::max());
+  PutCell(10, 10, 'x', 0x07);
+  CaptureDisplayInputs(b, FrameStartMicros(0));
+  EXPECT_NE(a.Bytes, b.Bytes);
+  // A blinking blank changes nothing; a blinking glyph does, at the blink's next turn.
+  PutCell(11, 10, ' ', 0x87);
+  CaptureDisplayInputs(a, FrameStartMicros(0));
+  CaptureDisplayInputs(b, FrameStartMicros(16));
+  EXPECT_EQ(a.Bytes, b.Bytes);
+  PutCell(11, 10, 'x', 0x87);
+  CaptureDisplayInputs(a, FrameStartMicros(0));
+  CaptureDisplayInputs(b, FrameStartMicros(16));
+  EXPECT_NE(a.Bytes, b.Bytes);
+  EXPECT_EQ(NextDisplayChange(FrameStartMicros(3)), FrameStartMicros(16));
+  // A shown cursor turns every 8 frames.
+  SetCursorShape(14, 15);
+  EXPECT_EQ(NextDisplayChange(FrameStartMicros(3)), FrameStartMicros(8));
+  CaptureDisplayInputs(a, FrameStartMicros(0));
+  CaptureDisplayInputs(b, FrameStartMicros(8));
+  EXPECT_NE(a.Bytes, b.Bytes);
+  // The Dac is part of the picture.
+  CaptureDisplayInputs(a, FrameStartMicros(0));
+  Pc.Vga.Dac[200][1] = 9;
+  CaptureDisplayInputs(b, FrameStartMicros(0));
+  EXPECT_NE(a.Bytes, b.Bytes);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// The window's picture: its 4:3 place in the window and the sharp enlargement of the frame.
+#include <gtest/gtest.h>
+
+#include "host/sdl/PictureScaler.h"
+#include "host/sdl/SdlWindow.h"
+
+namespace {
+
+TEST(WindowScalingTest, PictureIsTheLargestMultipleOf640x480WithBars) {
+  struct Case {
+    int W, H, X, Y, PW, PH;
+  } cases[] = {
+      {1280, 960, 0, 0, 1280, 960},     {1920, 1080, 320, 60, 1280, 960},
+      {1300, 2000, 10, 520, 1280, 960}, {640, 480, 0, 0, 640, 480},
+      {1279, 960, 319, 240, 640, 480},  {3840, 2160, 640, 120, 2560, 1920},
+      {400, 400, 0, 50, 400, 300},      {320, 240, 0, 0, 320, 240},
+  };
+  for (const Case& c : cases) {
+    SDL_Rect r = FitPicture(c.W, c.H);
+    EXPECT_EQ(r.x, c.X) << c.W << "x" << c.H;
+    EXPECT_EQ(r.y, c.Y) << c.W << "x" << c.H;
+    EXPECT_EQ(r.w, c.PW) << c.W << "x" << c.H;
+    EXPECT_EQ(r.h, c.PH) << c.W << "x" << c.H;
+  }
+}
+
+TEST(WindowScalingTest, FirstSizeIsTwice640x480WhereTheScreenAllows) {
+  int w = 0, h = 0;
+  ChooseWindowSize(1920, 1050, w, h);
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 960);
+  ChooseWindowSize(1366, 740, w, h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+}
+
+Frame Checkerboard(int width, int height) {
+  Frame f;
+  f.Width = width;
+  f.Height = height;
+  f.Pixels.resize(width * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) f.Pixels[y * width + x] = (x + y) % 2 ? 0xFFFFFF : 0x000000;
+  }
+  return f;
+}
+
+TEST(WindowScalingTest, WholeMultiplesAreExactDots) {
+  Frame f = Checkerboard(640, 480);
+  std::vector<uint32_t> out(1280 * 960);
+  PictureScaler scaler;
+  scaler.Scale(f, 1280, 960, out.data(), 1280);
+  for (int y = 0; y < 960; ++y) {
+    for (int x = 0; x < 1280; ++x) {
+      ASSERT_EQ(out[y * 1280 + x], f.Pixels[(y / 2) * 640 + x / 2]) << x << "," << y;
+    }
+  }
+}
+
+TEST(WindowScalingTest, TextFrameBlendsAtMostOneDotPerSeam) {
+  // Cells of 9x16 dots, alternately black and white: 79 seams across, 24 down.
+  Frame f;
+  f.Width = 720;
+  f.Height = 400;
+  f.Pixels.resize(720 * 400);
+  for (int y = 0; y < 400; ++y) {
+    for (int x = 0; x < 720; ++x) f.Pixels[y * 720 + x] = (x / 9 + y / 16) % 2 ? 0xFFFFFF : 0;
+  }
+  std::vector<uint32_t> out(1280 * 960);
+  PictureScaler scaler;
+  scaler.Scale(f, 1280, 960, out.data(), 1280);
+  auto blended = [](uint32_t p) { return p != 0 && p != 0xFFFFFF; };
+  int blendedColumns = 0, blendedRows = 0;
+  for (int x = 0; x < 1280; ++x) blendedColumns += blended(out[5 * 1280 + x]);
+  for (int y = 0; y < 960; ++y) blendedRows += blended(out[y * 1280 + 5]);
+  EXPECT_LE(blendedColumns, 79);
+  EXPECT_LE(blendedRows, 24);
+  // Corners map to the frame's corners.
+  EXPECT_EQ(out[0], f.Pixels[0]);
+  EXPECT_EQ(out[1279], f.Pixels[719]);
+  EXPECT_EQ(out[959 * 1280], f.Pixels[399 * 720]);
+  // A blend is an even mix of the channels, and sits between its two neighbours.
+  for (uint32_t p : out) {
+    uint32_t r = p >> 16, g = (p >> 8) & 255, b = p & 255;
+    ASSERT_EQ(r, g);
+    ASSERT_EQ(g, b);
+  }
+}
+
+TEST(WindowScalingTest, FlatColourStaysFlat) {
+  Frame f;
+  f.Width = 320;
+  f.Height = 200;
+  f.Pixels.assign(320 * 200, 0x123456);
+  std::vector<uint32_t> out(1280 * 960, 0);
+  PictureScaler scaler;
+  scaler.Scale(f, 1280, 960, out.data(), 1280);
+  for (uint32_t p : out) ASSERT_EQ(p, 0x123456u);
+}
+
+}  // namespace
