@@ -223,10 +223,15 @@ uint16_t LoadModule(uint16_t handle, uint32_t offset, uint16_t& useEms,
       got != length) {
     return kModuleCorrupt;
   }
-  int probe = openmpt::probe_file_header(openmpt::probe_file_header_flags_default2,
-                                         reinterpret_cast<const std::byte*>(data.data()),
-                                         data.size(), data.size());
-  if (probe == openmpt::probe_file_header_result_failure) return kModuleBadFormat;
+  if (data.empty()) return kModuleBadFormat;
+  try {
+    int probe = openmpt::probe_file_header(openmpt::probe_file_header_flags_default2,
+                                           reinterpret_cast<const std::byte*>(data.data()),
+                                           data.size(), data.size());
+    if (probe == openmpt::probe_file_header_result_failure) return kModuleBadFormat;
+  } catch (...) {
+    return kModuleBadFormat;
+  }
   try {
     std::ostringstream log;  // the player's warnings are of no use to the user
     Kit.Module = std::make_unique<openmpt::module_ext>(data.data(), data.size(), log);
