@@ -13,6 +13,7 @@
 #include "host/headless/HeadlessHost.h"
 #include "host/sdl/SdlHost.h"
 #include "host/terminal/TerminalHost.h"
+#include "platform/pc/Audio.h"
 #include "platform/pc/Host.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Signals.h"
@@ -62,6 +63,12 @@ int main(int argc, char** argv) {
   }
   if (!host) {
     std::fprintf(stderr, "lumivox: %s\n", error.c_str());
+    return 2;
+  }
+  // LUMIVOX_AUDIO: a WAV copy of everything the audio output plays, on every host.
+  const char* audio = std::getenv("LUMIVOX_AUDIO");
+  if (audio && *audio && !StartAudioCapture(audio, error)) {
+    std::fprintf(stderr, "lumivox: LUMIVOX_AUDIO: %s\n", error.c_str());
     return 2;
   }
   InstallEndSignals();

@@ -7,6 +7,7 @@
 
 #include "platform/Dac.h"
 #include "platform/Timing.h"
+#include "platform/pc/Audio.h"
 #include "platform/pc/Host.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Video.h"
@@ -246,9 +247,11 @@ void OutPort(uint16_t port, uint8_t value) {
         Pc.Timer2Divisor = (Pc.Timer2Divisor & 0x00FF) | (value << 8);
       }
       Pc.TimerLowByteNext = !Pc.TimerLowByteNext;
+      UpdateSpeaker();
       break;
     case 0x61:
       Pc.Port61 = value;
+      UpdateSpeaker();
       break;
     default:
       break;
@@ -377,6 +380,8 @@ bool KeyBufferEmpty() {
 }
 
 [[noreturn]] void TerminateMachine(int exitCode) {
+  // The audio copy is complete once the exit actions have run (the sound kit released).
+  EndAudioCapture();
   Host().Finish(exitCode);
   std::exit(exitCode);
 }
