@@ -1,6 +1,7 @@
 // The headless host: a virtual clock that every wait advances at once, keys from a script
-// (LUMIVOX_KEYS), screen dumps (LUMIVOX_DUMP) at each completed fade-in, each key wait and the
-// end. It is the interface the end-to-end tests are written against (docs/testing.md).
+// (LUMIVOX_KEYS), screen dumps (LUMIVOX_DUMP) at each completed fade-in, each key wait, each
+// Print Screen that reaches the machine's own handler, and the end. It is the interface the
+// end-to-end tests are written against (docs/testing.md).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,8 @@ class HeadlessHost : public PcHost {
   void Poll() override { DeliverTimedKeys(); }
   void OnPortPoll() override;
   void OnScreenComplete() override { Dump("fadein"); }
+  // The machine's own Print Screen handler ran: the screen is dumped, as a screenshot.
+  void OnPrintScreen() override { Dump("prtsc"); }
   void Finish(int exitCode) override;
 
  private:
