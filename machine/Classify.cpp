@@ -35,40 +35,31 @@ uint16_t HerculesOrMda() {
   return 1;
 }
 
+// Adapter family and display by the active display code 00h to 08h; 01h (MDA) has the Hercules
+// test decide between 1 and 2.
+struct DisplayClass {
+  uint16_t Type, Mono;
+};
+constexpr DisplayClass kByDisplayCode[9] = {
+    {4, 0},  // 00h no display
+    {1, 1},  // 01h MDA, monochrome display
+    {3, 0},  // 02h CGA, colour display
+    {4, 1},  // 03h reserved
+    {4, 0},  // 04h EGA, colour display
+    {4, 1},  // 05h EGA, monochrome display
+    {6, 0},  // 06h PGA, colour display
+    {6, 1},  // 07h VGA, analog monochrome
+    {6, 0},  // 08h VGA, analog colour
+};
+
 void ClassifyByDisplayCode(uint8_t code) {
-  switch (code) {
-    case 0x00:  // no display
-    case 0x04:  // EGA, colour display
-      AdapterType = 4;
-      MonoDisplay = 0;
-      break;
-    case 0x01:  // MDA, monochrome display
-      AdapterType = HerculesOrMda();
-      MonoDisplay = 1;
-      break;
-    case 0x02:  // CGA, colour display
-      AdapterType = 3;
-      MonoDisplay = 0;
-      break;
-    case 0x03:  // reserved
-    case 0x05:  // EGA, monochrome display
-      AdapterType = 4;
-      MonoDisplay = 1;
-      break;
-    case 0x06:  // PGA, colour display
-    case 0x08:  // VGA, analog colour
-      AdapterType = 6;
-      MonoDisplay = 0;
-      break;
-    case 0x07:  // VGA, analog monochrome
-      AdapterType = 6;
-      MonoDisplay = 1;
-      break;
-    default:  // MCGA and the codes the BIOS cannot name
-      AdapterType = 5;
-      MonoDisplay = code & 1;
-      break;
+  if (code >= 9) {  // MCGA and the codes the BIOS cannot name
+    AdapterType = 5;
+    MonoDisplay = code & 1;
+    return;
   }
+  AdapterType = code == 0x01 ? HerculesOrMda() : kByDisplayCode[code].Type;
+  MonoDisplay = kByDisplayCode[code].Mono;
 }
 
 // The 8086 family: the 80186 uses only the low 5 bits of a shift count, so F000h shifted by 33

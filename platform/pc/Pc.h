@@ -27,6 +27,7 @@ bool ParseMachineProfile(const std::string& text, MachineProfile& profile, std::
 bool AnswersDisplayCombination(const MachineProfile& profile);
 // Whether an EGA or VGA BIOS is present (EGA information and font services answer).
 bool HasEgaBios(const MachineProfile& profile);
+// A monochrome display: the BIOS starts in mode 7 with the CRT controller at 3B4h.
 bool IsMonochromeProfile(const MachineProfile& profile);
 
 struct VgaState {

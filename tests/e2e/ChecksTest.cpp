@@ -135,6 +135,15 @@ TEST(Usage, QuestionMarkOrSlashQuestionMarkShowsTheUsageOnly) {
   }
 }
 
+// The usage text needs no window: with a display that cannot be opened it still appears.
+TEST(Usage, NeedsNoDisplay) {
+  TempDir dir;
+  RunResult r = RunLumivox(
+      dir.Path, {"/?"}, {{"LUMIVOX_HOST", ""}, {"DISPLAY", ":9791"}, {"SDL_VIDEODRIVER", "x11"}});
+  EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
+  EXPECT_EQ(r.Stdout, kUsage);
+}
+
 TEST(Usage, OtherParametersStartTheProgram) {
   for (std::vector<std::string> args :
        {std::vector<std::string>{"/?x"}, {"x?"}, {"/"}, {"x", "?"}, {"/silent"}, {"/SILENT"}}) {
