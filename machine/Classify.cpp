@@ -66,10 +66,10 @@ void ClassifyByDisplayCode(uint8_t code) {
 // moves once and carries; the V20 leaves the zero flag alone in a multiply, Intel's clear it.
 uint16_t Classify8086Family() {
   ShiftLeft(0xF000, 33);
-  if (ReadFlags() & kCarryFlagBit) return 2;
+  if (ReadFlags() & kCarryFlag) return 2;
   ClearRegister();
   MultiplyBytes(0x40, 0x40);
-  return (ReadFlags() & kZeroFlagBit) ? 0 : 1;
+  return (ReadFlags() & kZeroFlag) ? 0 : 1;
 }
 
 // The 80386 has no alignment-check bit to flip; the 80486 has. The stack is aligned first so

@@ -7,8 +7,9 @@
 
 #include <cstdint>
 
-constexpr uint16_t kCarryFlagBit = 0x0001;
-constexpr uint16_t kZeroFlagBit = 0x0040;
+#include "platform/Machine.h"  // kZeroFlag
+
+constexpr uint16_t kCarryFlag = 0x0001;
 constexpr uint32_t kAlignmentCheckBit = 0x00040000;  // bit 18 of the 32-bit flags
 
 // PUSHF/POP and PUSH/POPF. Bit 9 is the interrupt flag: writing it enables or disables

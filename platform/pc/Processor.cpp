@@ -99,24 +99,24 @@ uint16_t ShiftLeft(uint16_t value, uint8_t count) {
     carry = (value & 0x8000) != 0;
     value = static_cast<uint16_t>(value << 1);
   }
-  SetFlag(kCarryFlagBit, carry);
-  SetFlag(kZeroFlagBit, value == 0);
+  SetFlag(kCarryFlag, carry);
+  SetFlag(kZeroFlag, value == 0);
   SetFlag(kSignFlagBit, (value & 0x8000) != 0);
   return value;
 }
 
 uint16_t ClearRegister() {
-  SetFlag(kCarryFlagBit, false);
+  SetFlag(kCarryFlag, false);
   SetFlag(kSignFlagBit, false);
-  SetFlag(kZeroFlagBit, true);
+  SetFlag(kZeroFlag, true);
   return 0;
 }
 
 uint16_t MultiplyBytes(uint8_t a, uint8_t b) {
   uint16_t product = static_cast<uint16_t>(a * b);
-  SetFlag(kCarryFlagBit, (product >> 8) != 0);
+  SetFlag(kCarryFlag, (product >> 8) != 0);
   SetFlag(0x0800, (product >> 8) != 0);  // overflow goes with carry
-  if (Pc.Profile.Cpu != CpuKind::V20) SetFlag(kZeroFlagBit, product == 0);
+  if (Pc.Profile.Cpu != CpuKind::V20) SetFlag(kZeroFlag, product == 0);
   return product;
 }
 
