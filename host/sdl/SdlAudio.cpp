@@ -2,17 +2,8 @@
 #include "host/sdl/SdlAudio.h"
 
 #include <cstdint>
-#include <cstring>
 
-namespace {
-
-// The sound kit's mix of interleaved 16-bit stereo frames at the opened rate. Until the
-// machine's mixer is there, the output is silent.
-void MixInto(int16_t* stereo, int frames) {
-  std::memset(stereo, 0, static_cast<size_t>(frames) * 2 * sizeof(int16_t));
-}
-
-}  // namespace
+#include "platform/pc/Audio.h"
 
 bool SdlAudio::Open(int rate) {
   if (Device) return true;
@@ -47,5 +38,6 @@ void SdlAudio::Close() {
 }
 
 void SdlAudio::Fill(void*, Uint8* stream, int bytes) {
-  MixInto(reinterpret_cast<int16_t*>(stream), bytes / 4);
+  // The mixer takes its own lock; the stream is 16-bit stereo as asked at opening.
+  MixAudio(reinterpret_cast<int16_t*>(stream), bytes / 4);
 }
