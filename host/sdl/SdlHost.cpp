@@ -95,7 +95,9 @@ bool SdlHost::Start(std::string& error) {
     PresentInterval = 1000000 / mode.refresh_rate;
   }
   if (const char* trace = std::getenv("LUMIVOX_TRACE"); trace && *trace) {
+    // A trace of the waits, presents and completed fade-ins, read as it grows by the tests.
     TraceFile = std::fopen(trace, "w");
+    if (TraceFile) setvbuf(TraceFile, nullptr, _IOLBF, 0);
   }
   return true;
 }
@@ -122,6 +124,7 @@ void SdlHost::SleepUntil(int64_t micros) {
 }
 
 void SdlHost::WaitForKey() {
+  if (KeyBufferEmpty()) Trace("keywait %lld\n", static_cast<long long>(NowMicros()));
   Run(kNever, true);
 }
 
@@ -218,6 +221,10 @@ void SdlHost::Handle(const SDL_Event& event) {
 }
 
 void SdlHost::Apply(const BiosKey& key) {
+  if (key.Type != BiosKey::Kind::None) {
+    Trace("key %d %02X %02X %d\n", static_cast<int>(key.Type), key.Character, key.ScanCode,
+          static_cast<int>(key.Keypad));
+  }
   switch (key.Type) {
     case BiosKey::Kind::None:
       break;
