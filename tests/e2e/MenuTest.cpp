@@ -17,6 +17,11 @@ struct PagingCase {
   std::vector<std::pair<int, int>> States;  // (top, selected) at each key read, from the start
 };
 
+// Test names and failure messages show the case's name.
+void PrintTo(const PagingCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
 class MenuPaging : public testing::TestWithParam<PagingCase> {};
 
 TEST_P(MenuPaging, EachKeyLeavesTheExpectedPosition) {

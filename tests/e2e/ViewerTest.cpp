@@ -45,6 +45,11 @@ struct ScrollCase {
   std::vector<std::pair<int, int>> Shown;  // (first, last) line at each key read; 0 for none
 };
 
+// Test names and failure messages show the case's name.
+void PrintTo(const ScrollCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
 class ViewerScrolling : public testing::TestWithParam<ScrollCase> {};
 
 TEST_P(ViewerScrolling, EachKeyShowsTheExpectedLines) {
