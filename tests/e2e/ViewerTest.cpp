@@ -303,12 +303,17 @@ RunResult RunChangingFileAfterScan(const std::string& dir, const std::string& ar
   // A first run finds which dumps the menu's first key read and the fade-in before it are.
   std::map<std::string, std::string> plain = env;
   plain["LUMIVOX_KEYS"] = "Esc";
-  RunLumivox(dir, {}, plain);
+  RunResult first = RunLumivox(dir, {}, plain);
   std::vector<Dump> dumps = ReadDumps(dir);
   int index = 0;
-  for (const Dump& d : dumps) {
-    ++index;
-    if (d.Kind == "key") break;
+  for (size_t i = 0; i < dumps.size() && index == 0; ++i) {
+    if (dumps[i].Kind == "key" && i > 0 && dumps[i - 1].Kind == "fadein") {
+      index = static_cast<int>(i) + 1;
+    }
+  }
+  if (index == 0) {
+    ADD_FAILURE() << "no menu key read after a fade-in: " << first.Stdout;
+    return first;
   }
   char fade[32], key[32];
   std::snprintf(fade, sizeof fade, "/dumps/%04d-fadein.txt", index - 1);
