@@ -194,6 +194,30 @@ TEST(Menu, NumLockIsTurnedOffBeforeEveryKeyRead) {
   EXPECT_EQ(ReadMenu(menus[2]).Selected, 2);
 }
 
+// Keys that arrive while the menu fades in are typed ahead: they never reach the menu.
+TEST(Menu, KeysTypedDuringTheFadeInAreDiscarded) {
+  TempDir dir;
+  WriteEntries(dir.Path, 5);
+  RunResult r = RunLumivox(dir.Path, {}, {{"LUMIVOX_KEYS", "Esc"}});
+  ASSERT_EQ(r.ExitCode, 0);
+  long long fadeEnd = -1;
+  for (const Dump& d : ReadDumps(dir.Path)) {
+    if (d.Kind == "fadein" && IsMenu(d)) {
+      fadeEnd = d.Millis;
+      break;
+    }
+  }
+  ASSERT_GT(fadeEnd, 500);
+  std::string keys =
+      "Down@" + std::to_string(fadeEnd - 400) + ",P@" + std::to_string(fadeEnd - 100) + ",Down,Esc";
+  r = RunLumivox(dir.Path, {}, {{"LUMIVOX_KEYS", keys}});
+  ASSERT_EQ(r.ExitCode, 0) << r.Stdout << r.Stderr;
+  std::vector<Dump> menus = KeyDumps(ReadDumps(dir.Path), IsMenu);
+  ASSERT_EQ(menus.size(), 2u);
+  EXPECT_EQ(ReadMenu(menus[0]).Selected, 1);
+  EXPECT_EQ(ReadMenu(menus[1]).Selected, 2);
+}
+
 TEST(Menu, MenuScreenFadesInOverTheBackdropWithTheWindowBlank) {
   TempDir dir;
   WriteEntries(dir.Path, 3);

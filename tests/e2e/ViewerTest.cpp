@@ -1,7 +1,6 @@
 // The art viewer end to end: scrolling files of several lengths, what the loading keeps and
 // drops, the title, rule and status bar, files that leave colours or sequences open, the heap
 // and the line store's limits, and files that go away after the scan.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -285,16 +284,6 @@ void DrainFifo(const std::string& path, std::chrono::steady_clock::time_point de
     if (n == 0 && (connected || (p.revents & POLLHUP))) break;
   }
   close(fd);
-}
-
-void RemoveDumps(const std::string& dir) {
-  std::string dumpDir = dir + "/dumps";
-  if (DIR* d = opendir(dumpDir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      if (e->d_name[0] != '.') unlink((dumpDir + "/" + e->d_name).c_str());
-    }
-    closedir(d);
-  }
 }
 
 RunResult RunChangingFileAfterScan(const std::string& dir, const std::string& art,

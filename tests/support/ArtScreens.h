@@ -2,6 +2,9 @@
 // files of numbered lines, and the menu and viewer screens read back from dumps.
 #pragma once
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -108,6 +111,17 @@ inline std::vector<Dump> KeyDumps(const std::vector<Dump>& dumps, bool (*is)(con
     if (d.Kind == "key" && is(d)) out.push_back(d);
   }
   return out;
+}
+
+// Removes the dumps of an earlier run in dir, so that the next run's stand alone.
+inline void RemoveDumps(const std::string& dir) {
+  std::string dumpDir = dir + "/dumps";
+  if (DIR* d = opendir(dumpDir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      if (e->d_name[0] != '.') unlink((dumpDir + "/" + e->d_name).c_str());
+    }
+    closedir(d);
+  }
 }
 
 // count copies of key, comma-separated.
