@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Dac.h"
+#include "platform/Processor.h"
 #include "platform/Timing.h"
 #include "platform/pc/Audio.h"
 #include "platform/pc/Host.h"
@@ -48,13 +49,9 @@ PcHost& Host() {
 void ResetMachine(const MachineProfile& profile) {
   Pc = PcState{};
   Pc.Profile = profile;
-  bool mono = profile.Display == DisplayKind::Mda || profile.Display == DisplayKind::Hercules ||
-              profile.Display == DisplayKind::VgaMono || profile.Display == DisplayKind::EgaMono;
-  uint16_t crtc =
-      (profile.Display == DisplayKind::Mda || profile.Display == DisplayKind::Hercules ||
-       profile.Display == DisplayKind::VgaMono || profile.Display == DisplayKind::EgaMono)
-          ? 0x3B4
-          : 0x3D4;
+  WriteFlags(0x0202);  // interrupts enabled, the processor's fixed bits in place
+  bool mono = IsMonochromeProfile(profile);
+  uint16_t crtc = mono ? 0x3B4 : 0x3D4;
   Pc.Bda[kBdaCrtcPort] = crtc & 0xFF;
   Pc.Bda[kBdaCrtcPort + 1] = crtc >> 8;
   uint16_t equipment = 0x0021;  // a floppy drive and the maths-free basics
@@ -147,6 +144,7 @@ InterruptHandler GetInterruptVector(uint8_t number) {
 }
 void SetInterruptVector(uint8_t number, InterruptHandler handler) {
   Pc.Vectors[number] = handler;
+  ++Pc.VectorWrites[number];
 }
 void DisableInterrupts() {
   Pc.InterruptsEnabled = false;
