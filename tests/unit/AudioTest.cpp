@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/AnsiOutput.h"
 #include "console/TextConsole.h"
 #include "host/headless/HeadlessHost.h"
 #include "platform/SoundKit.h"
@@ -76,6 +77,37 @@ size_t FirstSound(const std::vector<int16_t>& samples) {
   return samples.size() / 2;
 }
 
+struct Tone {
+  size_t First = 0, Frames = 0;
+  double Hertz = 0;
+};
+
+// The one stretch of speaker sound in the copy: where it starts, how long it lasts, its pitch.
+Tone FindTone(const WavData& wav) {
+  Tone tone;
+  size_t first = wav.Frames(), last = 0, rises = 0, firstRise = 0, lastRise = 0;
+  for (size_t f = 0; f < wav.Frames(); ++f) {
+    int16_t left = wav.Samples[f * 2], right = wav.Samples[f * 2 + 1];
+    EXPECT_EQ(left, right);
+    if (left == 0) continue;
+    EXPECT_TRUE(left == kSpeakerAmplitude || left == -kSpeakerAmplitude) << left;
+    first = std::min(first, f);
+    last = f;
+    if (f > first && left > 0 && wav.Samples[(f - 1) * 2] < 0) {
+      if (rises++ == 0) firstRise = f;
+      lastRise = f;
+    }
+  }
+  if (first == wav.Frames()) return tone;
+  tone.First = first;
+  tone.Frames = last - first + 1;
+  if (rises > 1) {
+    double period = static_cast<double>(lastRise - firstRise) / static_cast<double>(rises - 1);
+    tone.Hertz = wav.Rate / period;
+  }
+  return tone;
+}
+
 TEST_F(AudioTest, ToneOf440HertzFor100Milliseconds) {
   MachineProfile noCard;
   noCard.SoundCard = SoundCardKind::None;
@@ -90,24 +122,22 @@ TEST_F(AudioTest, ToneOf440HertzFor100Milliseconds) {
   ASSERT_EQ(wav.Rate, kSpeakerRate);  // no card: the speaker chose the rate
   ASSERT_EQ(wav.Channels, 2);
   EXPECT_NEAR(static_cast<double>(wav.Frames()), 0.2 * kSpeakerRate, 1);
-  size_t first = wav.Frames(), last = 0, rises = 0, firstRise = 0, lastRise = 0;
-  for (size_t f = 0; f < wav.Frames(); ++f) {
-    int16_t left = wav.Samples[f * 2], right = wav.Samples[f * 2 + 1];
-    ASSERT_EQ(left, right);
-    if (left == 0) continue;
-    ASSERT_TRUE(left == kSpeakerAmplitude || left == -kSpeakerAmplitude) << left;
-    first = std::min(first, f);
-    last = f;
-    if (f > first && left > 0 && wav.Samples[(f - 1) * 2] < 0) {
-      if (rises++ == 0) firstRise = f;
-      lastRise = f;
-    }
-  }
-  EXPECT_NEAR(static_cast<double>(first), 0.05 * kSpeakerRate, 1);
-  EXPECT_NEAR(static_cast<double>(last - first + 1), 0.1 * kSpeakerRate, 1);
-  ASSERT_GT(rises, 40u);
-  double period = static_cast<double>(lastRise - firstRise) / static_cast<double>(rises - 1);
-  EXPECT_NEAR(kSpeakerRate / period, 440.0, 1.0);
+  Tone tone = FindTone(wav);
+  EXPECT_NEAR(static_cast<double>(tone.First), 0.05 * kSpeakerRate, 1);
+  EXPECT_NEAR(static_cast<double>(tone.Frames), 0.1 * kSpeakerRate, 1);
+  EXPECT_NEAR(tone.Hertz, 440.0, 1.0);
+}
+
+TEST_F(AudioTest, BellInArtTextIsTheSameTone) {
+  StartSoundMachine();
+  StartCapture();
+  AnsiWrite("ding\a dong");
+  Pause(10);
+  WavData wav = Captured();
+  Tone tone = FindTone(wav);
+  EXPECT_NEAR(static_cast<double>(tone.Frames), 0.1 * wav.Rate, 1);
+  EXPECT_NEAR(tone.Hertz, 440.0, 1.0);
+  EXPECT_EQ(RowText(1, 1, 10), "ding dong ");
 }
 
 TEST_F(AudioTest, CopyIsTheModuleAsLibopenmptRendersIt) {
