@@ -88,8 +88,8 @@ bool ConvertNumber(std::string_view text, int16_t& value) {
 // The field's text: `length` characters after the first occurrence of the letter (found
 // without regard to case), or from the start when the letter does not occur.
 bool ReadBlasterField(const ShortString& blaster, char letter, int length, int16_t& value) {
-  std::string_view upper = View(UpperCase(blaster));
-  size_t found = upper.find(letter);
+  ShortString upper = UpperCase(blaster);
+  size_t found = View(upper).find(letter);
   size_t p = found == std::string_view::npos ? 0 : found + 1;
   std::string_view text = View(blaster);
   std::string_view field = p < text.size() ? text.substr(p, static_cast<size_t>(length)) : "";

@@ -43,16 +43,8 @@ class AudioTest : public ::testing::Test {
   }
   // Loads the module through an sb16 driver and starts output, as the music start-up does.
   void LoadAndStart(const std::string& module, uint8_t channels) {
-    WriteBytes("Vok.VKM", module);
-    WriteDriver("sb16", "VokSb16.drv");
-    uint16_t port = kAutoPort;
-    uint8_t irq = kAutoIrq, dma = kAutoDma;
-    ASSERT_EQ(LoadDriver(MakeShortString("VokSb16.drv"), 45, 8192, port, irq, dma), 0);
-    uint16_t handle = OpenModuleFile(MakeShortString("Vok.VKM"));
-    uint16_t ems = 0;
     ModuleHeaderRecord header;
-    ASSERT_EQ(LoadModule(handle, 0, ems, header), 0);
-    CloseModuleFile(handle);
+    ASSERT_EQ(LoadThroughSb16(module, header), 0);
     StartOutput(channels, 0);
   }
   WorkDir Dir;
@@ -207,10 +199,15 @@ TEST_F(AudioTest, MixPulledFromAnotherThread) {
   WavData wav = Captured();
   ASSERT_GE(wav.Frames(), 45000u);
   std::vector<int16_t> reference = Reference(module, 45000, 45000);
-  // The tones may have sounded now and then; the module is there underneath, in order.
-  size_t same = 0;
-  for (size_t i = 0; i < 45000 * 2; ++i) same += wav.Samples[i] == reference[i];
-  EXPECT_GT(same, 45000u * 2 * 9 / 10);
+  // The tones sounded now and then; underneath them the module is there, in order.
+  size_t other = 0, toned = 0;
+  for (size_t i = 0; i < 45000 * 2; ++i) {
+    int difference = wav.Samples[i] - reference[i];
+    toned += difference != 0;
+    other += difference != 0 && difference != kSpeakerAmplitude && difference != -kSpeakerAmplitude;
+  }
+  EXPECT_EQ(other, 0u);
+  EXPECT_LT(toned, 45000u * 2);
 }
 
 TEST_F(AudioTest, CopyIsCompleteWhenASignalEndsTheRun) {

@@ -79,7 +79,7 @@ TEST_F(SoundKitTest, LoadDriverCodesAndSettings) {
     SCOPED_TRACE(c.Name);
     WorkDir dir;
     if (c.Family.rfind("text:", 0) == 0) {
-      WriteBytes("DRIVER.DRV", c.Family.substr(5));
+      WriteFileBytes("DRIVER.DRV", c.Family.substr(5));
     } else if (!c.Family.empty()) {
       WriteDriver(c.Family, "DRIVER.DRV");
     }
@@ -127,21 +127,6 @@ TEST_F(SoundKitTest, DriverFileTextAndTool) {
   EXPECT_FALSE(WriteDriverFile("sb16", "no/such/dir/x.drv", error));
 }
 
-// Loads the bytes as the module file through a loaded sb16 driver.
-uint16_t LoadBytes(const std::string& bytes, ModuleHeaderRecord& header, uint32_t offset = 0) {
-  WriteBytes("MODULE.MOD", bytes);
-  WriteDriver("sb16", "VokSb16.drv");
-  uint16_t port = kAutoPort;
-  uint8_t irq = kAutoIrq, dma = kAutoDma;
-  EXPECT_EQ(LoadDriver(MakeShortString("VokSb16.drv"), 45, 8192, port, irq, dma), 0);
-  uint16_t handle = OpenModuleFile(MakeShortString("module.mod"));
-  EXPECT_NE(handle, kNoModuleFile);
-  uint16_t ems = 1;
-  uint16_t result = LoadModule(handle, offset, ems, header);
-  CloseModuleFile(handle);
-  return result;
-}
-
 TEST_F(SoundKitTest, LoadModuleResults) {
   struct Case {
     const char* Name;
@@ -160,13 +145,13 @@ TEST_F(SoundKitTest, LoadModuleResults) {
     SCOPED_TRACE(c.Name);
     StartSoundMachine();
     ModuleHeaderRecord header;
-    EXPECT_EQ(LoadBytes(c.Bytes, header, c.Offset), c.Result);
+    EXPECT_EQ(LoadThroughSb16(c.Bytes, header, c.Offset), c.Result);
     FreeDriver();
   }
 }
 
 TEST_F(SoundKitTest, LoadModuleNeedsALoadedDriver) {
-  WriteBytes("MODULE.MOD", MakeMod());
+  WriteFileBytes("MODULE.MOD", MakeMod());
   StartSoundMachine();
   uint16_t handle = OpenModuleFile(MakeShortString("MODULE.MOD"));
   ASSERT_NE(handle, kNoModuleFile);
@@ -179,7 +164,7 @@ TEST_F(SoundKitTest, LoadModuleNeedsALoadedDriver) {
 TEST_F(SoundKitTest, HeaderRecordOfAMod) {
   StartSoundMachine();
   ModuleHeaderRecord header;
-  ASSERT_EQ(LoadBytes(MakeMod(6, 2, "header test"), header), 0);
+  ASSERT_EQ(LoadThroughSb16(MakeMod(6, 2, "header test"), header), 0);
   const uint8_t* h = header.Bytes;
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(h)), "header test");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(h + 32)), "mod");
@@ -191,7 +176,7 @@ TEST_F(SoundKitTest, HeaderRecordOfAMod) {
 TEST_F(SoundKitTest, ModuleFileNeedsReadAndWriteAccess) {
   StartSoundMachine();
   EXPECT_EQ(OpenModuleFile(MakeShortString("absent.mod")), kNoModuleFile);
-  WriteBytes("LOCKED.MOD", MakeMod());
+  WriteFileBytes("LOCKED.MOD", MakeMod());
   chmod("LOCKED.MOD", 0444);
   EXPECT_EQ(OpenModuleFile(MakeShortString("locked.mod")), kNoModuleFile);
   chmod("LOCKED.MOD", 0644);
@@ -219,13 +204,13 @@ TEST_F(SoundKitTest, EveryCorpusModuleLoadsWithLibopenmptsChannelCount) {
     if (name == "MANIFEST.tsv" || !entry.is_regular_file()) continue;
     SCOPED_TRACE(name);
     // The corpus is read-only; the kit needs a module it may also write.
-    std::string bytes = ReadBytes(entry.path().string());
+    std::string bytes = ReadFileBytes(entry.path().string());
     std::ostringstream log;
     openmpt::module reference(bytes.data(), bytes.size(), log);
     int channels = std::min(reference.get_num_channels(), 32);
     StartSoundMachine();
     ModuleHeaderRecord header;
-    ASSERT_EQ(LoadBytes(bytes, header), 0);
+    ASSERT_EQ(LoadThroughSb16(bytes, header), 0);
     int used = 0;
     for (int i = 0; i < 32; ++i) used += header.Bytes[82 + i] != 0xFF;
     EXPECT_EQ(used, channels);
