@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/RunLumivox.h"
+#include "tests/support/WavFile.h"
 #include "tools/lumivox-demo/Pictures.h"
 
 namespace fs = std::filesystem;
@@ -154,39 +155,19 @@ TEST(Demo, TheLongScrollerReachesItsBottom) {
   EXPECT_TRUE(bottom);
 }
 
-// The samples of a 16-bit PCM WAV file, all channels interleaved.
-std::vector<int16_t> WavSamples(const std::string& bytes) {
-  std::vector<int16_t> samples;
-  size_t at = 12;
-  int bits = 0;
-  while (at + 8 <= bytes.size()) {
-    std::string id = bytes.substr(at, 4);
-    uint32_t size = 0;
-    for (int i = 0; i < 4; ++i)
-      size |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 4 + i])) << (8 * i);
-    if (id == "fmt ") bits = static_cast<uint8_t>(bytes[at + 8 + 14]);
-    if (id == "data" && bits == 16) {
-      for (size_t i = at + 8; i + 1 < at + 8 + size && i + 1 < bytes.size(); i += 2) {
-        samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
-                                               (static_cast<uint8_t>(bytes[i + 1]) << 8)));
-      }
-    }
-    at += 8 + size + (size & 1);
-  }
-  return samples;
-}
-
 TEST(Demo, TheMusicPlaysFromTheOpeningToTheCredits) {
   TempDir dir;
   CopyDemo(dir);
   RunResult r =
       RunLumivox(dir.Path, {}, {{"LUMIVOX_KEYS", "Esc"}, {"LUMIVOX_AUDIO", dir / "music.wav"}});
   ASSERT_EQ(r.ExitCode, 0) << r.Stdout << r.Stderr;
-  std::vector<int16_t> samples = WavSamples(ReadFileBytes(dir / "music.wav"));
-  ASSERT_GT(samples.size(), 44100u * 2 * 8) << "less than the two five-second pictures";
+  WavData wav;
+  std::string error;
+  ASSERT_TRUE(ReadWav(dir / "music.wav", wav, error)) << error;
+  ASSERT_GT(wav.Frames(), static_cast<size_t>(wav.Rate) * 8) << "less than the two pictures";
   double energy = 0;
-  for (int16_t s : samples) energy += static_cast<double>(s) * s;
-  EXPECT_GT(std::sqrt(energy / samples.size()), 500.0) << "the WAV is all but silent";
+  for (int16_t s : wav.Samples) energy += static_cast<double>(s) * s;
+  EXPECT_GT(std::sqrt(energy / wav.Samples.size()), 500.0) << "the WAV is all but silent";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// Driver files: "LUMIVOX SOUND DRIVER 1", then the family the driver drives, CR LF ends.
+// The five driver files of a collection, in the order the music start-up tries them, each
+// written in the sound kit's own format.
 #include "tools/lumivox-demo/DriverFiles.h"
 
-#include <fstream>
+#include "platform/pc/DriverFile.h"
 
 bool WriteDriverFiles(const std::string& dir, std::string& error) {
   static const char* const kDrivers[][2] = {{"Vokgus.drv", "gus"},
@@ -10,13 +11,7 @@ bool WriteDriverFiles(const std::string& dir, std::string& error) {
                                             {"VokSBPRO.Drv", "sbpro"},
                                             {"voksb10.drv", "sb"}};
   for (const auto& d : kDrivers) {
-    std::string path = dir + "/" + d[0];
-    std::ofstream out(path, std::ios::binary);
-    out << "LUMIVOX SOUND DRIVER 1\r\n" << d[1] << "\r\n";
-    if (!out) {
-      error = "cannot write " + path;
-      return false;
-    }
+    if (!WriteDriverFile(d[1], dir + "/" + d[0], error)) return false;
   }
   return true;
 }

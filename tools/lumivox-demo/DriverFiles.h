@@ -1,4 +1,4 @@
-// The sound-card driver files of a collection: an identification line and the card family.
+// The sound-card driver files of a collection, one for each card family.
 #pragma once
 
 #include <string>
