@@ -124,8 +124,9 @@ TEST(Pack, MakesAViewableCollectionAndLeavesTheSourceAsItWas) {
         << name;
   }
 
-  // Viewed end to end: the menu lists the pieces by their descriptions, and each opens.
-  RunResult view = RunLumivox(dest, {"/silent"}, {{"LUMIVOX_KEYS", "Down,Enter,Esc,Esc"}});
+  // Viewed end to end: the menu lists the pieces by their descriptions in name order (bell.nfo,
+  // OWN.ANS, PLAIN.ANS, ...), and the third opens.
+  RunResult view = RunLumivox(dest, {"/silent"}, {{"LUMIVOX_KEYS", "Down,Down,Enter,Esc,Esc"}});
   ASSERT_EQ(view.ExitCode, 0) << view.Stdout << view.Stderr;
   std::vector<Dump> dumps = ReadDumps(dest);
   const Dump* menu = nullptr;
