@@ -216,15 +216,20 @@ TEST_F(PcxTest, PaletteRegistersPackTheTwoBitLevels) {
 }
 
 TEST_F(PcxTest, RunsCarryAcrossLinesAndPlanes) {
-  // 10-byte lines: runs of 63 pass up to six line ends at once.
+  // 10-byte lines: a run of 63 begins at the last byte of row 0 and passes six line ends,
+  // into row 7.
   PcxPicture p = BlankPcx(10, 20, 8, 1);
   p.Version = 3;
   for (int y = 0; y < 20; ++y) {
-    for (int x = 0; x < 10; ++x) p.At(x, y) = y < 19 ? 5 : static_cast<uint8_t>(x);
+    for (int x = 0; x < 10; ++x) {
+      int v = y == 0 ? (x < 9 ? x : 5) : y < 7 || (y == 7 && x < 2) ? 5 : (x * 3 + y) % 11;
+      p.At(x, y) = static_cast<uint8_t>(v);
+    }
   }
   p.RunsCrossLines = true;
   std::string bytes = EncodePcx(p);
-  ASSERT_EQ(static_cast<uint8_t>(bytes[128]), 0xFF);  // a run of 63 over more than six lines
+  ASSERT_EQ(static_cast<uint8_t>(bytes[128 + 9]), 0xFF);
+  ASSERT_EQ(bytes[128 + 10], 5);
   Show(Write("runs.pcx", bytes));
   ExpectScreen(p);
 
