@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "platform/Dac.h"
+#include "platform/Processor.h"
 #include "platform/Timing.h"
+#include "platform/pc/Audio.h"
 #include "platform/pc/Host.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Video.h"
@@ -47,13 +49,9 @@ PcHost& Host() {
 void ResetMachine(const MachineProfile& profile) {
   Pc = PcState{};
   Pc.Profile = profile;
-  bool mono = profile.Display == DisplayKind::Mda || profile.Display == DisplayKind::Hercules ||
-              profile.Display == DisplayKind::VgaMono || profile.Display == DisplayKind::EgaMono;
-  uint16_t crtc =
-      (profile.Display == DisplayKind::Mda || profile.Display == DisplayKind::Hercules ||
-       profile.Display == DisplayKind::VgaMono || profile.Display == DisplayKind::EgaMono)
-          ? 0x3B4
-          : 0x3D4;
+  WriteFlags(0x0202);  // interrupts enabled, the processor's fixed bits in place
+  bool mono = IsMonochromeProfile(profile);
+  uint16_t crtc = mono ? 0x3B4 : 0x3D4;
   Pc.Bda[kBdaCrtcPort] = crtc & 0xFF;
   Pc.Bda[kBdaCrtcPort + 1] = crtc >> 8;
   uint16_t equipment = 0x0021;  // a floppy drive and the maths-free basics
@@ -146,6 +144,7 @@ InterruptHandler GetInterruptVector(uint8_t number) {
 }
 void SetInterruptVector(uint8_t number, InterruptHandler handler) {
   Pc.Vectors[number] = handler;
+  ++Pc.VectorWrites[number];
 }
 void DisableInterrupts() {
   Pc.InterruptsEnabled = false;
@@ -246,9 +245,11 @@ void OutPort(uint16_t port, uint8_t value) {
         Pc.Timer2Divisor = (Pc.Timer2Divisor & 0x00FF) | (value << 8);
       }
       Pc.TimerLowByteNext = !Pc.TimerLowByteNext;
+      UpdateSpeaker();
       break;
     case 0x61:
       Pc.Port61 = value;
+      UpdateSpeaker();
       break;
     default:
       break;
@@ -374,6 +375,8 @@ bool KeyBufferEmpty() {
 }
 
 [[noreturn]] void TerminateMachine(int exitCode) {
+  // The audio copy is complete once the exit actions have run (the sound kit released).
+  EndAudioCapture();
   Host().Finish(exitCode);
   std::exit(exitCode);
 }

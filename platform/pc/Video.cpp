@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/Timing.h"
+#include "platform/pc/Audio.h"
 #include "platform/pc/Host.h"
 #include "platform/pc/Pc.h"
 
@@ -133,8 +134,10 @@ void Beep() {
   Pc.Timer2Divisor = divisor;
   uint8_t gate = Pc.Port61;
   Pc.Port61 = gate | 3;
+  UpdateSpeaker();
   SleepMilliseconds(250);
   Pc.Port61 = gate;
+  UpdateSpeaker();
 }
 
 void Teletype(uint8_t ch) {

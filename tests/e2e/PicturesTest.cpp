@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "tests/support/ArtScreens.h"
 #include "tests/support/PcxWriter.h"
 #include "tests/support/PngFile.h"
 #include "tests/support/RunLumivox.h"
@@ -31,12 +32,12 @@ int FirstDump(const std::vector<Dump>& dumps, const std::string& kind, int mode,
   return -1;
 }
 
-TEST(Pictures, OpeningAndClosingPicturesShowInTheirOwnColoursAroundTheScanAndBeforeTheCredits) {
+TEST(Pictures, OpeningPictureThenScanAndMenuThenClosingPictureAndCredits) {
   TempDir dir;
   WriteDataFiles(dir.Path);
   WriteCollectionPictures(dir.Path);
-  WriteFileBytes(dir / "A.ANS", DescribedFile("First piece"));
-  RunResult r = RunLumivox(dir.Path, {}, {});
+  WriteFileBytes(dir / "A.ANS", DescribedFile(EntryDescription(1)));
+  RunResult r = RunLumivox(dir.Path, {}, {{"LUMIVOX_KEYS", "Esc"}});
   EXPECT_EQ(r.ExitCode, 0) << r.Stdout << r.Stderr;
   std::vector<Dump> dumps = ReadDumps(dir.Path);
 
@@ -65,8 +66,14 @@ TEST(Pictures, OpeningAndClosingPicturesShowInTheirOwnColoursAroundTheScanAndBef
   // Five seconds on the picture, a fade out, and the scan screen's own fade in.
   EXPECT_GE(dumps[scan].Millis - dumps[opening].Millis, 5000 + 2 * 900);
 
-  int closing = FirstDump(dumps, "fadein", 18, scan);
-  ASSERT_GT(closing, scan);
+  int menu = -1;
+  for (size_t i = static_cast<size_t>(scan); i < dumps.size() && menu < 0; ++i) {
+    if (dumps[i].Kind == "key" && IsMenu(dumps[i])) menu = static_cast<int>(i);
+  }
+  ASSERT_GT(menu, scan);
+  EXPECT_EQ(ReadMenu(dumps[menu]).Rows, 1);
+  int closing = FirstDump(dumps, "fadein", 18, menu);
+  ASSERT_GT(closing, menu);
   PcxPicture boxes = BoxesPicture16();
   png = PngOf(dir, dumps[closing]);
   ASSERT_EQ(png.Width, 640);
@@ -121,7 +128,7 @@ TEST(Pictures, EveryGraphicsModeIsDumpedAsAPictureOfTheDisplay) {
     TempDir dir;
     WriteDataFiles(dir.Path);
     WritePcxFile(dir / "Vok.vkp", m.Picture);
-    RunResult r = RunLumivox(dir.Path, {}, {});
+    RunResult r = RunLumivox(dir.Path, {}, {{"LUMIVOX_KEYS", "Esc"}});
     EXPECT_EQ(r.ExitCode, 0) << r.Stdout << r.Stderr;
     std::vector<Dump> dumps = ReadDumps(dir.Path);
     int shown = FirstDump(dumps, "fadein", m.Mode);
@@ -143,7 +150,7 @@ TEST(Pictures, PictureThatCannotBeShownLeavesItsMessageThroughTheWait) {
   WriteDataFiles(dir.Path);
   PcxPicture wrong = BlankPcx(32, 32, 8, 3);  // 24-bit colour
   WritePcxFile(dir / "Vok.vkp", wrong);
-  RunResult r = RunLumivox(dir.Path, {}, {});
+  RunResult r = RunLumivox(dir.Path, {}, {{"LUMIVOX_KEYS", "Esc"}});
   EXPECT_EQ(r.ExitCode, 0) << r.Stdout << r.Stderr;
   std::vector<Dump> dumps = ReadDumps(dir.Path);
   ASSERT_FALSE(dumps.empty());

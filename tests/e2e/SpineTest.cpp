@@ -15,14 +15,24 @@ TEST(Spine, ScanScreenFadesInWhiteAtColumn30Row12) {
   WriteFileBytes(dir / "B.ANS", DescribedFile("Second piece"));
   WriteFileBytes(dir / "C.ANS", DescribedFile("Third piece"));
   WriteFileBytes(dir / "PLAIN.TXT", "no header here\r\n");
-  RunResult r = RunLumivox(dir.Path, {}, {});
+  RunResult r = RunLumivox(dir.Path, {}, {{"LUMIVOX_KEYS", "Esc"}});
   EXPECT_EQ(r.ExitCode, 0) << r.Stdout << r.Stderr;
   std::vector<Dump> dumps = ReadDumps(dir.Path);
   const Dump* scan = nullptr;
+  const Dump* before = nullptr;
   for (const Dump& d : dumps) {
-    if (d.Kind == "fadein" && d.Text(12, 30, 56) == "[Reading File Descriptions]") scan = &d;
+    if (d.Kind == "fadein" && d.Text(12, 30, 56) == "[Reading File Descriptions]") {
+      scan = &d;
+      break;
+    }
+    before = &d;
   }
   ASSERT_NE(scan, nullptr);
+  ASSERT_NE(before, nullptr);  // the opening picture's fade-in
+  // The opening picture's 5 seconds and fade-out, the black frame, and the scan's own fade-in:
+  // every wait moved the virtual clock.
+  long long frame = 1000 / 70;
+  EXPECT_GE(scan->Millis - before->Millis, 5000 + 64 * frame + 64 * frame);
   EXPECT_EQ(scan->Attr(30, 12), 0x0F);
   EXPECT_EQ(scan->Mode, 3);
   EXPECT_FALSE(scan->CursorShown);

@@ -191,6 +191,7 @@ std::vector<Dump> ReadDumps(const std::string& dir) {
     std::sscanf(dump.Header.c_str(), "mode %d cursor %d,%d %15s dac %15s t=%lld", &dump.Mode,
                 &dump.CursorColumn, &dump.CursorRow, shown, dac, &dump.Millis);
     dump.CursorShown = std::strcmp(shown, "shown") == 0;
+    dump.NumLock = dump.Header.find(" numlock on") != std::string::npos;
     dump.Dac = dac;
     std::string line;
     while (std::getline(in, line)) {

@@ -35,6 +35,7 @@ struct Dump {
   bool CursorShown = false;
   std::string Dac;
   long long Millis = 0;
+  bool NumLock = false;
   std::string Png;  // graphics dumps: the PNG's file name
 
   // The attribute of a cell, 1-based.

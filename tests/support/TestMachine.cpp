@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/AnsiInterpreter.h"
 #include "console/AnsiOutput.h"
 #include "console/TextConsole.h"
 #include "platform/System.h"
@@ -21,6 +22,7 @@ void StartTestMachine(const MachineProfile& profile) {
   ResetMachine(profile);
   ResetHeapForTests();
   Console = ConsoleState{};
+  AnsiInterpreter = AnsiInterpreterState{};
   StartConsole();
   StartAnsiChannels();
 }
