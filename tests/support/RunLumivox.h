@@ -6,14 +6,7 @@
 #include <string>
 #include <vector>
 
-struct TempDir {
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string Path;
-  std::string operator/(const std::string& name) const { return Path + "/" + name; }
-};
+#include "tests/support/TempDir.h"
 
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);
