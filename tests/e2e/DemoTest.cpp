@@ -121,9 +121,10 @@ TEST(Demo, OpeningMenuEveryPieceAndClosingThroughTheHeadlessHost) {
     }
     EXPECT_GT(inked, 100) << file << " shows next to nothing";
     if (file == "DESK.ANS") {
-      // Drawn by positions inside the window: the title bar on window row 1, the task bar on
-      // row 16, nothing scrolled.
-      EXPECT_EQ(view->Attr(1, 9), 0x30);
+      // Drawn by positions inside the window: the Notes box from window row 3, column 6, the
+      // task bar on row 16, nothing scrolled.
+      EXPECT_EQ(view->Text(11, 6, 6), "\u250C");
+      EXPECT_EQ(view->Attr(6, 11), 0x7F);
       EXPECT_EQ(view->Text(24, 3, 7), "Start");
       EXPECT_EQ(view->Attr(3, 24), 0x20);
     }
