@@ -269,9 +269,8 @@ uint8_t PeekByte(uint16_t segment, uint16_t offset) {
       return Pc.Bda[offset & 0xFF];
     case 0xB800:
     case 0xB000:
-      return Pc.TextMemory[offset & 0x7FFF];
     case 0xA000:
-      return Pc.LinearMemory[offset];
+      return ReadVideoByte(segment, offset);
     default:
       return 0xFF;
   }
@@ -288,10 +287,8 @@ void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
       break;
     case 0xB800:
     case 0xB000:
-      Pc.TextMemory[offset & 0x7FFF] = value;
-      break;
     case 0xA000:
-      Pc.LinearMemory[offset] = value;
+      WriteVideoByte(segment, offset, value);
       break;
     default:
       break;

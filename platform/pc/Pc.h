@@ -40,6 +40,7 @@ struct VgaState {
   uint8_t Border = 0;
   uint8_t SequencerIndex = 0, Sequencer[8] = {};  // Sequencer[2] is the map mask
   uint8_t GraphicsIndex = 0, Graphics[9] = {};    // Graphics[5] is the mode register
+  uint8_t Latch[4] = {};                          // loaded by every read of the planes
   uint8_t CrtcIndex = 0, Crtc[32] = {};  // 0Ah/0Bh cursor start/end, 0Eh/0Fh cursor location
   int64_t ModeEpochMicros = 0;           // the moment the mode was set: frame 0 begins here
   double FrameHz = 70.086;
