@@ -35,7 +35,7 @@ void PictureScaler::PlanAxis(int from, int to, std::vector<Tap>& taps) {
   }
 }
 
-void PictureScaler::Scale(const Frame& frame, int width, int height, uint32_t* out, int pitch) {
+void PictureScaler::Plan(const Frame& frame, int width, int height) {
   if (frame.Width != ColumnsFrom || width != ColumnsTo) {
     PlanAxis(frame.Width, width, Columns);
     ColumnsFrom = frame.Width;
@@ -46,6 +46,41 @@ void PictureScaler::Scale(const Frame& frame, int width, int height, uint32_t* o
     RowsFrom = frame.Height;
     RowsTo = height;
   }
+}
+
+PictureScaler::Span PictureScaler::Reach(const std::vector<Tap>& taps, int first, int last) {
+  // Taps never go back, so the output dots that read frame dots first..last are one run.
+  Span s{0, -1};
+  int n = static_cast<int>(taps.size());
+  while (s.First < n && taps[s.First].Second < first) ++s.First;
+  s.Last = s.First - 1;
+  while (s.Last + 1 < n && taps[s.Last + 1].First <= last) ++s.Last;
+  return s;
+}
+
+void PictureScaler::Scale(const Frame& frame, int width, int height, uint32_t* out, int pitch) {
+  Plan(frame, width, height);
+  ScaleSpans(frame, Span{0, width - 1}, Span{0, height - 1}, out, pitch);
+}
+
+bool PictureScaler::ScaleChanged(const Frame& frame, int frameLeft, int frameTop, int frameRight,
+                                 int frameBottom, int width, int height, uint32_t* out, int pitch,
+                                 int& x, int& y, int& w, int& h) {
+  Plan(frame, width, height);
+  Span columns = Reach(Columns, frameLeft, frameRight);
+  Span rows = Reach(Rows, frameTop, frameBottom);
+  if (columns.Last < columns.First || rows.Last < rows.First) return false;
+  ScaleSpans(frame, columns, rows, out, pitch);
+  x = columns.First;
+  y = rows.First;
+  w = columns.Last - columns.First + 1;
+  h = rows.Last - rows.First + 1;
+  return true;
+}
+
+void PictureScaler::ScaleSpans(const Frame& frame, Span columns, Span rows, uint32_t* out,
+                               int pitch) {
+  const int width = ColumnsTo;
   // Two frame rows scaled across: an output row is one of them or a blend of both, and the
   // second row of a seam is the first of the rows after it.
   for (auto& line : Lines) line.resize(width);
@@ -59,21 +94,23 @@ void PictureScaler::Scale(const Frame& frame, int width, int height, uint32_t* o
     held[i] = row;
     const uint32_t* from = &frame.Pixels[static_cast<size_t>(row) * frame.Width];
     uint32_t* to = Lines[i].data();
-    for (int x = 0; x < width; ++x) {
+    for (int x = columns.First; x <= columns.Last; ++x) {
       const Tap& t = Columns[x];
       to[x] = Mix(from[t.First], from[t.Second], t.Weight);
     }
     return to;
   };
-  for (int y = 0; y < height; ++y) {
+  for (int y = rows.First; y <= rows.Last; ++y) {
     const Tap& r = Rows[y];
     uint32_t* target = out + static_cast<size_t>(y) * pitch;
     const uint32_t* first = scaled(r.First);
     if (r.Weight == 0) {
-      std::copy(first, first + width, target);
+      std::copy(first + columns.First, first + columns.Last + 1, target + columns.First);
       continue;
     }
     const uint32_t* second = scaled(r.Second);
-    for (int x = 0; x < width; ++x) target[x] = Mix(first[x], second[x], r.Weight);
+    for (int x = columns.First; x <= columns.Last; ++x) {
+      target[x] = Mix(first[x], second[x], r.Weight);
+    }
   }
 }

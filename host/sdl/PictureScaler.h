@@ -13,6 +13,12 @@ class PictureScaler {
  public:
   // Writes the frame scaled to width x height into out (pitch in pixels).
   void Scale(const Frame& frame, int width, int height, uint32_t* out, int pitch);
+  // The same for only the output dots that read the frame's rectangle left..right, top..bottom
+  // (inclusive): out holds the rest from before. Gives the output rectangle written, or false
+  // when it is empty.
+  bool ScaleChanged(const Frame& frame, int frameLeft, int frameTop, int frameRight,
+                    int frameBottom, int width, int height, uint32_t* out, int pitch, int& x,
+                    int& y, int& w, int& h);
 
  private:
   // For each output dot along an axis: the two frame dots it lies between and the weight of
@@ -21,7 +27,13 @@ class PictureScaler {
     int First, Second;
     uint32_t Weight;
   };
+  struct Span {
+    int First, Last;
+  };
   static void PlanAxis(int from, int to, std::vector<Tap>& taps);
+  static Span Reach(const std::vector<Tap>& taps, int first, int last);
+  void Plan(const Frame& frame, int width, int height);
+  void ScaleSpans(const Frame& frame, Span columns, Span rows, uint32_t* out, int pitch);
 
   int ColumnsFrom = 0, ColumnsTo = 0, RowsFrom = 0, RowsTo = 0;
   std::vector<Tap> Columns, Rows;

@@ -1,6 +1,6 @@
 // The window host. Emulated time is the monotonic clock since the host started; the program's
 // waits are where the host runs: it handles window and key events, presents the display when
-// it has changed (at most at the screen's own refresh rate, never waiting for it), and sleeps
+// it has changed (at most once an emulated frame, never waiting for the monitor), and sleeps
 // until the wait's end, the next moment the picture changes by itself (blink, cursor) or the
 // next event. Frames keep the emulated retrace's pace, so a fade takes its 64 frames whatever
 // the monitor does.
@@ -69,7 +69,7 @@ class SdlHost : public PcHost {
   DisplayInputs ShownInputs, CurrentInputs;
   bool Redraw = true;
   int64_t LastPresent = -kNever / 2;
-  int64_t PresentInterval = 1000000 / 60;
+  int64_t LastPresentFrame = -1;
   int64_t PresentCost = 2000;  // a running average of how long a present takes
   int64_t NextPortService = 0;
   AltKeypadEntry AltEntry;
@@ -89,10 +89,6 @@ bool SdlHost::Start(std::string& error) {
   if (!Window.Create(error)) {
     SDL_Quit();
     return false;
-  }
-  SDL_DisplayMode mode;
-  if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
-    PresentInterval = 1000000 / mode.refresh_rate;
   }
   if (const char* trace = std::getenv("LUMIVOX_TRACE"); trace && *trace) {
     // A trace of the waits, presents and completed fade-ins, read as it grows by the tests.
@@ -168,17 +164,21 @@ void SdlHost::OnPortPoll() {
 int64_t SdlHost::Show(int64_t now, int64_t deadline) {
   CaptureDisplayInputs(CurrentInputs, now);
   if (Redraw || !Window.Shown() || CurrentInputs.Bytes != ShownInputs.Bytes) {
-    if (now - LastPresent < PresentInterval) return LastPresent + PresentInterval;
+    // One present per emulated frame at most, as the frame begins: a retrace wait has just
+    // returned and the whole frame is there to present in.
+    int64_t frame = FrameIndexAt(now);
+    if (frame == LastPresentFrame && Window.Shown()) return FrameStartMicros(frame + 1);
     // A present that would end the wait late waits for the next one (a retrace wait returns on
     // time, and the fade's next step is shown instead), unless nothing was shown for long.
     bool late = deadline - now < PresentCost * 3 / 2 + 500;
     if (late && Window.Shown() && now - LastPresent < kLongestUnshownMicros) return kNever;
     bool first = !Window.Shown();
     RenderDisplay(Picture, now);
-    Window.Present(Picture);
+    Window.Present(Picture, Redraw);
     std::swap(ShownInputs, CurrentInputs);
     Redraw = false;
     LastPresent = now;
+    LastPresentFrame = frame;
     int64_t cost = NowMicros() - now;
     if (!first) PresentCost = (PresentCost * 7 + cost) / 8;  // the first also maps the window
     Trace("present %lld %lld\n", static_cast<long long>(now), static_cast<long long>(cost));

@@ -2,8 +2,9 @@
 // 640x480 (720x400 text, 320x200, 640x350, 640x200) are shown at 4:3 too: the frame is first
 // enlarged by whole multiples with sharp dots to at least the picture's size, then smoothed
 // down onto it, which keeps the dots crisp without uneven rows and columns. A graphics card does
-// this with two textures; without one (the software renderer, or OpenGL on a rasteriser that
-// runs on the processor) the frame is scaled on the processor in one pass and copied as it is.
+// this with two textures; without one (only the software renderer, or OpenGL on a rasteriser
+// that runs on the processor) the part of the frame that changed is scaled on the processor in
+// one pass, straight into the window's surface, and only that part is sent to the display.
 #include "host/sdl/SdlWindow.h"
 
 #include <algorithm>
@@ -47,6 +48,29 @@ void ChooseWindowSize(int usableWidth, int usableHeight, int& width, int& height
   height = 480 * k;
 }
 
+bool ChangedRectangle(const Frame& before, const Frame& after, int& left, int& top, int& right,
+                      int& bottom) {
+  const int width = after.Width;
+  top = -1;
+  for (int y = 0; y < after.Height; ++y) {
+    const uint32_t* a = &before.Pixels[static_cast<size_t>(y) * width];
+    const uint32_t* b = &after.Pixels[static_cast<size_t>(y) * width];
+    if (std::memcmp(a, b, width * sizeof(uint32_t)) == 0) continue;
+    if (top < 0) {
+      top = y;
+      left = width;
+      right = -1;
+    }
+    bottom = y;
+    int first = 0, last = width - 1;
+    while (a[first] == b[first]) ++first;
+    while (a[last] == b[last]) --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
+  }
+  return top >= 0;
+}
+
 bool SdlWindow::Create(std::string& error) {
   SDL_Rect usable{0, 0, 1280, 960};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 1280, 960};
@@ -60,15 +84,11 @@ bool SdlWindow::Create(std::string& error) {
       !MakeWindow(width, height, SDL_RENDERER_SOFTWARE, error)) {
     return false;
   }
-  ScaleOnProcessor = DrawsOnProcessor(Renderer);
-  SDL_RendererInfo info;
-  if (ScaleOnProcessor && !driverChosen && SDL_GetRendererInfo(Renderer, &info) == 0 &&
-      !(info.flags & SDL_RENDERER_SOFTWARE)) {
-    // OpenGL on the processor: the plain software renderer does the same for a fraction.
-    Close();
-    if (!MakeWindow(width, height, SDL_RENDERER_SOFTWARE, error)) return false;
-  }
-  return true;
+  if (driverChosen || !DrawsOnProcessor(Renderer)) return true;
+  // Drawing on the processor: the window's own surface, without a renderer, costs least.
+  Close();
+  ScaleOnProcessor = true;
+  return MakeWindow(width, height, 0, error);
 }
 
 bool SdlWindow::MakeWindow(int width, int height, Uint32 rendererFlags, std::string& error) {
@@ -79,33 +99,13 @@ bool SdlWindow::MakeWindow(int width, int height, Uint32 rendererFlags, std::str
     return false;
   }
   SDL_SetWindowMinimumSize(Window, 320, 240);
+  if (rendererFlags == 0) return true;
   Renderer = SDL_CreateRenderer(Window, -1, rendererFlags);
   if (!Renderer) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     Close();
     return false;
   }
-  return true;
-}
-
-bool SdlWindow::DrawScaledOnProcessor(const Frame& frame, const SDL_Rect& place) {
-  if (place.w <= 0 || place.h <= 0) return true;
-  if (!Source || place.w != SourceWidth || place.h != SourceHeight) {
-    if (Source) SDL_DestroyTexture(Source);
-    Source = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                               place.w, place.h);
-    if (!Source) return false;
-    SDL_SetTextureScaleMode(Source, SDL_ScaleModeNearest);
-    SourceWidth = place.w;
-    SourceHeight = place.h;
-  }
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(Source, nullptr, &pixels, &pitch) != 0) return false;
-  Scaler.Scale(frame, place.w, place.h, static_cast<uint32_t*>(pixels), pitch / 4);
-  SDL_UnlockTexture(Source);
-  SDL_RenderClear(Renderer);
-  SDL_RenderCopy(Renderer, Source, nullptr, &place);
   return true;
 }
 
@@ -140,21 +140,26 @@ bool SdlWindow::PrepareTextures(int frameWidth, int frameHeight, const SDL_Rect&
   return true;
 }
 
-void SdlWindow::Present(const Frame& frame) {
-  if (!Renderer || frame.Width <= 0 || frame.Height <= 0) return;
+void SdlWindow::Present(const Frame& frame, bool whole) {
+  if (!Window || frame.Width <= 0 || frame.Height <= 0) return;
   if (!Visible) {
     SDL_ShowWindow(Window);
     Visible = true;
+    whole = true;
   }
+  if (ScaleOnProcessor) {
+    PresentOnSurface(frame, whole);
+  } else {
+    PresentWithRenderer(frame);
+  }
+}
+
+void SdlWindow::PresentWithRenderer(const Frame& frame) {
+  if (!Renderer) return;
   int areaWidth = 0, areaHeight = 0;
   SDL_GetRendererOutputSize(Renderer, &areaWidth, &areaHeight);
   SDL_Rect place = FitPicture(areaWidth, areaHeight);
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-  if (ScaleOnProcessor) {
-    if (!DrawScaledOnProcessor(frame, place)) SDL_RenderClear(Renderer);
-    SDL_RenderPresent(Renderer);
-    return;
-  }
   if (!PrepareTextures(frame.Width, frame.Height, place)) {
     SDL_RenderClear(Renderer);
     SDL_RenderPresent(Renderer);
@@ -169,6 +174,49 @@ void SdlWindow::Present(const Frame& frame) {
   SDL_RenderClear(Renderer);
   SDL_RenderCopy(Renderer, Enlarged ? Enlarged : Source, nullptr, &place);
   SDL_RenderPresent(Renderer);
+}
+
+void SdlWindow::PresentOnSurface(const Frame& frame, bool whole) {
+  SDL_Surface* surface = SDL_GetWindowSurface(Window);
+  if (!surface) return;
+  SDL_Rect place = FitPicture(surface->w, surface->h);
+  if (place.w <= 0 || place.h <= 0) return;
+  whole = whole || place.x != DrawnPlace.x || place.y != DrawnPlace.y || place.w != DrawnPlace.w ||
+          place.h != DrawnPlace.h || frame.Width != Drawn.Width || frame.Height != Drawn.Height;
+  int left = 0, top = 0, right = frame.Width - 1, bottom = frame.Height - 1;
+  if (!whole && !ChangedRectangle(Drawn, frame, left, top, right, bottom)) return;
+  bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (whole) SDL_memset4(surface->pixels, 0, surface->pitch / 4 * surface->h);
+  uint32_t* picture;
+  int pitch;
+  if (direct) {
+    picture = static_cast<uint32_t*>(surface->pixels) + place.y * (surface->pitch / 4) + place.x;
+    pitch = surface->pitch / 4;
+  } else {
+    Converted.resize(static_cast<size_t>(place.w) * place.h);
+    picture = Converted.data();
+    pitch = place.w;
+  }
+  int x = 0, y = 0, w = 0, h = 0;
+  bool drawn = Scaler.ScaleChanged(frame, left, top, right, bottom, place.w, place.h, picture,
+                                   pitch, x, y, w, h);
+  if (drawn && !direct) {
+    uint8_t* to = static_cast<uint8_t*>(surface->pixels) + (place.y + y) * surface->pitch +
+                  (place.x + x) * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, picture + y * pitch + x, pitch * 4,
+                      surface->format->format, to, surface->pitch);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  Drawn = frame;
+  DrawnPlace = place;
+  if (whole) {
+    SDL_UpdateWindowSurface(Window);
+  } else if (drawn) {
+    SDL_Rect changed{place.x + x, place.y + y, w, h};
+    SDL_UpdateWindowSurfaceRects(Window, &changed, 1);
+  }
 }
 
 void SdlWindow::ToggleFullScreen() {
@@ -187,4 +235,6 @@ void SdlWindow::Close() {
   Renderer = nullptr;
   Window = nullptr;
   Visible = false;
+  Drawn = Frame{};
+  DrawnPlace = SDL_Rect{0, 0, 0, 0};
 }

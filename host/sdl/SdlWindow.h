@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 #include "host/sdl/PictureScaler.h"
 #include "platform/pc/Render.h"
@@ -18,6 +19,10 @@ SDL_Rect FitPicture(int areaWidth, int areaHeight);
 // The window's first size: twice 640x480 where the usable screen area allows it, else once.
 void ChooseWindowSize(int usableWidth, int usableHeight, int& width, int& height);
 
+// The rectangle (inclusive) where two frames of one size differ; false when they are equal.
+bool ChangedRectangle(const Frame& before, const Frame& after, int& left, int& top, int& right,
+                      int& bottom);
+
 class SdlWindow {
  public:
   SdlWindow() = default;
@@ -25,18 +30,20 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
   ~SdlWindow() { Close(); }
 
-  // Makes the hidden window and its renderer; false with a message.
+  // Makes the hidden window (and its renderer where a graphics card draws); false with a message.
   bool Create(std::string& error);
   bool Shown() const { return Visible; }
-  // Draws a frame and puts it on screen, showing the window first if it is still hidden.
-  void Present(const Frame& frame);
+  // Draws a frame and puts it on screen, showing the window first if it is still hidden; whole:
+  // the window lost its contents (exposed, resized), so everything is drawn again.
+  void Present(const Frame& frame, bool whole);
   void ToggleFullScreen();
   void Close();
 
  private:
   bool MakeWindow(int width, int height, Uint32 rendererFlags, std::string& error);
   bool PrepareTextures(int frameWidth, int frameHeight, const SDL_Rect& place);
-  bool DrawScaledOnProcessor(const Frame& frame, const SDL_Rect& place);
+  void PresentWithRenderer(const Frame& frame);
+  void PresentOnSurface(const Frame& frame, bool whole);
 
   SDL_Window* Window = nullptr;
   SDL_Renderer* Renderer = nullptr;
@@ -45,8 +52,12 @@ class SdlWindow {
   int SourceWidth = 0, SourceHeight = 0;
   int EnlargedWidth = 0, EnlargedHeight = 0;
   bool Visible = false;
-  // Without a graphics card the frame is scaled here: a rasteriser on the processor costs
-  // many times more for the same picture.
+  // Without a graphics card the frame is scaled here, straight into the window's surface, and
+  // only the part that changed is scaled and sent: a rasteriser on the processor would cost many
+  // times more for the same picture.
   bool ScaleOnProcessor = false;
   PictureScaler Scaler;
+  Frame Drawn;  // the frame on the surface
+  SDL_Rect DrawnPlace{0, 0, 0, 0};
+  std::vector<uint32_t> Converted;  // the picture, for a surface of another pixel format
 };

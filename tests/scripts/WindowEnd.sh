@@ -8,9 +8,9 @@ StartDisplay
 dir=$WORK/collection
 MakeCollection "$dir"
 
-# Closing the window, as a window manager asks it to.
+# Closing the window at the menu, as a window manager asks it to.
 StartWindow "$dir"
-WaitForTrace "$dir" present || fail "nothing presented"
+WaitForTrace "$dir" keywait 1 60 || fail "the menu never waited for a key"
 window=$(WindowOf "$LUMIVOX_PID")
 [ -n "$window" ] || fail "no window shown"
 python3 "$SUPPORT/CloseWindow.py" "$window"
@@ -18,18 +18,19 @@ code=0
 wait "$LUMIVOX_PID" || code=$?
 [ "$code" = 0 ] || fail "closing the window ended lumivox with $code"
 kill -0 "$LUMIVOX_PID" 2>/dev/null && fail "lumivox still runs"
-grep -q "VGA graphics adapter detected" "$dir/stdout.txt" || fail "no final screen on stdout"
+grep -q "Blinking letters" "$dir/stdout.txt" || fail "no final screen (the menu) on stdout"
 grep -q '^finish .* 0$' "$dir/trace.txt" || fail "the host did not finish"
 [ -z "$(xdotool search --pid "$LUMIVOX_PID" 2>/dev/null)" ] || fail "a window was left"
 
-# SIGINT: 130, with the final screen.
+# SIGINT during the scan screen's fade-in: 130, with that screen on stdout.
 StartWindow "$dir"
-WaitForTrace "$dir" present || fail "nothing presented"
+WaitForTrace "$dir" complete 1 || fail "the opening picture never came"
+WaitForTrace "$dir" complete 2 || fail "the scan screen never came"
 kill -INT "$LUMIVOX_PID"
 code=0
 wait "$LUMIVOX_PID" || code=$?
 [ "$code" = 130 ] || fail "SIGINT ended lumivox with $code, not 130"
-grep -q "VGA graphics adapter detected" "$dir/stdout.txt" || fail "no final screen after SIGINT"
+grep -q "Reading File Descriptions" "$dir/stdout.txt" || fail "no final screen after SIGINT"
 
 # The usage text and a refusal: their text on stdout, no frame presented, so no window shown.
 StartWindow "$dir" /?

@@ -7,11 +7,11 @@ StartDisplay
 dir=$WORK/collection
 MakeCollection "$dir"
 StartWindow "$dir"
-WaitForTrace "$dir" present || fail "nothing presented"
+# The keys go in while the opening picture stands, which flushes them afterwards.
+WaitForTrace "$dir" complete || fail "no fade-in completed"
 window=$(WindowOf "$LUMIVOX_PID")
 [ -n "$window" ] || fail "no window shown"
-xdotool windowfocus --sync "$window"
-xdotool mousemove --window "$window" 100 100
+FocusWindow "$window"
 
 # Each xdotool key and the trace line it must give (kinds: 1 keystroke, 2 keypad, 3 NumLock,
 # 6 full screen). The keypad keys are named by their NumLock-off symbols, so that xdotool

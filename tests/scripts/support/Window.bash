@@ -5,6 +5,7 @@
 set -euo pipefail
 
 LUMIVOX=$(realpath "${1:?usage: SCRIPT LUMIVOX_BINARY BUILD_DIR}")
+BUILD=$(realpath "${2:?usage: SCRIPT LUMIVOX_BINARY BUILD_DIR}")
 SUPPORT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WORK=$(mktemp -d)
 PIDS=()
@@ -47,18 +48,13 @@ StartDisplay() {
   export SDL_AUDIODRIVER=dummy
 }
 
-# A collection: stand-ins for the data files and described art files, one of them blinking.
+# A collection: the demo collection (pictures, tune, drivers, art) with a blinking piece that
+# sorts first, so that it is the menu's first row.
 MakeCollection() {
   local dir=$1
-  mkdir -p "$dir"
-  printf 'not a picture' >"$dir/Vok.vkp"
-  printf 'not a picture' >"$dir/Vok2.vkp"
-  printf 'not a module' >"$dir/Vok.VKM"
-  printf 'not a driver' >"$dir/voksb10.drv"
+  "$BUILD/lumivox-demo" "$dir" >/dev/null || fail "cannot make the demo collection"
   printf '@@DESCRIPT "Blinking letters"\r\n\033[0;1;33;44mSteady \033[5;31mBLINK\033[0m steady\r\n' \
     >"$dir/BLINK.ANS"
-  printf '@@DESCRIPT "Colour bars"\r\n\033[41m    \033[42m    \033[43m    \033[44m    \033[0m\r\n' \
-    >"$dir/BARS.ANS"
 }
 
 # Starts lumivox in the window in a directory, with its trace; sets LUMIVOX_PID.
@@ -114,15 +110,24 @@ Enlarge() {
   convert "$in" -filter point -resize "$big!" -filter Triangle -resize "$3!" "$out"
 }
 
-# The headless host's PNG of the same run's first completed fade-in, enlarged to the picture.
-HeadlessPicture() {
-  local dir=$1 out=$2 size=$3
+# Runs the headless host in the collection with keys (LUMIVOX_KEYS) and PNG dumps in DIR/dumps.
+RunHeadless() {
+  local dir=$1 keys=$2
+  rm -rf "$dir/dumps"
   mkdir -p "$dir/dumps"
   (cd "$dir" && env -u DISPLAY LUMIVOX_HOST=headless LUMIVOX_DUMP="$dir/dumps" LUMIVOX_DUMP_PNG=1 \
-    LUMIVOX_KEYS="${KEYS:-Esc}" "$LUMIVOX" >"$dir/headless.txt" 2>&1) || true
-  local png
-  png=$(ls "$dir"/dumps/0001-*.png | head -1)
-  Enlarge "$png" "$out" "$size"
+    LUMIVOX_KEYS="$keys" "$LUMIVOX" >"$dir/headless.txt" 2>&1) || true
+}
+
+# The PNG of the Nth headless dump of a kind (fadein, key).
+HeadlessDump() {
+  ls "$1"/dumps/*-"$2".png | sed -n "${3:-1}p"
+}
+
+# Makes the window the keyboard's focus, with the pointer over it.
+FocusWindow() {
+  xdotool windowfocus --sync "$1"
+  xdotool mousemove --window "$1" 10 10
 }
 
 # Process CPU time (user + system) in clock ticks.
