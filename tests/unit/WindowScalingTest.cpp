@@ -99,3 +99,42 @@ TEST(WindowScalingTest, FlatColourStaysFlat) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowScalingTest, ScalingWhatChangedGivesTheWholeScaleOfTheNewFrame) {
+  Frame before;
+  before.Width = 720;
+  before.Height = 400;
+  before.Pixels.resize(720 * 400);
+  uint32_t seed = 1;
+  for (uint32_t& p : before.Pixels) p = (seed = seed * 1103515245 + 12345) >> 8;
+  Frame after = before;
+  for (int y = 128; y < 144; ++y) {
+    for (int x = 63; x < 108; ++x) after.Pixels[y * 720 + x] ^= 0x00FFFFFF;  // a blinking word
+  }
+  int left = 0, top = 0, right = 0, bottom = 0;
+  ASSERT_TRUE(ChangedRectangle(before, after, left, top, right, bottom));
+  EXPECT_EQ(left, 63);
+  EXPECT_EQ(right, 107);
+  EXPECT_EQ(top, 128);
+  EXPECT_EQ(bottom, 143);
+  EXPECT_FALSE(ChangedRectangle(after, after, left, top, right, bottom));
+
+  PictureScaler scaler;
+  std::vector<uint32_t> changed(1280 * 960), whole(1280 * 960);
+  scaler.Scale(before, 1280, 960, changed.data(), 1280);
+  ChangedRectangle(before, after, left, top, right, bottom);
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(scaler.ScaleChanged(after, left, top, right, bottom, 1280, 960, changed.data(), 1280,
+                                  x, y, w, h));
+  scaler.Scale(after, 1280, 960, whole.data(), 1280);
+  EXPECT_EQ(changed, whole);
+  // Only the word's neighbourhood was written: about 80x38 of the window's dots.
+  EXPECT_LE(w, 84);
+  EXPECT_LE(h, 42);
+  EXPECT_GE(x, 110);
+  EXPECT_GE(y, 305);
+}
+
+}  // namespace
