@@ -241,6 +241,11 @@ uint16_t LoadModule(uint16_t handle, uint32_t offset, uint16_t& useEms,
     return kModuleCorrupt;
   }
   Kit.Module->set_repeat_count(-1);  // background music plays on for the whole run
+  try {
+    // No dither: the same module always gives the same frames.
+    Kit.Module->ctl_set_integer("dither", 0);
+  } catch (...) {
+  }
   FillHeader(*Kit.Module, data, header);
   std::memcpy(Kit.Entries, header.Bytes + kHeaderChannelsOffset, kHeaderChannels);
   useEms = (useEms && EmsPresent()) ? 1 : 0;

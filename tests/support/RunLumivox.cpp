@@ -161,6 +161,7 @@ int Dump::Attr(int column, int row) const {
 }
 
 std::string Dump::Text(int row, int first, int last) const {
+  if (Rows.empty()) return "";  // a graphics-mode dump has only its picture
   std::vector<std::string> glyphs = SplitGlyphs(Rows.at(static_cast<size_t>(row - 1)));
   std::string out;
   for (int c = first; c <= last && c <= static_cast<int>(glyphs.size()); ++c) {

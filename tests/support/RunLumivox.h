@@ -40,7 +40,8 @@ struct Dump {
 
   // The attribute of a cell, 1-based.
   int Attr(int column, int row) const;
-  // The glyphs of a row between two columns, 1-based inclusive, as UTF-8.
+  // The glyphs of a row between two columns, 1-based inclusive, as UTF-8 (empty for a
+  // graphics-mode dump).
   std::string Text(int row, int first = 1, int last = 80) const;
 };
 

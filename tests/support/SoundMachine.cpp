@@ -6,10 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "platform/SoundKit.h"
 #include "platform/pc/Audio.h"
 #include "platform/pc/DriverFile.h"
 #include "platform/pc/System.h"
@@ -41,31 +38,15 @@ void StartSoundMachine(const MachineProfile& profile, const std::vector<std::str
   SetCommandLine(static_cast<int>(argv.size()), argv.data());
 }
 
-WorkDir::WorkDir() {
-  char pattern[] = "/tmp/lumivox-sound-XXXXXX";
-  char* made = mkdtemp(pattern);
-  Path = made ? made : "";
+WorkDir::WorkDir() : Path(Dir.Path) {
   char cwd[4096];
   Previous = getcwd(cwd, sizeof cwd) ? cwd : "/";
-  if (!Path.empty() && chdir(Path.c_str()) != 0) Path.clear();
+  if (chdir(Path.c_str()) != 0) Path.clear();
 }
 
 WorkDir::~WorkDir() {
-  if (chdir(Previous.c_str()) != 0) return;
-  std::error_code ignored;
-  if (!Path.empty()) std::filesystem::remove_all(Path, ignored);
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream f(path, std::ios::binary);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
+  // Back out of the directory before it is removed.
+  if (chdir(Previous.c_str()) != 0) std::perror("chdir");
 }
 
 void WriteDriver(const std::string& family, const std::string& name) {
@@ -74,6 +55,23 @@ void WriteDriver(const std::string& family, const std::string& name) {
     std::fprintf(stderr, "%s\n", error.c_str());
     std::abort();
   }
+}
+
+uint16_t LoadThroughSb16(const std::string& moduleBytes, ModuleHeaderRecord& header,
+                         uint32_t offset) {
+  WriteFileBytes("MODULE.MOD", moduleBytes);
+  WriteDriver("sb16", "VokSb16.drv");
+  uint16_t port = kAutoPort;
+  uint8_t irq = kAutoIrq, dma = kAutoDma;
+  if (SoundEngine::LoadDriver(MakeShortString("VokSb16.drv"), 45, 8192, port, irq, dma) != 0) {
+    std::fprintf(stderr, "the sb16 driver did not load\n");
+    std::abort();
+  }
+  uint16_t handle = SoundEngine::OpenModuleFile(MakeShortString("module.mod"));
+  uint16_t ems = 1;
+  uint16_t result = SoundEngine::LoadModule(handle, offset, ems, header);
+  SoundEngine::CloseModuleFile(handle);
+  return result;
 }
 
 int OpenDescriptorCount() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/SoundKit.h"
+#include "tests/support/RunLumivox.h"
 #include "tests/support/TestMachine.h"
 
 class SoundTestHost : public TestHost {
@@ -36,12 +38,15 @@ struct WorkDir {
   ~WorkDir();
   WorkDir(const WorkDir&) = delete;
   WorkDir& operator=(const WorkDir&) = delete;
+  TempDir Dir;
   std::string Path, Previous;
 };
 
-void WriteBytes(const std::string& path, const std::string& bytes);
-std::string ReadBytes(const std::string& path);
 // A driver file of the family under the name, in the current directory.
 void WriteDriver(const std::string& family, const std::string& name);
+// Loads an sb16 driver and then the bytes, written as the module file MODULE.MOD, through the
+// kit: LoadModule's result (the header filled in on 0).
+uint16_t LoadThroughSb16(const std::string& moduleBytes, ModuleHeaderRecord& header,
+                         uint32_t offset = 0);
 // Open file descriptors of the process (to see that nothing is left open).
 int OpenDescriptorCount();

@@ -212,10 +212,10 @@ TEST_F(MusicTest, ProbingOverCardsAndDriverFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     WorkDir dir;
-    WriteBytes("Vok.VKM", MakeMod());
+    WriteFileBytes("Vok.VKM", MakeMod());
     for (const auto& [family, name] : c.Drivers) {
       if (family == "bad") {
-        WriteBytes(name, "MZ not one of ours\r\n");
+        WriteFileBytes(name, "MZ not one of ours\r\n");
       } else {
         WriteDriver(family, name);
       }
@@ -235,7 +235,7 @@ TEST_F(MusicTest, ProbingOverCardsAndDriverFiles) {
 }
 
 TEST_F(MusicTest, SettingsComeBackFromTheDriverThatAnswered) {
-  WriteBytes("Vok.VKM", MakeMod());
+  WriteFileBytes("Vok.VKM", MakeMod());
   WriteDriver("gus", "Vokgus.drv");
   WriteDriver("sb", "voksb10.drv");
   StartSoundMachine(WithCard(SoundCardKind::Gus));
@@ -247,7 +247,7 @@ TEST_F(MusicTest, SettingsComeBackFromTheDriverThatAnswered) {
 }
 
 TEST_F(MusicTest, BlasterValuesReachTheLastAttempt) {
-  WriteBytes("Vok.VKM", MakeMod());
+  WriteFileBytes("Vok.VKM", MakeMod());
   WriteDriver("sb", "voksb10.drv");
   setenv("BLASTER", "A220 I5 D1", 1);
   StartSoundMachine(WithCard(SoundCardKind::None));
@@ -262,7 +262,7 @@ TEST_F(MusicTest, BlasterValuesReachTheLastAttempt) {
 }
 
 TEST_F(MusicTest, NoAudioDeviceMeansNoCard) {
-  WriteBytes("Vok.VKM", MakeMod());
+  WriteFileBytes("Vok.VKM", MakeMod());
   for (const auto& d : kAllDrivers) WriteDriver(d[0], d[1]);
   StartSoundMachine();
   TheSoundHost.DeviceWorks = false;
@@ -280,7 +280,7 @@ TEST_F(MusicTest, SilentSwitchOnlyAsFirstParameter) {
   const Case cases[] = {{{"/silent"}, true},   {{"/SILENT"}, true},       {{"/Silent", "x"}, true},
                         {{"/SILENT2"}, false}, {{"x", "/SILENT"}, false}, {{}, false},
                         {{"silent"}, false}};
-  WriteBytes("Vok.VKM", MakeMod());
+  WriteFileBytes("Vok.VKM", MakeMod());
   for (const auto& d : kAllDrivers) WriteDriver(d[0], d[1]);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Args.empty() ? "(none)" : c.Args[0]);
@@ -322,7 +322,7 @@ TEST_F(MusicTest, ModuleStageFailures) {
     if (c.Directory) {
       mkdir("Vok.VKM", 0755);
     } else if (!c.Missing) {
-      WriteBytes("vok.vkm", c.Module);
+      WriteFileBytes("vok.vkm", c.Module);
       if (c.ReadOnly) chmod("vok.vkm", 0444);
     }
     StartSoundMachine();
@@ -357,7 +357,7 @@ TEST_F(MusicTest, ChannelCountFromTheHeader) {
   WriteDriver("sb16", "VokSb16.drv");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    WriteBytes("Vok.VKM", c.Module);
+    WriteFileBytes("Vok.VKM", c.Module);
     StartSoundMachine();
     EXPECT_TRUE(MusicStartup()) << "music is on whatever the count";
     EXPECT_EQ(ChannelCount, c.Channels);
@@ -377,7 +377,7 @@ TEST_F(MusicTest, ChannelCountFromTheHeader) {
 class MusicEndTest : public MusicTest {
  protected:
   void SetUp() override {
-    WriteBytes("Vok.VKM", MakeMod());
+    WriteFileBytes("Vok.VKM", MakeMod());
     WriteDriver("sb16", "VokSb16.drv");
   }
 };
@@ -408,7 +408,7 @@ TEST_F(MusicEndTest, RunTimeErrorReleasesOnce) {
 TEST_F(MusicEndTest, FailedModuleStageReleasesAtTheEnd) {
   EXPECT_EXIT(
       {
-        WriteBytes("Vok.VKM", "not a module");
+        WriteFileBytes("Vok.VKM", "not a module");
         StartSoundMachine();
         MusicOn = MusicStartup();
         MusicShutdown();  // music is off: nothing here
