@@ -39,13 +39,22 @@ constexpr bool ActsAsGlyph(uint8_t c) {
   return c >= 32 || (c != 7 && c != 8 && c != 10 && c != 12 && c != 13 && c != kEsc);
 }
 
-uint8_t* ScreenMemory() {
-  if (Cache.Active) return Cache.Memory;
+// Page 0 of text memory: B000h in mode 7, B800h otherwise, by the BIOS's video mode byte.
+uint8_t* BiosTextMemory() {
   return TextMemory(PeekByte(0x40, 0x49) == 7 ? 0xB000 : 0xB800);
 }
 
+// The BIOS's count of screen columns.
+uint32_t BiosColumns() {
+  return PeekWord(0x40, 0x4A);
+}
+
+uint8_t* ScreenMemory() {
+  return Cache.Active ? Cache.Memory : BiosTextMemory();
+}
+
 uint32_t ScreenColumns() {
-  return Cache.Active ? Cache.Columns : PeekWord(0x40, 0x4A);
+  return Cache.Active ? Cache.Columns : BiosColumns();
 }
 
 uint32_t CellOffset(int column, int row, uint32_t columns) {
@@ -57,8 +66,8 @@ void BeginRun() {
   Cache.CursorKnown = false;
   Cache.CursorMoved = false;
   if (!Cache.Active) return;
-  Cache.Memory = TextMemory(PeekByte(0x40, 0x49) == 7 ? 0xB000 : 0xB800);
-  Cache.Columns = PeekWord(0x40, 0x4A);
+  Cache.Memory = BiosTextMemory();
+  Cache.Columns = BiosColumns();
 }
 
 void SyncCursor() {
@@ -358,8 +367,8 @@ bool IsFinalLetter(uint8_t c) {
   }
 }
 
-// The commands that hand the cursor to a console operation, kept apart from the frequent ones.
-[[gnu::noinline]] void CarryOutConsoleCommand(uint8_t command, std::string_view& params) {
+// The commands that hand the cursor to a console operation.
+void CarryOutConsoleCommand(uint8_t command, std::string_view& params) {
   AnsiInterpreterState& s = AnsiInterpreter;
   switch (command) {
     case 'F':

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "console/AnsiOutput.h"
 #include "console/TextConsole.h"
 #include "platform/pc/Pc.h"
+#include "tests/support/ScreenSnapshot.h"
 #include "tests/support/TestMachine.h"
 
 namespace {
@@ -71,14 +73,7 @@ void CheckAfterWrite(const std::vector<uint8_t>& before, uint8_t lastChar) {
   if (AnsiOutput.Fill != 0) Fail("characters left in the buffer after a write");
 }
 
-struct Outcome {
-  std::vector<uint8_t> Memory;
-  int Column = 0, Row = 0;
-  uint8_t Attribute = 0;
-  AnsiInterpreterState State;
-};
-
-Outcome Play(const uint8_t* data, size_t size, bool direct, bool snowGuard) {
+ScreenSnapshot Play(const uint8_t* data, size_t size, bool direct, bool snowGuard) {
   StartTestMachine();
   for (size_t i = 0; i < sizeof Pc.TextMemory; ++i) {
     Pc.TextMemory[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
@@ -133,20 +128,13 @@ Outcome Play(const uint8_t* data, size_t size, bool direct, bool snowGuard) {
     Fail("text memory beyond the screen changed");
   }
 
-  Outcome o;
-  o.Memory.assign(Pc.TextMemory, Pc.TextMemory + sizeof Pc.TextMemory);
-  CursorAt(o.Column, o.Row);
-  o.Attribute = Console.TextAttribute;
-  o.State = AnsiInterpreter;
-  return o;
+  return TakeScreenSnapshot();
 }
 
-void ExpectSame(const Outcome& a, const Outcome& b, const char* path) {
-  if (a.Memory != b.Memory || a.Column != b.Column || a.Row != b.Row ||
-      a.Attribute != b.Attribute || a.State.InSequence != b.State.InSequence ||
-      a.State.PreviousChar != b.State.PreviousChar || a.State.SavedColumn != b.State.SavedColumn ||
-      a.State.SavedRow != b.State.SavedRow || !(a.State.ParamText == b.State.ParamText)) {
-    std::fprintf(stderr, "fuzz_ansi: the %s path differs\n", path);
+void ExpectSame(const ScreenSnapshot& a, const ScreenSnapshot& b, const char* path) {
+  std::string difference = SnapshotDifference(a, b);
+  if (!difference.empty()) {
+    std::fprintf(stderr, "fuzz_ansi: the %s path differs: %s\n", path, difference.c_str());
     std::abort();
   }
 }
@@ -155,7 +143,7 @@ void ExpectSame(const Outcome& a, const Outcome& b, const char* path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size <= kHeader || size > 8192) return 0;
-  Outcome direct = Play(data, size, true, false);
+  ScreenSnapshot direct = Play(data, size, true, false);
   ExpectSame(direct, Play(data, size, false, false), "BIOS");
   // A store per retrace polls the status register many times a cell: some short inputs only.
   if ((data[7] & 3) == 3 && size <= 512) {

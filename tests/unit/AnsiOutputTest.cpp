@@ -14,39 +14,10 @@
 #include "console/AnsiOutput.h"
 #include "console/TextConsole.h"
 #include "platform/pc/Pc.h"
+#include "tests/support/ScreenSnapshot.h"
 #include "tests/support/TestMachine.h"
 
 namespace {
-
-struct Screen {
-  std::vector<uint8_t> Cells;
-  int Column = 0, Row = 0;
-  uint8_t Attribute = 0;
-  bool InSequence = false;
-  std::string ParamText;
-  uint8_t PreviousChar = 0;
-};
-
-Screen Capture() {
-  Screen s;
-  s.Cells.assign(Pc.TextMemory, Pc.TextMemory + 80 * 25 * 2);
-  CursorAt(s.Column, s.Row);
-  s.Attribute = Console.TextAttribute;
-  s.InSequence = AnsiInterpreter.InSequence;
-  s.ParamText = std::string(View(AnsiInterpreter.ParamText));
-  s.PreviousChar = AnsiInterpreter.PreviousChar;
-  return s;
-}
-
-void ExpectSameScreen(const Screen& a, const Screen& b) {
-  EXPECT_EQ(a.Cells, b.Cells);
-  EXPECT_EQ(a.Column, b.Column);
-  EXPECT_EQ(a.Row, b.Row);
-  EXPECT_EQ(a.Attribute, b.Attribute);
-  EXPECT_EQ(a.InSequence, b.InSequence);
-  EXPECT_EQ(a.ParamText, b.ParamText);
-  EXPECT_EQ(a.PreviousChar, b.PreviousChar);
-}
 
 // 200 characters whose sequences straddle the 128th: a sequence opens at 125 and ends at 131.
 std::string TwoHundred() {
@@ -65,19 +36,18 @@ TEST(AnsiOutput, TwoHundredCharactersEqualWritesOf128And72) {
   StartTestMachine();
   SetTextWindow(5, 3, 40, 10);
   AnsiWrite(text);
-  Screen whole = Capture();
+  ScreenSnapshot whole = TakeScreenSnapshot();
 
   StartTestMachine();
   SetTextWindow(5, 3, 40, 10);
   AnsiWrite(text.substr(0, 128));
   AnsiWrite(text.substr(128));
-  Screen pieces = Capture();
-  ExpectSameScreen(whole, pieces);
+  EXPECT_EQ(SnapshotDifference(whole, TakeScreenSnapshot()), "");
 
   StartTestMachine();
   SetTextWindow(5, 3, 40, 10);
   for (char c : text) AnsiWrite(std::string_view(&c, 1));
-  ExpectSameScreen(whole, Capture());
+  EXPECT_EQ(SnapshotDifference(whole, TakeScreenSnapshot()), "");
 }
 
 TEST(AnsiOutput, EveryWriteReachesTheScreenBeforeItReturns) {
@@ -175,14 +145,14 @@ TEST(AnsiOutput, CgaStoresWaitForTheRetraceAndShowTheSame) {
   const std::string art = "\x1b[2J\x1b[1;33;44m\xdb\xdb\xb0\xb1\xb2 hello \x1b[0m\r\n\x1b[5C*";
   StartTestMachine();
   AnsiWrite(art);
-  Screen vga = Capture();
+  ScreenSnapshot vga = TakeScreenSnapshot();
   MachineProfile cga;
   cga.Display = DisplayKind::Cga;
   StartTestMachine(cga);
   ASSERT_TRUE(Console.SnowGuard);
   int64_t before = TheTestHost.Now;
   AnsiWrite(art);
-  ExpectSameScreen(vga, Capture());
+  EXPECT_EQ(SnapshotDifference(vga, TakeScreenSnapshot()), "");
   EXPECT_GT(TheTestHost.Now, before) << "each store polled the status register";
   EXPECT_TRUE(Pc.InterruptsEnabled);
 }
