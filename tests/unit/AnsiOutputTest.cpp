@@ -13,6 +13,7 @@
 #include "console/AnsiInterpreter.h"
 #include "console/AnsiOutput.h"
 #include "console/TextConsole.h"
+#include "platform/TextFile.h"
 #include "platform/pc/Pc.h"
 #include "tests/support/ScreenSnapshot.h"
 #include "tests/support/TestMachine.h"
@@ -162,30 +163,63 @@ std::filesystem::path CorpusDir() {
   return env ? std::filesystem::path(env) : std::filesystem::path(LUMIVOX_CORPUS_DIR);
 }
 
-// Every art file of the corpus in the viewer's window, in writes of a line's size: the cursor
+// Checks after each write that the cursor stayed in the viewer's window.
+void ExpectCursorInViewerWindow(const std::filesystem::path& file) {
+  int column, row;
+  CursorAt(column, row);
+  ASSERT_TRUE(column >= 1 && column <= 80 && row >= 9 && row <= 24)
+      << file.filename() << " cursor " << column << "," << row;
+}
+
+void ExpectOutsideUntouched(const std::filesystem::path& file) {
+  for (int row = 1; row <= 25; ++row) {
+    if (row >= 9 && row <= 24) continue;
+    ASSERT_EQ(RowText(row), std::string(80, '#')) << file.filename() << " row " << row;
+  }
+}
+
+void StartViewerWindow() {
+  StartTestMachine();
+  FillScreen('#', 0x5A);
+  SetTextWindow(1, 9, 80, 24);
+}
+
+// Every art file of the corpus in the viewer's window, as a raw stream in writes of 255 and
+// as the viewer reads it, line by line from the second on, each with a line end: the cursor
 // stays in the window and nothing outside it changes.
 TEST(AnsiCorpus, EveryArtFileStaysInTheViewerWindow) {
   std::filesystem::path dir = CorpusDir() / "ansi";
   if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no corpus at " << dir;
+  struct ReturnHome {
+    std::filesystem::path Home = std::filesystem::current_path();
+    ~ReturnHome() { std::filesystem::current_path(Home); }
+  } returnHome;
+  std::filesystem::current_path(dir);  // the viewer reads from the current directory
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
+    const std::filesystem::path& file = entry.path();
+    std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    StartTestMachine();
-    FillScreen('#', 0x5A);
-    SetTextWindow(1, 9, 80, 24);
+    StartViewerWindow();
     for (size_t i = 0; i < bytes.size(); i += 255) {
       AnsiWrite(std::string_view(bytes).substr(i, 255));
-      int column, row;
-      CursorAt(column, row);
-      ASSERT_TRUE(column >= 1 && column <= 80 && row >= 9 && row <= 24)
-          << entry.path().filename() << " cursor " << column << "," << row;
+      ExpectCursorInViewerWindow(file);
     }
-    for (int row = 1; row <= 25; ++row) {
-      if (row >= 9 && row <= 24) continue;
-      ASSERT_EQ(RowText(row), std::string(80, '#')) << entry.path().filename() << " row " << row;
+    ExpectOutsideUntouched(file);
+
+    StartViewerWindow();
+    TextFile text;
+    ASSERT_EQ(OpenTextFile(text, MakeShortString(file.filename().string())), 0) << file;
+    ShortString line;
+    ASSERT_EQ(ReadTextLine(text, line), 0);  // the header line is not shown
+    for (bool atEnd = false; TextFileAtEnd(text, atEnd) == 0 && !atEnd;) {
+      ASSERT_EQ(ReadTextLine(text, line), 0);
+      AnsiWriteLine(View(line));
+      ExpectCursorInViewerWindow(file);
     }
+    CloseTextFile(text);
+    ExpectOutsideUntouched(file);
     ++files;
   }
   EXPECT_GT(files, 0);
