@@ -147,6 +147,8 @@ const AnsiCase kCases[] = {
      {{3, 2, "ab" + Blank(8), 0x1E}, {3, 3, Blank(10), 0x1E}, {3, 4, Blank(10), 0x1E},
       {3, 5, Blank(10), 0x1E}}, 0x1E, {5, 2}},
     {"EraseLine", kSmall, 0x1E, {4, 3}, {Esc("[K")}, {{6, 4, Blank(7), 0x1E}}, 0x1E, {6, 4}},
+    {"EraseLineAfterTextInTheSameWrite", kSmall, 0x1E, {1, 1}, {"ab" + Esc("[K")},
+     {{3, 2, "ab" + Blank(8), 0x1E}}, 0x1E, {5, 2}},
     {"EraseLineIgnoresParameters", kSmall, 0x1E, {4, 3}, {Esc("[1K")},
      {{6, 4, Blank(7), 0x1E}}, 0x1E, {6, 4}},
 
@@ -155,6 +157,8 @@ const AnsiCase kCases[] = {
      {}, 7, {5, 3}, {3, 2}},
     {"TextAfterRestoreInTheSameWrite", kSmall, 7, {3, 2}, {Esc("[s") + "ab" + Esc("[u") + "c"},
      {{5, 3, "cb", 7}}, 7, {6, 3}, {3, 2}},
+    {"SaveAfterTextInTheSameWrite", kSmall, 7, {1, 1}, {"ab" + Esc("[s")}, {{3, 2, "ab", 7}}, 7,
+     {5, 2}, {3, 1}},
     {"RestoreBeforeSaveNothing", kSmall, 7, {3, 2}, {Esc("[u")}, {}, 7, {5, 3}},
     {"SaveIgnoresParameters", kSmall, 7, {3, 2}, {Esc("[7;7s")}, {}, 7, {5, 3}, {3, 2}},
     {"RestoreAcrossWrites", kSmall, 7, {3, 2}, {Esc("[s"), "xy", Esc("[1;1H"), Esc("[u")},
