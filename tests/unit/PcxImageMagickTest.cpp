@@ -18,6 +18,7 @@
 #include "gfx/Pcx.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Render.h"
+#include "tests/support/RunLumivox.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestMachine.h"
 
@@ -101,9 +102,9 @@ bool FileColour(const std::string& bytes, int value, uint32_t& rgb) {
 // The screen against ImageMagick's pixels. ImageMagick shows 1-bit pictures in white (0) and
 // black (1) whatever their header says, the others in the file's own colours, except that it
 // looks for the 256 colours right behind the image data only: where it took them from
-// elsewhere, its colours must stand one for one for the colour numbers. Where the mode shows the file's
-// colours exactly (6 bits in modes 18 and 19, 2-bit levels in mode 16), the display shows them.
-// Rows the picture does not cover stay colour 0.
+// elsewhere, its colours must stand one for one for the colour numbers. Where the mode shows the
+// file's colours exactly (6 bits in modes 18 and 19, 2-bit levels in mode 16), the display shows
+// them. Rows the picture does not cover stay colour 0.
 void ExpectSameAsImageMagick(const ImPicture& im, const std::string& bytes) {
   Frame frame;
   RenderDisplay(frame, 0);
@@ -211,9 +212,7 @@ TEST(PcxImageMagick, PicturesWrittenByImageMagickShowTheSamePixels) {
     ASSERT_EQ(Pc.Vga.Mode, m.Mode);
     ImPicture im;
     ASSERT_TRUE(ReadWithImageMagick(out, dir, im));
-    std::ifstream in(out, std::ios::binary);
-    ExpectSameAsImageMagick(
-        im, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    ExpectSameAsImageMagick(im, ReadFileBytes(out));
   }
 }
 
@@ -258,8 +257,7 @@ TEST(PcxImageMagick, CorpusPicturesShowAsImageMagickReadsThemOrGiveTheirMessage)
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     std::string path = folder + "/" + name;
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes = ReadFileBytes(path);
     HeaderKind kind = KindOf(bytes);
     ShowAndFadeIn(path);
     if (!kind.Readable) {
