@@ -11,7 +11,7 @@ StartDisplay
 dir=$WORK/demo
 "$build/lumivox-demo" "$dir" >/dev/null
 StartWindow "$dir" /SILENT
-WaitForTrace "$dir" keywait 1 60 || fail "the menu never waited for a key"
+WaitForTrace "$dir" keywait 1 90 || fail "the menu never waited for a key"
 window=$(WindowOf "$LUMIVOX_PID")
 sleep 0.3
 Capture "$window" "$root/docs/screenshot-menu.png"

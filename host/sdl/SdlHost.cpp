@@ -77,6 +77,14 @@ class SdlHost : public PcHost {
   bool Finished = false;
 };
 
+SdlAudio* OpenedAudio = nullptr;
+
+// However the process ends (an exit from inside a library too, as Xlib's when the display goes
+// away), the audio thread stops before the mixer's state is destroyed.
+void StopAudioAtExit() {
+  if (OpenedAudio) OpenedAudio->Close();
+}
+
 bool SdlHost::Start(std::string& error) {
   // The program's own handlers end it on SIGINT, SIGTERM and SIGHUP; presents never wait for
   // the monitor, so that the emulated retraces keep their time.
@@ -90,6 +98,8 @@ bool SdlHost::Start(std::string& error) {
     SDL_Quit();
     return false;
   }
+  OpenedAudio = &Audio;
+  std::atexit(StopAudioAtExit);
   if (const char* trace = std::getenv("LUMIVOX_TRACE"); trace && *trace) {
     // A trace of the waits, presents and completed fade-ins, read as it grows by the tests.
     TraceFile = std::fopen(trace, "w");

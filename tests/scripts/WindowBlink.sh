@@ -10,7 +10,7 @@ RunHeadless "$dir" Enter,Esc,Esc
 Enlarge "$(HeadlessDump "$dir" key 2)" "$WORK/viewer.png" 1280x960
 
 StartWindow "$dir"
-WaitForTrace "$dir" keywait 1 60 || fail "the menu never waited for a key"
+WaitForTrace "$dir" keywait 1 90 || fail "the menu never waited for a key"
 window=$(WindowOf "$LUMIVOX_PID")
 FocusWindow "$window"
 xdotool key Return

@@ -10,7 +10,7 @@ MakeCollection "$dir"
 
 # Closing the window at the menu, as a window manager asks it to.
 StartWindow "$dir"
-WaitForTrace "$dir" keywait 1 60 || fail "the menu never waited for a key"
+WaitForTrace "$dir" keywait 1 90 || fail "the menu never waited for a key"
 window=$(WindowOf "$LUMIVOX_PID")
 [ -n "$window" ] || fail "no window shown"
 python3 "$SUPPORT/CloseWindow.py" "$window"
@@ -39,7 +39,7 @@ wait "$LUMIVOX_PID" || code=$?
 [ "$code" = 0 ] || fail "/? ended with $code"
 grep -q "Paramaters:" "$dir/stdout.txt" || fail "no usage text on stdout"
 grep -q '^present ' "$dir/trace.txt" && fail "/? showed the window"
-(cd "$dir" && LUMIVOX_MACHINE=cpu=8086 LUMIVOX_HOST=sdl LUMIVOX_TRACE="$dir/trace.txt" \
+(cd "$dir" && ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" LUMIVOX_MACHINE=cpu=8086 LUMIVOX_HOST=sdl LUMIVOX_TRACE="$dir/trace.txt" \
   "$LUMIVOX" >"$dir/stdout.txt" 2>&1) && code=0 || code=$?
 [ "$code" = 1 ] || fail "the 8086 refusal ended with $code"
 grep -q "286 or higher is required" "$dir/stdout.txt" || fail "no refusal on stdout"

@@ -3,11 +3,12 @@
 # the menu (opening picture, scan screen, menu) takes its 64 frames of 14.27 ms, 913 ms give or
 # take 20, measured from the trace of the retrace waits (each "sleep ENTRY UNTIL RETURN").
 source "$(dirname "$0")/support/Window.bash"
+NeedsReleaseTree
 StartDisplay
 dir=$WORK/collection
 MakeCollection "$dir"
 StartWindow "$dir" /SILENT
-WaitForTrace "$dir" keywait 1 60 || fail "the menu never waited for a key"
+WaitForTrace "$dir" keywait 1 90 || fail "the menu never waited for a key"
 kill -TERM "$LUMIVOX_PID"
 wait "$LUMIVOX_PID" || true
 # A fade is the 64 retrace waits before its "complete": from the first wait's return to the

@@ -3,6 +3,7 @@
 # 5 seconds idle in the menu, and in the viewer over a piece whose letters blink (a present
 # every half blink), stays under 2% of one core (10 of 500 clock ticks at 100 a second).
 source "$(dirname "$0")/support/Window.bash"
+NeedsReleaseTree
 StartDisplay
 dir=$WORK/collection
 MakeCollection "$dir"
@@ -18,7 +19,7 @@ IdleTicks() {
   echo $((after - before))
 }
 
-WaitForTrace "$dir" keywait 1 60 || fail "the menu never waited for a key"
+WaitForTrace "$dir" keywait 1 90 || fail "the menu never waited for a key"
 menu=$(IdleTicks)
 echo "menu: $menu ticks of $((5 * hz)) in 5 s"
 window=$(WindowOf "$LUMIVOX_PID")

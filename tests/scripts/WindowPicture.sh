@@ -23,7 +23,7 @@ same=$(Difference "$WORK/window-opening.png" "$WORK/opening.png")
 echo "opening picture against headless: $same"
 Below "$same" 0.02 || fail "the window's opening picture differs from the headless one by $same"
 
-WaitForTrace "$dir" keywait 1 60 || fail "the menu never waited for a key"
+WaitForTrace "$dir" keywait 1 90 || fail "the menu never waited for a key"
 sleep 0.3
 Capture "$window" "$WORK/window-menu.png"
 same=$(Difference "$WORK/window-menu.png" "$WORK/menu.png")

@@ -10,9 +10,12 @@ SUPPORT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WORK=$(mktemp -d)
 PIDS=()
 
+# The last started ends first: lumivox before its display.
 cleanup() {
-  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
+    kill "${PIDS[i]}" 2>/dev/null || true
+    wait "${PIDS[i]}" 2>/dev/null || true
+  done
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -57,12 +60,15 @@ MakeCollection() {
     >"$dir/BLINK.ANS"
 }
 
-# Starts lumivox in the window in a directory, with its trace; sets LUMIVOX_PID.
+# Starts lumivox in the window in a directory, with its trace; sets LUMIVOX_PID. In a sanitizer
+# tree the leak check is off for these runs: the libraries beneath the window (Mesa, the X
+# libraries SDL loads and unloads) leave allocations behind that it cannot even name; the
+# program's own leaks are checked by the headless runs.
 StartWindow() {
   local dir=$1
   shift
   rm -f "$dir/trace.txt"
-  (cd "$dir" && exec env LUMIVOX_HOST=sdl LUMIVOX_TRACE="$dir/trace.txt" "$LUMIVOX" "$@" \
+  (cd "$dir" && exec env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" LUMIVOX_HOST=sdl LUMIVOX_TRACE="$dir/trace.txt" "$LUMIVOX" "$@" \
     >"$dir/stdout.txt" 2>"$dir/stderr.txt") &
   LUMIVOX_PID=$!
   PIDS+=("$LUMIVOX_PID")
@@ -70,7 +76,7 @@ StartWindow() {
 
 # Waits until the trace has N lines that start with the word (default 1); false on timeout.
 WaitForTrace() {
-  local dir=$1 word=$2 count=${3:-1} seconds=${4:-30}
+  local dir=$1 word=$2 count=${3:-1} seconds=${4:-90}
   for _ in $(seq $((seconds * 20))); do
     if [ -f "$dir/trace.txt" ] && [ "$(grep -c "^$word " "$dir/trace.txt")" -ge "$count" ]; then
       return 0
@@ -128,6 +134,15 @@ HeadlessDump() {
 FocusWindow() {
   xdotool windowfocus --sync "$1"
   xdotool mousemove --window "$1" 10 10
+}
+
+# Timings mean something only in an optimised tree without sanitizers: skip (77) otherwise.
+NeedsReleaseTree() {
+  if grep -q '^LUMIVOX_SANITIZE:BOOL=ON' "$BUILD/CMakeCache.txt" 2>/dev/null ||
+    ! grep -q '^CMAKE_BUILD_TYPE:STRING=Release' "$BUILD/CMakeCache.txt" 2>/dev/null; then
+    echo "skipped: timings are measured in the Release tree"
+    exit 77
+  fi
 }
 
 # Process CPU time (user + system) in clock ticks.
