@@ -244,7 +244,14 @@ void TerminalHost::Present(int64_t now) {
   int originRow = std::max(0, (Size.Rows - Picture.Rows) / 2);
   Output.clear();
   Painter.Paint(Picture, originColumn, originRow, Output);
-  if (!Output.empty()) WriteAll(kOutputFd, Output.data(), Output.size());
+  if (!Output.empty()) {
+    int64_t before = MonotonicMicros();
+    WriteAll(kOutputFd, Output.data(), Output.size());
+    // A terminal slower than the frames (a picture fading over a slow line) gets fewer of
+    // them: the program's time goes on, so a fade still takes as long as it should.
+    int64_t spent = MonotonicMicros() - before;
+    if (spent > kFrameMicros) NextFrameAt = now + spent;
+  }
   if (Picture.Blinks) {
     int64_t frame = std::max<int64_t>(0, FrameIndexAt(now));
     NextBlinkAt = FrameStartMicros((frame / 16 + 1) * 16);
