@@ -55,14 +55,16 @@ if [ $next -lt ${#key_dumps[@]} ]; then
 fi
 echo "key waits answered: $next of ${#key_dumps[@]}"
 
-# The fade-in of the scan screen rises through the grey levels to white.
+# The scan screen's white text fades through grey levels (its full white lasts a frame or two,
+# too short to be sure to catch; the full colours are compared at the key waits and at the end).
 echo "scan screen colours seen: ${!scan_colours[*]}"
-[ -n "${scan_colours[255,255,255]:-}" ] || fail "the scan screen never showed at full white"
 greys=0
 for c in "${!scan_colours[@]}"; do
-  case $c in 255,255,255 | 0,0,0) ;; *) greys=$((greys + 1)) ;; esac
+  IFS=, read -r r g b <<<"$c"
+  [ "$r" = "$g" ] && [ "$g" = "$b" ] || fail "the fading white text showed as $c"
+  [ "$r" != 0 ] && [ "$r" != 255 ] && greys=$((greys + 1))
 done
-[ $greys -ge 2 ] || fail "the fade showed no steps between black and white"
+[ $greys -ge 4 ] || fail "the fades showed no steps between black and white"
 
 # The final screen, printed at the top of the main screen, as the headless host leaves it.
 capture "$WORK/final.txt"
