@@ -22,14 +22,6 @@ void Check(uint16_t error, const char* what, const std::string& name) {
 
 }  // namespace
 
-ShortString UpperCase(const ShortString& s) {
-  ShortString r = s;
-  for (int i = 0; i < r.Length; ++i) {
-    if (r.Chars[i] >= 'a' && r.Chars[i] <= 'z') r.Chars[i] = static_cast<char>(r.Chars[i] - 32);
-  }
-  return r;
-}
-
 bool ParseDescriptionHeader(const ShortString& line, ShortString& description) {
   if (Find(View(UpperCase(line)), "@@DESCRIPT") == 0) return false;
   if (Find(View(line), "\"") == 0) return false;

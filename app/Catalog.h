@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/ShortString.h"
+#include "platform/ShortString.h"  // also UpperCase, shared with the music start-up
 
 constexpr int kCatalogCapacity = 1000;
 
@@ -18,4 +18,3 @@ extern ArtCatalogRecord ArtCatalog;
 
 void ScanDescriptions();
 bool ParseDescriptionHeader(const ShortString& line, ShortString& description);
-ShortString UpperCase(const ShortString& s);

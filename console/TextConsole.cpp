@@ -334,7 +334,9 @@ void ConsoleWrite(std::string_view text) {
       ++end;
     }
     while (i < end) {
-      int room = w.Right - column + 1;
+      // A cursor right of the window (placed there from outside) still takes one character,
+      // which then wraps.
+      int room = std::max(w.Right - column + 1, 1);
       int count = static_cast<int>(std::min<size_t>(end - i, static_cast<size_t>(room)));
       if (Console.DirectScreenWrites) {
         StoreRun(column, row, text.data() + i, count);

@@ -1,6 +1,6 @@
 // The program's entry: reads the machine profile, chooses the host (LUMIVOX_HOST, or the
-// window when a display is there, the terminal when standard input and output are terminals,
-// else headless), starts the emulated PC and runs the program on it.
+// window when a display is there and can be opened, the terminal when standard input and output
+// are terminals, else headless), starts the emulated PC and runs the program on it.
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include "host/headless/HeadlessHost.h"
 #include "host/sdl/SdlHost.h"
 #include "host/terminal/TerminalHost.h"
+#include "platform/pc/Audio.h"
 #include "platform/pc/Host.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Signals.h"
@@ -20,14 +21,21 @@
 
 namespace {
 
-std::string ChooseHost() {
+bool HostChosen() {
   const char* chosen = std::getenv("LUMIVOX_HOST");
-  if (chosen && *chosen) return chosen;
+  return chosen && *chosen;
+}
+
+std::string HostWithoutWindow() {
+  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) ? "terminal" : "headless";
+}
+
+std::string ChooseHost() {
+  if (HostChosen()) return std::getenv("LUMIVOX_HOST");
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((display && *display) || (wayland && *wayland)) return "sdl";
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return "terminal";
-  return "headless";
+  return HostWithoutWindow();
 }
 
 }  // namespace
@@ -45,7 +53,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<PcHost> host;
   if (kind == "sdl") {
     host = CreateSdlHost(error);
-  } else if (kind == "terminal") {
+    // A display that cannot be opened is as good as none, unless the window was asked for.
+    if (!host && !HostChosen()) kind = HostWithoutWindow();
+  }
+  if (kind == "terminal") {
     host = CreateTerminalHost(error);
   } else if (kind == "headless") {
     auto headless = std::make_unique<HeadlessHost>();
@@ -56,12 +67,18 @@ int main(int argc, char** argv) {
       return 2;
     }
     host = std::move(headless);
-  } else {
+  } else if (kind != "sdl") {
     std::fprintf(stderr, "lumivox: LUMIVOX_HOST must be headless, sdl or terminal\n");
     return 2;
   }
   if (!host) {
     std::fprintf(stderr, "lumivox: %s\n", error.c_str());
+    return 2;
+  }
+  // LUMIVOX_AUDIO: a WAV copy of everything the audio output plays, on every host.
+  const char* audio = std::getenv("LUMIVOX_AUDIO");
+  if (audio && *audio && !StartAudioCapture(audio, error)) {
+    std::fprintf(stderr, "lumivox: LUMIVOX_AUDIO: %s\n", error.c_str());
     return 2;
   }
   InstallEndSignals();

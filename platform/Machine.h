@@ -56,8 +56,9 @@ uint8_t InPort(uint16_t port);
 void OutPort(uint16_t port, uint8_t value);
 
 // Real-mode memory. Segments 40h (BIOS data area, 256 bytes), B000h and B800h (text and CGA
-// memory, 32 KiB) and A000h (the 64 KiB 256-colour window) can be read as bytes; the BIOS
-// data area's tick counter is brought up to date by every read of it.
+// memory, 32 KiB) and A000h (the 64 KiB 256-colour window, or the bit planes of the 16-colour
+// modes through the VGA's registers) can be read and written as bytes; the BIOS data area's
+// tick counter is brought up to date by every read of it.
 uint8_t PeekByte(uint16_t segment, uint16_t offset);
 uint16_t PeekWord(uint16_t segment, uint16_t offset);
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value);

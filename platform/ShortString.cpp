@@ -31,3 +31,11 @@ ShortString LeftPart(const ShortString& s, int count) {
 bool operator==(const ShortString& a, const ShortString& b) {
   return View(a) == View(b);
 }
+
+ShortString UpperCase(const ShortString& s) {
+  ShortString r = s;
+  for (int i = 0; i < r.Length; ++i) {
+    if (r.Chars[i] >= 'a' && r.Chars[i] <= 'z') r.Chars[i] = static_cast<char>(r.Chars[i] - 32);
+  }
+  return r;
+}

@@ -26,3 +26,5 @@ void AppendChar(ShortString& s, char c);
 // The first count bytes of s (all of them when count exceeds the length).
 ShortString LeftPart(const ShortString& s, int count);
 bool operator==(const ShortString& a, const ShortString& b);
+// A copy with the letters a to z made capitals (nothing else changes).
+ShortString UpperCase(const ShortString& s);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/System.h"
+#include "platform/pc/Audio.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Render.h"
 #include "platform/pc/ScreenText.h"
@@ -126,6 +127,7 @@ bool HeadlessHost::Configure(const char* keys, const char* dumpDir, bool dumpPng
   }
   if (dumpDir) DumpDir = dumpDir;
   DumpPng = dumpPng;
+  UseVirtualAudioClock();
   return true;
 }
 
@@ -163,6 +165,8 @@ void HeadlessHost::SleepUntil(int64_t micros) {
     Apply(Timed[NextTimed++]);
   }
   Now = std::max(Now, micros);
+  // The audio of the time gone by is mixed now (when a copy of it is being written).
+  AdvanceAudio(Now);
 }
 
 void HeadlessHost::OnPortPoll() {

@@ -1,6 +1,8 @@
 // The headless host: a virtual clock that every wait advances at once, keys from a script
-// (LUMIVOX_KEYS), screen dumps (LUMIVOX_DUMP) at each completed fade-in, each key wait and the
-// end. It is the interface the end-to-end tests are written against (docs/testing.md).
+// (LUMIVOX_KEYS), screen dumps (LUMIVOX_DUMP) at each completed fade-in, each key wait, each
+// Print Screen that reaches the machine's own handler, and the end, and an audio device that
+// plays in virtual time (what it plays is heard only in the LUMIVOX_AUDIO copy). It is the
+// interface the end-to-end tests are written against (docs/testing.md).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,13 @@ class HeadlessHost : public PcHost {
   void Poll() override { DeliverTimedKeys(); }
   void OnPortPoll() override;
   void OnScreenComplete() override { Dump("fadein"); }
+  // The sound card the machine profile names is there: its device always opens.
+  bool OpenAudio(int rate) override {
+    (void)rate;
+    return true;
+  }
+  // The machine's own Print Screen handler ran: the screen is dumped, as a screenshot.
+  void OnPrintScreen() override { Dump("prtsc"); }
   void Finish(int exitCode) override;
 
  private:

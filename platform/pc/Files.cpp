@@ -118,6 +118,12 @@ uint16_t OpenFile(const ShortString& name, FileAccess access, FileHandle& handle
     close(fd);
     return 5;
   }
+  // A file nobody may write is a read-only file, as the DOS attribute makes it: it cannot be
+  // opened for writing, whoever runs the program.
+  if (access == FileAccess::ReadWrite && (st.st_mode & 0222) == 0) {
+    close(fd);
+    return 5;
+  }
   int fl = fcntl(fd, F_GETFL);
   if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   handle = fd;

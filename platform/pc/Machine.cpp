@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "platform/Dac.h"
+#include "platform/Processor.h"
 #include "platform/Timing.h"
+#include "platform/pc/Audio.h"
 #include "platform/pc/Host.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Video.h"
@@ -47,13 +49,9 @@ PcHost& Host() {
 void ResetMachine(const MachineProfile& profile) {
   Pc = PcState{};
   Pc.Profile = profile;
-  bool mono = profile.Display == DisplayKind::Mda || profile.Display == DisplayKind::Hercules ||
-              profile.Display == DisplayKind::VgaMono || profile.Display == DisplayKind::EgaMono;
-  uint16_t crtc =
-      (profile.Display == DisplayKind::Mda || profile.Display == DisplayKind::Hercules ||
-       profile.Display == DisplayKind::VgaMono || profile.Display == DisplayKind::EgaMono)
-          ? 0x3B4
-          : 0x3D4;
+  WriteFlags(0x0202);  // interrupts enabled, the processor's fixed bits in place
+  bool mono = IsMonochromeProfile(profile);
+  uint16_t crtc = mono ? 0x3B4 : 0x3D4;
   Pc.Bda[kBdaCrtcPort] = crtc & 0xFF;
   Pc.Bda[kBdaCrtcPort + 1] = crtc >> 8;
   uint16_t equipment = 0x0021;  // a floppy drive and the maths-free basics
@@ -146,6 +144,7 @@ InterruptHandler GetInterruptVector(uint8_t number) {
 }
 void SetInterruptVector(uint8_t number, InterruptHandler handler) {
   Pc.Vectors[number] = handler;
+  ++Pc.VectorWrites[number];
 }
 void DisableInterrupts() {
   Pc.InterruptsEnabled = false;
@@ -246,9 +245,11 @@ void OutPort(uint16_t port, uint8_t value) {
         Pc.Timer2Divisor = (Pc.Timer2Divisor & 0x00FF) | (value << 8);
       }
       Pc.TimerLowByteNext = !Pc.TimerLowByteNext;
+      UpdateSpeaker();
       break;
     case 0x61:
       Pc.Port61 = value;
+      UpdateSpeaker();
       break;
     default:
       break;
@@ -268,9 +269,8 @@ uint8_t PeekByte(uint16_t segment, uint16_t offset) {
       return Pc.Bda[offset & 0xFF];
     case 0xB800:
     case 0xB000:
-      return Pc.TextMemory[offset & 0x7FFF];
     case 0xA000:
-      return Pc.LinearMemory[offset];
+      return ReadVideoByte(segment, offset);
     default:
       return 0xFF;
   }
@@ -287,10 +287,8 @@ void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
       break;
     case 0xB800:
     case 0xB000:
-      Pc.TextMemory[offset & 0x7FFF] = value;
-      break;
     case 0xA000:
-      Pc.LinearMemory[offset] = value;
+      WriteVideoByte(segment, offset, value);
       break;
     default:
       break;
@@ -377,6 +375,8 @@ bool KeyBufferEmpty() {
 }
 
 [[noreturn]] void TerminateMachine(int exitCode) {
+  // The audio copy is complete once the exit actions have run (the sound kit released).
+  EndAudioCapture();
   Host().Finish(exitCode);
   std::exit(exitCode);
 }

@@ -27,6 +27,7 @@ bool ParseMachineProfile(const std::string& text, MachineProfile& profile, std::
 bool AnswersDisplayCombination(const MachineProfile& profile);
 // Whether an EGA or VGA BIOS is present (EGA information and font services answer).
 bool HasEgaBios(const MachineProfile& profile);
+// A monochrome display: the BIOS starts in mode 7 with the CRT controller at 3B4h.
 bool IsMonochromeProfile(const MachineProfile& profile);
 
 struct VgaState {
@@ -39,13 +40,25 @@ struct VgaState {
   uint8_t Border = 0;
   uint8_t SequencerIndex = 0, Sequencer[8] = {};  // Sequencer[2] is the map mask
   uint8_t GraphicsIndex = 0, Graphics[9] = {};    // Graphics[5] is the mode register
+  uint8_t Latch[4] = {};                          // loaded by every read of the planes
   uint8_t CrtcIndex = 0, Crtc[32] = {};  // 0Ah/0Bh cursor start/end, 0Eh/0Fh cursor location
   int64_t ModeEpochMicros = 0;           // the moment the mode was set: frame 0 begins here
   double FrameHz = 70.086;
 };
 
+// The processor's flags register and stack pointer (platform/Processor.h). The interrupt flag,
+// bit 9, is PcState::InterruptsEnabled.
+struct CpuState {
+  uint32_t Flags = 0x0002;
+  uint16_t StackPointer = 0xFFFE;
+  // Double words moved on the stack at an address that is no multiple of 4 while the alignment
+  // check was on: each would have raised an alignment fault.
+  uint32_t AlignmentFaults = 0;
+};
+
 struct PcState {
   MachineProfile Profile;
+  CpuState Cpu;
   VgaState Vga;
   uint8_t TextMemory[0x8000] = {};     // B800h (B000h in mode 7), also the CGA window
   uint8_t LinearMemory[0x10000] = {};  // A000h in mode 19
@@ -54,6 +67,7 @@ struct PcState {
   uint16_t KeyBuffer[16] = {};
   int KeyHead = 0, KeyCount = 0;
   InterruptHandler Vectors[256] = {};
+  uint32_t VectorWrites[256] = {};  // how often each vector was set since the reset
   bool InterruptsEnabled = true;
   // Timer channel 2 and port 61h.
   uint8_t TimerControl = 0;

@@ -94,6 +94,11 @@ bool HasEgaBios(const MachineProfile& p) {
 }
 
 bool IsMonochromeProfile(const MachineProfile& p) {
+  if (p.Display == DisplayKind::Dcc) {
+    // The codes that name a monochrome display: MDA, EGA, VGA analog and MCGA analog.
+    uint8_t c = p.DisplayCode;
+    return c == 0x01 || c == 0x05 || c == 0x07 || c == 0x0B;
+  }
   return p.Display == DisplayKind::VgaMono || p.Display == DisplayKind::EgaMono ||
          p.Display == DisplayKind::Mda || p.Display == DisplayKind::Hercules;
 }

@@ -30,9 +30,10 @@ std::string DumpHeaderLine(int64_t nowMicros) {
   int column = 0, row = 0;
   CursorLocation(column, row);
   char line[128];
-  std::snprintf(line, sizeof line, "mode %d cursor %d,%d %s dac %s t=%lld\n", Pc.Vga.Mode,
-                column + 1, row + 1, CursorHidden() ? "hidden" : "shown", DacState(),
-                static_cast<long long>(nowMicros / 1000));
+  std::snprintf(line, sizeof line, "mode %d cursor %d,%d %s dac %s t=%lld numlock %s\n",
+                Pc.Vga.Mode, column + 1, row + 1, CursorHidden() ? "hidden" : "shown", DacState(),
+                static_cast<long long>(nowMicros / 1000),
+                (Pc.Bda[kBdaKeyboardFlags] & kNumLockFlag) ? "on" : "off");
   return line;
 }
 

@@ -127,3 +127,8 @@ void HeapFreeString(ShortString* s) {
 void ResetHeapForTests() {
   FreeBytes = kHeapSize;
 }
+
+void ResetExitActionsForTests() {
+  ExitActionCount = 0;
+  Halting = false;
+}

@@ -2,3 +2,5 @@
 #pragma once
 
 void SetCommandLine(int argc, char** argv);
+// Tests only: no exit actions registered, as at start.
+void ResetExitActionsForTests();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/Timing.h"
+#include "platform/pc/Audio.h"
 #include "platform/pc/Host.h"
 #include "platform/pc/Pc.h"
 
@@ -26,60 +27,51 @@ void LoadEgaDac() {
   for (int i = 64; i < 256; ++i) std::memset(Pc.Vga.Dac[i], 0, 3);
 }
 
-const uint8_t kTextPaletteRegisters[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
-                                           0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+// The 16 colours of the 200-line modes, as a CGA monitor shows them: bits 0-2 give blue, green
+// and red at two thirds, bit 4 adds a third to each (intensity), bits 3 and 5 are not looked at;
+// colour 6 is brown rather than dark yellow.
+void LoadCgaDac() {
+  for (int i = 0; i < 64; ++i) {
+    uint8_t r = (i & 4) ? 42 : 0, g = (i & 2) ? 42 : 0, b = (i & 1) ? 42 : 0;
+    if ((i & 0x17) == 6) g = 21;
+    if (i & 0x10) r += 21, g += 21, b += 21;
+    Pc.Vga.Dac[i][0] = r;
+    Pc.Vga.Dac[i][1] = g;
+    Pc.Vga.Dac[i][2] = b;
+  }
+  for (int i = 64; i < 256; ++i) std::memset(Pc.Vga.Dac[i], 0, 3);
+}
 
-// The 256 colours of mode 19: the 16 text colours, a grey ramp, 216 hues in three brightnesses
-// and saturations, and eight blacks.
+// The 256 colours of mode 19: the 16 text colours, a grey ramp, then nine blocks of 24 hues
+// walking the colour circle from blue (three saturations at each of three brightnesses), and
+// eight blacks.
 void LoadMode19Dac() {
   static const uint8_t kEga16[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
                                         {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
                                         {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
                                         {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
   static const uint8_t kGrey[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+  // Each block's five levels: the lowest component, three steps, the highest component.
+  static const uint8_t kBlocks[9][5] = {
+      {0x00, 0x10, 0x1F, 0x2F, 0x3F}, {0x1F, 0x27, 0x2F, 0x37, 0x3F},
+      {0x2D, 0x31, 0x36, 0x3A, 0x3F}, {0x00, 0x07, 0x0E, 0x15, 0x1C},
+      {0x0E, 0x11, 0x15, 0x18, 0x1C}, {0x14, 0x16, 0x18, 0x1A, 0x1C},
+      {0x00, 0x04, 0x08, 0x0C, 0x10}, {0x08, 0x0A, 0x0C, 0x0E, 0x10},
+      {0x0B, 0x0C, 0x0D, 0x0F, 0x10}};
   for (int i = 0; i < 16; ++i) std::memcpy(Pc.Vga.Dac[i], kEga16[i], 3);
   for (int i = 0; i < 16; ++i) std::memset(Pc.Vga.Dac[16 + i], kGrey[i], 3);
-  // Each block of 24 walks the colour circle; the blocks are three lightness levels of three
-  // saturations.
-  static const uint8_t kLevels[3][3] = {{0, 31, 63}, {31, 47, 63}, {45, 54, 63}};
-  static const double kScale[3] = {1.0, 0.4375, 0.2539};
+  static const int kMovingComponent[6] = {0, 2, 1, 0, 2, 1}, kHighComponent[6] = {2, 0, 0, 1, 1, 2};
   int index = 32;
-  for (int brightness = 0; brightness < 3; ++brightness) {
-    double scale = kScale[brightness];
-    for (int saturation = 0; saturation < 3; ++saturation) {
-      uint8_t lo = kLevels[saturation][0], mid = kLevels[saturation][1],
-              hi = kLevels[saturation][2];
-      uint8_t ramp[5] = {lo, static_cast<uint8_t>((lo + mid) / 2), mid,
-                         static_cast<uint8_t>((mid + hi) / 2), hi};
-      for (int h = 0; h < 24; ++h) {
-        int sector = h / 4, step = h % 4;
-        uint8_t up = ramp[step], down = ramp[4 - step];
-        uint8_t rgb[3];
-        switch (sector) {
-          case 0:
-            rgb[0] = lo, rgb[1] = up, rgb[2] = hi;
-            break;  // blue to magenta
-          case 1:
-            rgb[0] = up, rgb[1] = lo, rgb[2] = hi;
-            break;
-          case 2:
-            rgb[0] = hi, rgb[1] = lo, rgb[2] = down;
-            break;
-          case 3:
-            rgb[0] = hi, rgb[1] = up, rgb[2] = lo;
-            break;
-          case 4:
-            rgb[0] = down, rgb[1] = hi, rgb[2] = lo;
-            break;
-          default:
-            rgb[0] = lo, rgb[1] = hi, rgb[2] = up;
-            break;
-        }
-        for (int c = 0; c < 3; ++c) {
-          Pc.Vga.Dac[index][c] = static_cast<uint8_t>(rgb[c] * scale + 0.5);
-        }
-        ++index;
-      }
+  for (const auto& level : kBlocks) {
+    // Six sectors of four steps: red rises, blue falls, green rises, red falls, blue rises,
+    // green falls (blue, magenta, red, yellow, green, cyan and back towards blue).
+    for (int h = 0; h < 24; ++h) {
+      int sector = h / 4, step = h % 4;
+      uint8_t lo = level[0], hi = level[4], up = level[step], down = level[4 - step];
+      uint8_t rgb[3] = {lo, lo, lo};
+      rgb[kHighComponent[sector]] = hi;
+      rgb[kMovingComponent[sector]] = (sector % 2 == 0) ? up : down;
+      std::memcpy(Pc.Vga.Dac[index++], rgb, 3);
     }
   }
   for (; index < 256; ++index) std::memset(Pc.Vga.Dac[index], 0, 3);
@@ -142,8 +134,10 @@ void Beep() {
   Pc.Timer2Divisor = divisor;
   uint8_t gate = Pc.Port61;
   Pc.Port61 = gate | 3;
+  UpdateSpeaker();
   SleepMilliseconds(250);
   Pc.Port61 = gate;
+  UpdateSpeaker();
 }
 
 void Teletype(uint8_t ch) {
@@ -177,46 +171,87 @@ void Teletype(uint8_t ch) {
   SetCursorOf(0, column, row);
 }
 
+// The sequencer's map mask and the graphics controller as the BIOS leaves them after a mode
+// set: set/reset off, no rotation or logical function, all bits writable; the planar modes
+// write all four planes in write mode 0 and read plane 0.
+void LoadModeRegisters(uint8_t mode) {
+  VgaState& v = Pc.Vga;
+  std::memset(v.Graphics, 0, sizeof v.Graphics);
+  std::memset(v.Latch, 0, sizeof v.Latch);
+  v.Graphics[8] = 0xFF;
+  switch (mode) {
+    case 4:
+    case 5:
+      v.Sequencer[2] = 0x03;
+      v.Graphics[5] = 0x30;
+      v.Graphics[6] = 0x0F;
+      break;
+    case 6:
+      v.Sequencer[2] = 0x01;
+      v.Graphics[6] = 0x0D;
+      break;
+    case 19:
+      v.Sequencer[2] = 0x0F;
+      v.Graphics[5] = 0x40;
+      v.Graphics[6] = 0x05;
+      v.Graphics[7] = 0x0F;
+      break;
+    default:
+      if (IsTextMode(mode)) {
+        v.Sequencer[2] = 0x03;
+        v.Graphics[5] = 0x10;
+        v.Graphics[6] = mode == 7 ? 0x0A : 0x0E;
+      } else {
+        v.Sequencer[2] = 0x0F;
+        v.Graphics[6] = 0x05;
+        v.Graphics[7] = 0x0F;
+      }
+      break;
+  }
+}
+
 }  // namespace
 
 void LoadDefaultColours(uint8_t mode) {
+  // Palette registers as the VGA BIOS sets them; the text modes and the 350- and 480-line
+  // graphics modes use the 64 EGA colours, the 200-line graphics modes the CGA colours.
+  static const uint8_t kText[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
+                                    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+  static const uint8_t kMonoText[16] = {0x00, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08,
+                                        0x10, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18};
+  // Mode 4: CGA palette 1 at high intensity (cyan, magenta, white) over black.
+  static const uint8_t kCga4[16] = {0x00, 0x13, 0x15, 0x17, 0x02, 0x04, 0x06, 0x07,
+                                    0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17};
+  static const uint8_t kCga2[16] = {0x00, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17,
+                                    0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17};
   VgaState& v = Pc.Vga;
   v.Border = 0;
   switch (mode) {
     case 4:
-    case 5: {
-      static const uint8_t kCga[16] = {0x00, 0x13, 0x15, 0x17, 0x02, 0x04, 0x06, 0x07,
-                                       0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17};
-      std::memcpy(v.PaletteRegisters, kCga, 16);
+    case 5:
+      std::memcpy(v.PaletteRegisters, kCga4, 16);
+      LoadCgaDac();
+      break;
+    case 6:
+      std::memcpy(v.PaletteRegisters, kCga2, 16);
+      LoadCgaDac();
+      break;
+    case 7:
+      std::memcpy(v.PaletteRegisters, kMonoText, 16);
       LoadEgaDac();
       break;
-    }
-    case 6: {
-      static const uint8_t kMono[16] = {0x00, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17,
-                                        0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17};
-      std::memcpy(v.PaletteRegisters, kMono, 16);
-      LoadEgaDac();
-      break;
-    }
     case 19:
       for (int i = 0; i < 16; ++i) v.PaletteRegisters[i] = static_cast<uint8_t>(i);
       LoadMode19Dac();
       break;
-    case 7: {
-      static const uint8_t kMonoText[16] = {0x00, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08,
-                                            0x10, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18};
-      std::memcpy(v.PaletteRegisters, kMonoText, 16);
-      LoadEgaDac();
-      break;
-    }
     default:
-      std::memcpy(v.PaletteRegisters, kTextPaletteRegisters, 16);
+      std::memcpy(v.PaletteRegisters, kText, 16);
       LoadEgaDac();
       break;
   }
 }
 
-void SetBiosVideoMode(uint8_t mode) {
+void SetBiosVideoMode(uint8_t mode, bool clearMemory) {
   VgaState& v = Pc.Vga;
   v.Mode = mode;
   Pc.Bda[kBdaVideoMode] = mode;
@@ -242,19 +277,19 @@ void SetBiosVideoMode(uint8_t mode) {
   v.Crtc[0x0B] = static_cast<uint8_t>(height - 2);
   Pc.Bda[kBdaCursorType] = 0x07;
   Pc.Bda[kBdaCursorType + 1] = 0x06;
-  // Video memory is cleared: text modes to blanks in attribute 07h, graphics modes to 0.
-  if (text) {
+  // Video memory is cleared (unless the caller asked to keep it): text modes to blanks in
+  // attribute 07h, graphics modes to 0.
+  if (clearMemory && text) {
     for (int i = 0; i < 0x4000; ++i) {
       Pc.TextMemory[i * 2] = ' ';
       Pc.TextMemory[i * 2 + 1] = 0x07;
     }
-  } else {
+  } else if (clearMemory) {
     std::memset(Pc.TextMemory, 0, sizeof Pc.TextMemory);
     std::memset(Pc.LinearMemory, 0, sizeof Pc.LinearMemory);
     std::memset(Pc.Planes, 0, sizeof Pc.Planes);
   }
-  v.Sequencer[2] = 0x0F;
-  v.Graphics[5] = 0;
+  LoadModeRegisters(mode);
   LoadDefaultColours(mode);
   v.FrameHz = mode == 18 || mode == 17 ? 59.94 : 70.086;
   v.ModeEpochMicros = Host().NowMicros();
@@ -263,7 +298,8 @@ void SetBiosVideoMode(uint8_t mode) {
 void VideoService(Registers& r) {
   switch (r.Ah()) {
     case 0x00:
-      SetBiosVideoMode(r.Al() & 0x7F);
+      // Bit 7 of the mode number keeps video memory as it is.
+      SetBiosVideoMode(r.Al() & 0x7F, (r.Al() & 0x80) == 0);
       break;
     case 0x01:
       Pc.Vga.Crtc[0x0A] = r.Ch();

@@ -15,7 +15,7 @@ TEST(Spine, ScanScreenFadesInWhiteAtColumn30Row12) {
   WriteFileBytes(dir / "B.ANS", DescribedFile("Second piece"));
   WriteFileBytes(dir / "C.ANS", DescribedFile("Third piece"));
   WriteFileBytes(dir / "PLAIN.TXT", "no header here\r\n");
-  RunResult r = RunLumivox(dir.Path, {}, {});
+  RunResult r = RunLumivox(dir.Path, {}, {{"LUMIVOX_KEYS", "Esc"}});
   EXPECT_EQ(r.ExitCode, 0) << r.Stdout << r.Stderr;
   std::vector<Dump> dumps = ReadDumps(dir.Path);
   const Dump* scan = nullptr;

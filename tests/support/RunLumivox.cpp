@@ -17,26 +17,6 @@ extern char** environ;
 
 namespace {
 
-void RemoveTree(const std::string& path) {
-  DIR* dir = opendir(path.c_str());
-  if (dir) {
-    while (dirent* e = readdir(dir)) {
-      std::string name = e->d_name;
-      if (name == "." || name == "..") continue;
-      std::string child = path + "/" + name;
-      struct stat st;
-      if (lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        chmod(child.c_str(), 0700);
-        RemoveTree(child);
-      } else {
-        unlink(child.c_str());
-      }
-    }
-    closedir(dir);
-  }
-  rmdir(path.c_str());
-}
-
 // UTF-8 of one code page 437 byte, as the dumps write it.
 std::string GlyphOf(uint8_t c) {
   static const char16_t kLow[32] = {0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
@@ -84,17 +64,6 @@ std::vector<std::string> SplitGlyphs(const std::string& row) {
 }
 
 }  // namespace
-
-TempDir::TempDir() {
-  char pattern[] = "/tmp/lumivox-test-XXXXXX";
-  char* made = mkdtemp(pattern);
-  Path = made ? made : "/tmp";
-  chmod(Path.c_str(), 0755);
-}
-
-TempDir::~TempDir() {
-  if (Path != "/tmp") RemoveTree(Path);
-}
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream f(path, std::ios::binary);
@@ -192,6 +161,7 @@ int Dump::Attr(int column, int row) const {
 }
 
 std::string Dump::Text(int row, int first, int last) const {
+  if (Rows.empty()) return "";  // a graphics-mode dump has only its picture
   std::vector<std::string> glyphs = SplitGlyphs(Rows.at(static_cast<size_t>(row - 1)));
   std::string out;
   for (int c = first; c <= last && c <= static_cast<int>(glyphs.size()); ++c) {
@@ -222,6 +192,7 @@ std::vector<Dump> ReadDumps(const std::string& dir) {
     std::sscanf(dump.Header.c_str(), "mode %d cursor %d,%d %15s dac %15s t=%lld", &dump.Mode,
                 &dump.CursorColumn, &dump.CursorRow, shown, dac, &dump.Millis);
     dump.CursorShown = std::strcmp(shown, "shown") == 0;
+    dump.NumLock = dump.Header.find(" numlock on") != std::string::npos;
     dump.Dac = dac;
     std::string line;
     while (std::getline(in, line)) {

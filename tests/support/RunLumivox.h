@@ -6,14 +6,7 @@
 #include <string>
 #include <vector>
 
-struct TempDir {
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string Path;
-  std::string operator/(const std::string& name) const { return Path + "/" + name; }
-};
+#include "tests/support/TempDir.h"
 
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);
@@ -42,11 +35,13 @@ struct Dump {
   bool CursorShown = false;
   std::string Dac;
   long long Millis = 0;
+  bool NumLock = false;
   std::string Png;  // graphics dumps: the PNG's file name
 
   // The attribute of a cell, 1-based.
   int Attr(int column, int row) const;
-  // The glyphs of a row between two columns, 1-based inclusive, as UTF-8.
+  // The glyphs of a row between two columns, 1-based inclusive, as UTF-8 (empty for a
+  // graphics-mode dump).
   std::string Text(int row, int first = 1, int last = 80) const;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/AnsiInterpreter.h"
 #include "console/AnsiOutput.h"
 #include "console/TextConsole.h"
 #include "platform/System.h"
@@ -21,6 +22,7 @@ void StartTestMachine(const MachineProfile& profile) {
   ResetMachine(profile);
   ResetHeapForTests();
   Console = ConsoleState{};
+  AnsiInterpreter = AnsiInterpreterState{};
   StartConsole();
   StartAnsiChannels();
 }
@@ -49,4 +51,20 @@ void CursorAt(int& column, int& row) {
   CursorLocation(column, row);
   ++column;
   ++row;
+}
+
+int GraphicsPixel(int x, int y) {
+  switch (Pc.Vga.Mode) {
+    case 19:
+      return Pc.LinearMemory[y * 320 + x];
+    case 4:
+      return (Pc.TextMemory[(y % 2) * 8192 + (y / 2) * 80 + x / 4] >> (6 - 2 * (x % 4))) & 3;
+    case 6:
+      return (Pc.TextMemory[(y % 2) * 8192 + (y / 2) * 80 + x / 8] >> (7 - x % 8)) & 1;
+    default: {
+      int value = 0;
+      for (int p = 0; p < 4; ++p) value |= ((Pc.Planes[p][y * 80 + x / 8] >> (7 - x % 8)) & 1) << p;
+      return value;
+    }
+  }
 }

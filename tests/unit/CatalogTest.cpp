@@ -151,6 +151,9 @@ TEST_F(ScanTest, IgnoresDescribedFilesPastTheCapacity) {
   EXPECT_EQ(View(ArtCatalog.Names[kCatalogCapacity]), "F0999.ANS");
 }
 
+// Kept reachable: the copies live until the end, as the catalogue's do.
+ShortString* BigCopies[400];
+
 TEST(HeapTest, CopiesAreRoundedToEightBytesAndTheLimitEndsWith203) {
   StartTestMachine();
   ShortString s = MakeShortString("abc");  // 4 bytes: 8 on the heap
@@ -162,7 +165,7 @@ TEST(HeapTest, CopiesAreRoundedToEightBytesAndTheLimitEndsWith203) {
       {
         ShortString big;
         big.Length = 255;  // 256 bytes each
-        for (int i = 0; i < 400; ++i) HeapCopyString(big, "reading BIG.ANS");
+        for (int i = 0; i < 400; ++i) BigCopies[i] = HeapCopyString(big, "reading BIG.ANS");
       },
       ::testing::ExitedWithCode(203), "");
 }

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The installed tree: `cmake --install` into a temporary prefix puts both programs, the demo
+# collection, the manual pages and the README in place, and the installed programs run:
+# lumivox-pack finds the installed demo collection by itself and lumivox runs in the result.
+set -euo pipefail
+build=$2
+prefix=$(mktemp -d /tmp/lumivox-install-XXXXXX)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for f in bin/lumivox bin/lumivox-pack share/lumivox/demo/Vok.VKM share/lumivox/demo/Vok.vkp \
+  share/lumivox/demo/Vok2.vkp share/lumivox/demo/voksb10.drv share/lumivox/demo/LOGO.ANS \
+  share/man/man1/lumivox.1 share/man/man1/lumivox-pack.1 share/doc/Lumivox/README.md; do
+  [ -e "$prefix/$f" ] || { echo "FAIL: $f not installed"; exit 1; }
+done
+export LUMIVOX_HOST=headless
+unset DISPLAY WAYLAND_DISPLAY LUMIVOX_KEYS LUMIVOX_DUMP LUMIVOX_MACHINE LUMIVOX_AUDIO || true
+usage=$("$prefix/bin/lumivox" /?)
+grep -q "Lumivox 1.o3" <<<"$usage" || { echo "FAIL: usage text: $usage"; exit 1; }
+# Packing the installed demo collection gives a writable copy of it.
+"$prefix/bin/lumivox-pack" "$prefix/share/lumivox/demo" "$prefix/mine" >/dev/null
+cd "$prefix/mine"
+status=0
+out=$(LUMIVOX_KEYS=Enter,Esc,Esc "$prefix/bin/lumivox" /silent) || status=$?
+[ "$status" -eq 0 ] || { echo "FAIL: lumivox ended with $status: $out"; exit 1; }
+grep -q "Lumivox v1.o3  Coded by" <<<"$out" || { echo "FAIL: no credits: $out"; exit 1; }
+echo "installed tree runs"

@@ -1,0 +1,78 @@
+// Writing the demo collection.
+#include "tools/lumivox-demo/Collection.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tools/lumivox-demo/ArtPieces.h"
+#include "tools/lumivox-demo/DriverFiles.h"
+#include "tools/lumivox-demo/Pictures.h"
+#include "tools/lumivox-demo/Tune.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool WriteBytes(const fs::path& path, const std::string& bytes, std::string& error) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    error = "cannot write " + path.string();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CollectArt(const std::string& artDir, std::vector<DrawnArt>& pieces, std::string& error) {
+  pieces = {MakeLogoPiece(), MakeColourChart(), MakeScroller(), MakePositionedPiece()};
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(artDir, ec)) {
+    if (e.path().extension() == ".art") files.push_back(e.path());
+  }
+  if (ec) {
+    error = "cannot read the art folder " + artDir + ": " + ec.message();
+    return false;
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& f : files) {
+    std::ifstream in(f, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    DrawnArt piece;
+    if (!ParseArtMarkup(text.str(), piece, error)) {
+      error = f.string() + ": " + error;
+      return false;
+    }
+    pieces.push_back(std::move(piece));
+  }
+  return true;
+}
+
+bool WriteDemoCollection(const std::string& dir, const std::string& artDir, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) {
+    error = "cannot make " + dir + ": " + ec.message();
+    return false;
+  }
+  std::vector<DrawnArt> art;
+  if (!CollectArt(artDir, art, error)) return false;
+  for (const DrawnArt& a : art) {
+    if (!WriteBytes(fs::path(dir) / a.File.FileName, ArtFileBytes(a.File), error)) return false;
+  }
+  Picture opening = DrawOpeningPicture(), closing = DrawClosingPicture();
+  return WriteBytes(fs::path(dir) / "Vok.vkp",
+                    MakePcx256(opening.Width, opening.Height, opening.Pixels, opening.Palette),
+                    error) &&
+         WriteBytes(fs::path(dir) / "Vok2.vkp",
+                    MakePcx16(closing.Width, closing.Height, closing.Pixels, closing.Palette),
+                    error) &&
+         WriteBytes(fs::path(dir) / "Vok.VKM", WriteMod(ComposeTune()), error) &&
+         WriteDriverFiles(dir, error);
+}
