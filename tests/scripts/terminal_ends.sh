@@ -1,5 +1,5 @@
-# The ways a run with the terminal host ends, in tmux: the usage text, a refusal (a missing data
-# file) and a run-time error leave the screen the headless host leaves; SIGTERM, SIGINT and SIGHUP end it with 128 +
+# The ways a run with the terminal host ends, in tmux: the usage text, refusals (a CGA, a missing
+# data file) and a run-time error leave the screen the headless host leaves; SIGTERM, SIGINT and SIGHUP end it with 128 +
 # the signal; a crash signal gives the terminal back and the process dies of it; a stop gives the
 # terminal back until the run continues. Every time the terminal's settings are given back as
 # they were. Ctrl+C and Ctrl+\ typed at the terminal are keys, not signals.
@@ -31,8 +31,9 @@ end_pane() {
 check_quick_end() {
   local what=$1 expected_exit=$2 in=$3
   shift 3
+  HEADLESS_ENV=("${PANE_ENV[@]}")
   run_headless "$in" "" "$@"
-  start_in_pane "$in" 80 25 -- "$@"
+  start_in_pane "$in" 80 25 "${PANE_ENV[@]}" -- "$@"
   wait_for_exit 10
   [ "$PANE_EXIT" = "$expected_exit" ] || fail "$what: exit code $PANE_EXIT, not $expected_exit"
   [ "$HEADLESS_EXIT" = "$expected_exit" ] || fail "$what: headless exit code $HEADLESS_EXIT"
@@ -46,7 +47,15 @@ check_quick_end() {
   echo "ok: $what"
 }
 
+PANE_ENV=()
 check_quick_end "usage text" 0 "$dir" /?
+# Without COLORTERM's word for 24-bit colour, the 256-colour palette.
+PANE_ENV=(COLORTERM=)
+check_quick_end "usage text in 256 colours" 0 "$dir" /?
+grep -q $'\e\[[0-9;]*38;5;' "$WORK/final.txt" || fail "no 256-colour SGR in the pane"
+PANE_ENV=(LUMIVOX_MACHINE=display=cga)
+check_quick_end "refusal of a CGA" 1 "$dir"
+PANE_ENV=()
 incomplete=$WORK/incomplete
 make_collection "$incomplete"
 rm "$incomplete/Vok2.vkp"

@@ -46,15 +46,17 @@ make_collection() {
 }
 
 # Runs the program with the headless host in a collection: dumps in DIR/headless, its exit code
-# in HEADLESS_EXIT. Arguments: DIR KEYS [program arguments...]
+# in HEADLESS_EXIT; HEADLESS_ENV may add VAR=VALUE settings. Arguments: DIR KEYS [arguments...]
+HEADLESS_ENV=()
 run_headless() {
   local dir=$1 keys=$2
   shift 2
   rm -rf "$dir/headless"
   mkdir -p "$dir/headless"
   HEADLESS_EXIT=0
-  (cd "$dir" && env -u DISPLAY -u WAYLAND_DISPLAY LUMIVOX_HOST=headless LUMIVOX_KEYS="$keys" \
-    LUMIVOX_DUMP="$dir/headless" "$LUMIVOX" "$@" >/dev/null 2>&1) || HEADLESS_EXIT=$?
+  (cd "$dir" && env -u DISPLAY -u WAYLAND_DISPLAY "${HEADLESS_ENV[@]}" LUMIVOX_HOST=headless \
+    LUMIVOX_KEYS="$keys" LUMIVOX_DUMP="$dir/headless" "$LUMIVOX" "$@" >/dev/null 2>&1) ||
+    HEADLESS_EXIT=$?
 }
 
 # Starts the program in a new pane of WIDTH x HEIGHT in the collection DIR, with the terminal

@@ -1,8 +1,8 @@
 // panediff: compares a terminal pane, as tmux captures it with its colours
 // (capture-pane -p -e -N), with a text dump of the headless host at the same moment: the glyphs,
 // the foreground of every non-blank cell and the background of every cell, the colours being
-// the ones the dump's attributes show through the Dac it names. Used by the terminal host's
-// scripted tests.
+// the ones the dump's attributes show through the Dac it names (in a 256-colour pane, the nearest
+// palette entries). Used by the terminal host's scripted tests.
 //
 //   panediff [--final] [--origin COLUMN,ROW] [--cursor X,Y,SHOWN] CAPTURE DUMP
 //   panediff --cell COLUMN,ROW CAPTURE     prints the cell's glyph, foreground, background
@@ -16,6 +16,7 @@
 // Pane columns and rows are 0-based, as tmux counts them.
 // Exit status: 0 when they agree, 1 when they differ (the differences on standard output), 2 for
 // bad arguments or files.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -169,6 +170,32 @@ std::string ExpectedColour(const DumpScreen& dump, int colour) {
   return RgbName(c[0], c[1], c[2]);
 }
 
+// Whether a pane colour shows the expected "R,G,B": the same, or in the 256-colour palette an
+// entry of the cube or grey ramp as near to it as any.
+bool SameColour(const std::string& expected, const std::string& pane) {
+  if (pane == expected) return true;
+  int r, g, b, index;
+  if (pane.empty() || pane[0] != '#' || std::sscanf(pane.c_str(), "#%d", &index) != 1 ||
+      std::sscanf(expected.c_str(), "%d,%d,%d", &r, &g, &b) != 3 || index < 16 || index > 255) {
+    return false;
+  }
+  static const int kLevels[6] = {0, 95, 135, 175, 215, 255};
+  auto distance = [&](int i) {
+    int er, eg, eb;
+    if (i >= 232) {
+      er = eg = eb = 8 + 10 * (i - 232);
+    } else {
+      er = kLevels[(i - 16) / 36];
+      eg = kLevels[((i - 16) / 6) % 6];
+      eb = kLevels[(i - 16) % 6];
+    }
+    return (r - er) * (r - er) + (g - eg) * (g - eg) + (b - eb) * (b - eb);
+  };
+  int best = distance(16);
+  for (int i = 17; i < 256; ++i) best = std::min(best, distance(i));
+  return distance(index) == best;
+}
+
 bool Blank(const std::string& glyph) {
   return glyph == " " || glyph == "\xc2\xa0";
 }
@@ -266,10 +293,11 @@ int main(int argc, char** argv) {
                      ((attr & 0x80) && Blank(got.Glyph) && !final);
       if (!glyphOk) differ(c, r, "glyph", glyph, present ? got.Glyph : "(nothing)");
       if (!colours) continue;
-      if (got.Background != background) differ(c, r, "background", background, got.Background);
+      if (!SameColour(background, got.Background))
+        differ(c, r, "background", background, got.Background);
       std::string foreground = ExpectedColour(dump, attr & 15);
       if (!Blank(glyph) && !Blank(got.Glyph) && foreground != background &&
-          got.Foreground != foreground) {
+          !SameColour(foreground, got.Foreground)) {
         differ(c, r, "foreground", foreground, got.Foreground);
       }
     }
