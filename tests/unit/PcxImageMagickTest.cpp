@@ -101,9 +101,9 @@ bool FileColour(const std::string& bytes, int value, uint32_t& rgb) {
 // The screen against ImageMagick's pixels. ImageMagick shows 1-bit pictures in white (0) and
 // black (1) whatever their header says, the others in the file's own colours, except that it
 // looks for the 256 colours right behind the image data only: where it took them from
-// elsewhere, its colours must stand one for one for the colour numbers. Where the mode shows the file's
-// colours exactly (6 bits in modes 18 and 19, 2-bit levels in mode 16), the display shows them.
-// Rows the picture does not cover stay colour 0.
+// elsewhere, its colours must stand one for one for the colour numbers. Where the mode shows the
+// file's colours exactly (6 bits in modes 18 and 19, 2-bit levels in mode 16), the display shows
+// them. Rows the picture does not cover stay colour 0.
 void ExpectSameAsImageMagick(const ImPicture& im, const std::string& bytes) {
   Frame frame;
   RenderDisplay(frame, 0);
