@@ -32,8 +32,13 @@ resize 100 30
 wait_for_text 13 39 "[Reading File Descriptions]" 3 ||
   fail "the scan screen did not come back centred in 100x30: the program's time went on"
 
-# The rest of the run goes on as usual.
-wait_for_exit 40
+# The rest of the run goes on as usual: Esc at the menu ends it (keys before are flushed).
+for i in $(seq 40); do
+  [ -n "$(exit_line)" ] && break
+  send_keys Escape
+  sleep 1
+done
+wait_for_exit 20
 [ "$PANE_EXIT" = 0 ] || fail "exit code $PANE_EXIT"
 expect_terminal_restored
 echo "ok"
