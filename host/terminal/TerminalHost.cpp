@@ -33,6 +33,7 @@ constexpr int64_t kEscMicros = 50000;
 // wait began would otherwise go unnoticed until a key.
 constexpr int64_t kIdleMicros = 250000;
 constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
+constexpr int64_t kPortPollPauseMicros = 1000;
 
 TerminalHost* TheHost = nullptr;
 ColourDepth FinalDepth = ColourDepth::TrueColour;
@@ -292,8 +293,12 @@ void TerminalHost::WaitForKey() {
 }
 
 void TerminalHost::OnPortPoll() {
-  // A polling loop reads a port millions of times a second; now and then is enough.
-  if ((++PortPolls & 4095) == 0) Service();
+  // A loop that polls a status port (the Hercules test, the CGA's retrace waits) would spin: now
+  // and then it is served and sleeps a moment, which the port's answers take as time gone by.
+  if ((++PortPolls & 4095) == 0) {
+    Service();
+    SleepInPoll(NowMicros() + kPortPollPauseMicros);
+  }
 }
 
 void TerminalHost::Finish(int exitCode) {

@@ -53,17 +53,11 @@ constexpr ExtendedKey kExtended[kNamedCount] = {
     {0x86, 0x88, 0x8A, 0x8C}};
 
 TerminalKey Keystroke(uint8_t character, uint8_t scan) {
-  TerminalKey key;
-  key.Character = character;
-  key.ScanCode = scan;
-  return key;
+  return TerminalKey::Keystroke(character, scan);
 }
 
 TerminalKey Keypad(KeypadKey pad) {
-  TerminalKey key;
-  key.Type = TerminalKey::Kind::Keypad;
-  key.Pad = pad;
-  return key;
+  return TerminalKey::Keypad(pad);
 }
 
 // As the BIOS ranks them: Alt first, then Ctrl, then Shift.

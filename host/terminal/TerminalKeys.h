@@ -17,6 +17,18 @@ struct TerminalKey {
   uint8_t Character = 0, ScanCode = 0;
   KeypadKey Pad = KeypadKey::K0;
 
+  static TerminalKey Keystroke(uint8_t character, uint8_t scanCode) {
+    TerminalKey key;
+    key.Character = character;
+    key.ScanCode = scanCode;
+    return key;
+  }
+  static TerminalKey Keypad(KeypadKey pad) {
+    TerminalKey key;
+    key.Type = Kind::Keypad;
+    key.Pad = pad;
+    return key;
+  }
   bool operator==(const TerminalKey&) const = default;
 };
 

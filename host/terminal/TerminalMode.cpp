@@ -58,6 +58,8 @@ void Unapply() {
   if (!Applied) return;
   Applied = 0;
   WriteAll(OutputFd, kGiveBackSequence, sizeof kGiveBackSequence - 1);
+  // Keys typed for the program and not yet read are not the shell's.
+  tcflush(InputFd, TCIFLUSH);
   tcsetattr(InputFd, TCSANOW, &Saved);
 }
 

@@ -108,48 +108,35 @@ else
   echo "skipped: run-time error (no setpriv to run unprivileged)"
 fi
 
-# Ending from outside: 128 + the signal, the terminal given back.
-for signal in TERM INT HUP; do
+# Ends a run by a signal, early or at the scan screen: 128 + the signal (or death by it), the
+# terminal given back; at the scan screen, that screen is left on the terminal.
+end_by_signal() {
+  local signal=$1 moment=$2
   start_and_wait_for_raw "$dir" 80 25
-  sleep 0.5
+  if [ "$moment" = scan ]; then
+    wait_for_text 11 29 "[Reading File Descriptions]" 20 || fail "no scan screen"
+  else
+    sleep 0.5
+  fi
   kill -s "$signal" "$(program_pid)"
   wait_for_exit 10
-  expected=$((128 + $(kill -l "$signal")))
-  [ "$PANE_EXIT" = "$expected" ] || fail "SIG$signal: exit code $PANE_EXIT, not $expected"
-  expect_terminal_restored
-  end_pane
-  echo "ok: SIG$signal"
-done
-
-# At the scan screen, a signal and a crash leave that screen on the terminal.
-for signal in TERM SEGV; do
-  start_and_wait_for_raw "$dir" 80 25
-  wait_for_text 11 29 "[Reading File Descriptions]" 20 || fail "no scan screen"
-  kill -s "$signal" "$(program_pid)"
-  wait_for_exit 10
-  expected=$((128 + $(kill -l "$signal")))
+  local expected=$((128 + $(kill -l "$signal")))
   [ "$PANE_EXIT" = "$expected" ] || fail "SIG$signal: exit status $PANE_EXIT, not $expected"
-  capture "$WORK/final.txt"
-  row=$("$PANEDIFF" --row 11 "$WORK/final.txt")
-  [ "${row:29:27}" = "[Reading File Descriptions]" ] ||
-    fail "SIG$signal at the scan screen: the screen was not left on the terminal"
+  if [ "$moment" = scan ]; then
+    capture "$WORK/final.txt"
+    local row
+    row=$("$PANEDIFF" --row 11 "$WORK/final.txt")
+    [ "${row:29:27}" = "[Reading File Descriptions]" ] ||
+      fail "SIG$signal at the scan screen: the screen was not left on the terminal"
+  fi
   expect_terminal_restored
   end_pane
-  echo "ok: SIG$signal at the scan screen"
-done
+  echo "ok: SIG$signal ($moment)"
+}
 
-# A crash: the terminal is given back and the process dies of the signal.
-for signal in SEGV ABRT; do
-  start_and_wait_for_raw "$dir" 80 25
-  sleep 0.5
-  kill -s "$signal" "$(program_pid)"
-  wait_for_exit 10
-  expected=$((128 + $(kill -l "$signal")))
-  [ "$PANE_EXIT" = "$expected" ] || fail "SIG$signal: exit status $PANE_EXIT, not $expected"
-  expect_terminal_restored
-  end_pane
-  echo "ok: SIG$signal"
-done
+# Ending from outside, and crashes (the process dies of the signal).
+for signal in TERM INT HUP SEGV ABRT; do end_by_signal "$signal" early; done
+for signal in TERM SEGV; do end_by_signal "$signal" scan; done
 
 # Ctrl+C and Ctrl+\ are keys: the run goes on. A stop gives the terminal back; continuing takes
 # it again.

@@ -10,17 +10,11 @@
 namespace {
 
 TerminalKey K(uint8_t character, uint8_t scan) {
-  TerminalKey key;
-  key.Character = character;
-  key.ScanCode = scan;
-  return key;
+  return TerminalKey::Keystroke(character, scan);
 }
 
 TerminalKey Pad(KeypadKey pad) {
-  TerminalKey key;
-  key.Type = TerminalKey::Kind::Keypad;
-  key.Pad = pad;
-  return key;
+  return TerminalKey::Keypad(pad);
 }
 
 std::string Describe(const std::vector<TerminalKey>& keys) {
