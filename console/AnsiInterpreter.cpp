@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "console/TextConsole.h"
 #include "platform/Machine.h"
@@ -38,13 +39,22 @@ constexpr bool ActsAsGlyph(uint8_t c) {
   return c >= 32 || (c != 7 && c != 8 && c != 10 && c != 12 && c != 13 && c != kEsc);
 }
 
-uint8_t* ScreenMemory() {
-  if (Cache.Active) return Cache.Memory;
+// Page 0 of text memory: B000h in mode 7, B800h otherwise, by the BIOS's video mode byte.
+uint8_t* BiosTextMemory() {
   return TextMemory(PeekByte(0x40, 0x49) == 7 ? 0xB000 : 0xB800);
 }
 
+// The BIOS's count of screen columns.
+uint32_t BiosColumns() {
+  return PeekWord(0x40, 0x4A);
+}
+
+uint8_t* ScreenMemory() {
+  return Cache.Active ? Cache.Memory : BiosTextMemory();
+}
+
 uint32_t ScreenColumns() {
-  return Cache.Active ? Cache.Columns : PeekWord(0x40, 0x4A);
+  return Cache.Active ? Cache.Columns : BiosColumns();
 }
 
 uint32_t CellOffset(int column, int row, uint32_t columns) {
@@ -56,8 +66,8 @@ void BeginRun() {
   Cache.CursorKnown = false;
   Cache.CursorMoved = false;
   if (!Cache.Active) return;
-  Cache.Memory = TextMemory(PeekByte(0x40, 0x49) == 7 ? 0xB000 : 0xB800);
-  Cache.Columns = PeekWord(0x40, 0x4A);
+  Cache.Memory = BiosTextMemory();
+  Cache.Columns = BiosColumns();
 }
 
 void SyncCursor() {
@@ -93,11 +103,11 @@ void ReadCursor(int& x, int& y) {
   }
 }
 
-void PlaceCursorInWindow(int x, int y) {
+inline void PlaceCursorInWindow(int x, int y) {
   const TextWindowRecord& w = Console.TextWindow;
-  x = std::clamp<int>(x, w.Left, w.Right);
-  y = std::clamp<int>(y, w.Top, w.Bottom);
-  if (Cache.Active) {
+  x = x < w.Left ? w.Left : (x > w.Right ? w.Right : x);
+  y = y < w.Top ? w.Top : (y > w.Bottom ? w.Bottom : y);
+  if (Cache.Active) [[likely]] {
     Cache.Column = x;
     Cache.Row = y;
     Cache.CursorKnown = true;
@@ -169,8 +179,14 @@ void ScrollWindowUp() {
   if (!Console.SnowGuard && last <= kTextMemoryMask) {
     // Block moves, top row first; a forward copy, as the word by word path below.
     uint8_t* row = memory + CellOffset(w.Left, w.Top, columns);
-    for (int y = w.Top; y < w.Bottom; ++y, row += stride) {
-      std::memmove(row, row + stride, static_cast<size_t>(width) * 2);
+    if (static_cast<uint32_t>(width) == columns) {
+      // Whole rows lie end to end: one move.
+      std::memmove(row, row + stride, size_t(w.Bottom - w.Top) * stride);
+      row += size_t(w.Bottom - w.Top) * stride;
+    } else {
+      for (int y = w.Top; y < w.Bottom; ++y, row += stride) {
+        std::memmove(row, row + stride, static_cast<size_t>(width) * 2);
+      }
     }
     for (int i = 0; i < width; ++i) {
       row[i * 2] = ' ';
@@ -201,48 +217,81 @@ void PutGlyph(uint8_t c) {
   }
 }
 
-// PutGlyph for each of a run of characters, a row's stretch at a time. Only in a cached run
-// and with the cursor inside the window, where it gives exactly what PutGlyph gives.
-void PutGlyphs(const uint8_t* chars, size_t count) {
+// PutGlyph for each character from the first on that ActsAsGlyph, a row's stretch at a time;
+// gives how many it took. Only in a cached run, where with the cursor inside the window it
+// gives exactly what PutGlyph gives.
+size_t PutGlyphRun(const uint8_t* chars, size_t count) {
   const TextWindowRecord& w = Console.TextWindow;
   const uint8_t attribute = Console.TextAttribute;
-  while (count > 0) {
+  size_t taken = 0;
+  while (taken < count && ActsAsGlyph(chars[taken])) {
     int x, y;
     ReadCursor(x, y);
     if (x < w.Left || x > w.Right || y < w.Top || y > w.Bottom) {
-      PutGlyph(*chars++);
-      --count;
+      PutGlyph(chars[taken++]);
       continue;
     }
-    size_t n = std::min<size_t>(count, static_cast<size_t>(w.Right - x + 1));
-    uint32_t offset = CellOffset(x, y, Cache.Columns);
-    if (offset + n * 2 <= kTextMemoryMask + 1) {
+    const uint8_t* from = chars + taken;
+    const size_t limit = std::min<size_t>(count - taken, static_cast<size_t>(w.Right - x + 1));
+    const uint32_t offset = CellOffset(x, y, Cache.Columns);
+    size_t k = 0;
+    if (offset + limit * 2 <= kTextMemoryMask + 1) {
       uint8_t* cell = Cache.Memory + offset;
-      for (size_t i = 0; i < n; ++i) {
-        cell[i * 2] = chars[i];
-        cell[i * 2 + 1] = attribute;
+      for (uint8_t c; k < limit && ActsAsGlyph(c = from[k]); ++k) {
+        cell[k * 2] = c;
+        cell[k * 2 + 1] = attribute;
       }
     } else {
-      for (size_t i = 0; i < n; ++i)
-        StoreWord(Cache.Memory, offset + uint32_t(i) * 2, chars[i], attribute);
+      for (; k < limit && ActsAsGlyph(from[k]); ++k) {
+        StoreWord(Cache.Memory, offset + uint32_t(k) * 2, from[k], attribute);
+      }
     }
-    chars += n;
-    count -= n;
-    x += static_cast<int>(n);
-    if (x <= w.Right) {
-      PlaceCursorInWindow(x, y);
-    } else if (y < w.Bottom) {
-      PlaceCursorInWindow(w.Left, y + 1);
-    } else {
-      ScrollWindowUp();
-      PlaceCursorInWindow(w.Left, y);
+    taken += k;
+    x += static_cast<int>(k);
+    // Each of these lies inside the window, so PlaceCursorInWindow would clamp nothing.
+    if (x > w.Right) {
+      x = w.Left;
+      if (y < w.Bottom) {
+        ++y;
+      } else {
+        ScrollWindowUp();
+      }
+    }
+    Cache.Column = x;
+    Cache.Row = y;
+    Cache.CursorMoved = true;
+  }
+  return taken;
+}
+
+// The parameter reader on the parameter text as a view, consumed from the front.
+int16_t ReadParam(std::string_view& params) {
+  if (params.empty()) return 0;
+  // The field up to the first ";" as an unsigned decimal number into a signed 32-bit value:
+  // empty, not a number, or above 2147483647 is invalid and reads as 0.
+  const size_t length = params.size();
+  size_t i = 0;
+  uint32_t value = 0;
+  bool valid = true;
+  for (; i < length && params[i] != ';'; ++i) {
+    const char d = params[i];
+    if (d < '0' || d > '9') {
+      valid = false;
+    } else if (valid) {
+      uint64_t next = uint64_t(value) * 10 + uint64_t(d - '0');
+      valid = next <= 2147483647u;
+      value = static_cast<uint32_t>(next);
     }
   }
+  const bool empty = i == 0;
+  params.remove_prefix(i < length ? i + 1 : length);
+  if (empty || !valid) return 0;
+  return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
 }
 
 // A count for the relative moves: below 1 is 1, then only the low 8 bits count.
-int ReadCount() {
-  int n = NextParam(AnsiInterpreter.ParamText);
+int ReadCount(std::string_view& params) {
+  int n = ReadParam(params);
   if (n < 1) n = 1;
   return n & 0xFF;
 }
@@ -253,36 +302,50 @@ void MoveBy(int columns, int rows) {
   PlaceCursorInWindow(x + columns, y + rows);
 }
 
-void SelectGraphicRendition() {
-  ShortString& params = AnsiInterpreter.ParamText;
-  if (params.Length == 0) {
+void SelectGraphicRendition(std::string_view& params) {
+  if (params.empty()) {
     UseNormalAttribute();
     return;
   }
   uint8_t a = Console.TextAttribute;
-  while (params.Length > 0) {
-    int v = NextParam(params);
+  while (!params.empty()) {
+    int v = ReadParam(params);
     if (v < 0) v = 0;
     v &= 0xFF;
-    if (v == 0) {
-      a = 0x07;
-    } else if (v == 1) {
-      a |= 0x08;
-    } else if (v == 2) {
-      a &= 0xF7;
-    } else if (v == 5 || v == 6) {
-      a |= 0x80;
-    } else if (v == 7) {
-      a = static_cast<uint8_t>((a & 0x88) | ((a & 0x07) << 4) | ((a >> 4) & 0x07));
-    } else if (v == 8) {
-      a = static_cast<uint8_t>(((a & 0x70) >> 4) * 0x11);
-    } else if (v >= 30 && v <= 37) {
-      a = static_cast<uint8_t>((a & 0xF8) | AnsiColourToPc[v - 30]);
-    } else if (v >= 40 && v <= 47) {
-      a = static_cast<uint8_t>((a & 0x8F) | (AnsiColourToPc[v - 40] << 4));
+    switch (v) {
+      case 0:
+        a = 0x07;
+        break;
+      case 1:
+        a |= 0x08;
+        break;
+      case 2:
+        a &= 0xF7;
+        break;
+      case 5:
+      case 6:
+        a |= 0x80;
+        break;
+      case 7:  // reverse: foreground and background trade places
+        a = static_cast<uint8_t>((a & 0x88) | ((a & 0x07) << 4) | ((a >> 4) & 0x07));
+        break;
+      case 8:  // conceal: the foreground takes the background's colour
+        a = static_cast<uint8_t>(((a & 0x70) >> 4) * 0x11);
+        break;
+      default:
+        if (v >= 30 && v <= 37) {
+          a = static_cast<uint8_t>((a & 0xF8) | AnsiColourToPc[v - 30]);
+        } else if (v >= 40 && v <= 47) {
+          a = static_cast<uint8_t>((a & 0x8F) | (AnsiColourToPc[v - 40] << 4));
+        }
+        break;
     }
   }
   Console.TextAttribute = a;
+}
+
+bool IsParamChar(uint8_t c) {
+  return (c >= '0' && c <= '9') || c == ';';
 }
 
 bool IsFinalLetter(uint8_t c) {
@@ -304,31 +367,20 @@ bool IsFinalLetter(uint8_t c) {
   }
 }
 
-void CarryOut(uint8_t command) {
+// The commands that hand the cursor to a console operation.
+void CarryOutConsoleCommand(uint8_t command, std::string_view& params) {
   AnsiInterpreterState& s = AnsiInterpreter;
   switch (command) {
-    case 'A':
-      MoveBy(0, -ReadCount());
-      break;
-    case 'B':
-      MoveBy(0, ReadCount());
-      break;
-    case 'C':
-      MoveBy(ReadCount(), 0);
-      break;
-    case 'D':
-      MoveBy(-ReadCount(), 0);
-      break;
     case 'F':
     case 'H': {
-      int row = ReadCount();
-      int column = ReadCount();
+      int row = ReadCount(params);
+      int column = ReadCount(params);
       HandOverCursor();
       MoveCursor(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
       break;
     }
     case 'J':
-      if (NextParam(s.ParamText) == 2) {
+      if (ReadParam(params) == 2) {
         HandOverCursor();
         ClearWindow();
       }
@@ -336,9 +388,6 @@ void CarryOut(uint8_t command) {
     case 'K':
       HandOverCursor();
       ClearToLineEnd();
-      break;
-    case 'm':
-      SelectGraphicRendition();
       break;
     case 's':
       HandOverCursor();
@@ -354,6 +403,31 @@ void CarryOut(uint8_t command) {
     default:
       break;
   }
+}
+
+// Carries out a command on its parameter text; gives what the command left of the text.
+std::string_view CarryOut(uint8_t command, std::string_view params) {
+  switch (command) {
+    case 'A':
+      MoveBy(0, -ReadCount(params));
+      break;
+    case 'B':
+      MoveBy(0, ReadCount(params));
+      break;
+    case 'C':
+      MoveBy(ReadCount(params), 0);
+      break;
+    case 'D':
+      MoveBy(-ReadCount(params), 0);
+      break;
+    case 'm':
+      SelectGraphicRendition(params);
+      break;
+    default:
+      CarryOutConsoleCommand(command, params);
+      break;
+  }
+  return params;
 }
 
 void RingBell() {
@@ -394,9 +468,11 @@ void Dispatch(uint8_t c) {
   AnsiInterpreterState& s = AnsiInterpreter;
   if (s.InSequence && s.AnsiEnabled) {
     if (IsFinalLetter(c)) {
-      CarryOut(c);
+      std::string_view rest = CarryOut(c, View(s.ParamText));
+      std::memmove(s.ParamText.Chars, rest.data(), rest.size());
+      s.ParamText.Length = static_cast<uint8_t>(rest.size());
       s.InSequence = false;
-    } else if ((c >= '0' && c <= '9') || c == ';') {
+    } else if (IsParamChar(c)) {
       if (s.ParamText.Length < 255) {
         s.ParamText.Chars[s.ParamText.Length++] = static_cast<char>(c);
       } else {
@@ -444,33 +520,42 @@ void Dispatch(uint8_t c) {
   s.PreviousChar = c;
 }
 
+// With no sequence open and no ESC held back, a stretch of text goes to the screen a row's
+// stretch at a time and a whole sequence within the run is carried out at once, as their
+// characters one by one would. Gives how many characters it took.
+size_t InterpretPlainRun(const uint8_t* chars, size_t count) {
+  AnsiInterpreterState& s = AnsiInterpreter;
+  size_t i = 0;
+  while (i < count) {
+    if (ActsAsGlyph(chars[i])) {
+      i += PutGlyphRun(chars + i, count - i);
+      continue;
+    }
+    if (chars[i] != kEsc || !s.AnsiEnabled || i + 2 >= count || chars[i + 1] != '[') break;
+    const size_t first = i + 2;
+    const size_t limit = std::min(count, first + 255);  // ParamText holds 255
+    size_t end = first;
+    while (end < limit && IsParamChar(chars[end])) ++end;
+    if (end >= count || !IsFinalLetter(chars[end])) break;
+    // The parameter text keeps what the command left of it, as when collected.
+    std::string_view rest =
+        CarryOut(chars[end], {reinterpret_cast<const char*>(chars + first), end - first});
+    if (!rest.empty()) std::memcpy(s.ParamText.Chars, rest.data(), rest.size());
+    s.ParamText.Length = static_cast<uint8_t>(rest.size());
+    i = end + 1;
+  }
+  if (i > 0) s.PreviousChar = chars[i - 1];
+  return i;
+}
+
 }  // namespace
 
 int16_t NextParam(ShortString& params) {
-  if (params.Length == 0) return 0;
-  const char* begin = params.Chars;
-  const char* end = begin + params.Length;
-  const char* semicolon = std::find(begin, end, ';');
-  size_t fieldLength = static_cast<size_t>(semicolon - begin);
-  size_t taken = semicolon == end ? fieldLength : fieldLength + 1;
-  // An unsigned decimal number into a signed 32-bit value: empty, not a number, or above
-  // 2147483647 is invalid and reads as 0.
-  bool valid = fieldLength > 0;
-  uint32_t value = 0;
-  for (size_t i = 0; i < fieldLength && valid; ++i) {
-    char d = begin[i];
-    if (d < '0' || d > '9') {
-      valid = false;
-    } else {
-      uint64_t next = uint64_t(value) * 10 + uint64_t(d - '0');
-      if (next > 2147483647u) valid = false;
-      value = static_cast<uint32_t>(next);
-    }
-  }
-  std::memmove(params.Chars, params.Chars + taken, params.Length - taken);
-  params.Length = static_cast<uint8_t>(params.Length - taken);
-  if (!valid) return 0;
-  return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
+  std::string_view rest = View(params);
+  int16_t value = ReadParam(rest);
+  std::memmove(params.Chars, rest.data(), rest.size());
+  params.Length = static_cast<uint8_t>(rest.size());
+  return value;
 }
 
 void InterpretChar(uint8_t c) {
@@ -482,16 +567,9 @@ void InterpretChars(const uint8_t* chars, size_t count) {
   const AnsiInterpreterState& s = AnsiInterpreter;
   size_t i = 0;
   while (i < count) {
-    // The common case, a stretch of text with no sequence open and no ESC held back, goes to
-    // the screen a row's stretch at a time.
-    if (Cache.Active && ActsAsGlyph(chars[i]) && s.PreviousChar != kEsc &&
-        !(s.InSequence && s.AnsiEnabled)) {
-      size_t end = i + 1;
-      while (end < count && ActsAsGlyph(chars[end])) ++end;
-      PutGlyphs(chars + i, end - i);
-      AnsiInterpreter.PreviousChar = chars[end - 1];
-      i = end;
-      continue;
+    if (Cache.Active && s.PreviousChar != kEsc && !(s.InSequence && s.AnsiEnabled)) {
+      i += InterpretPlainRun(chars + i, count - i);
+      if (i == count) break;
     }
     Dispatch(chars[i++]);
   }

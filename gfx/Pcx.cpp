@@ -9,7 +9,8 @@
 // - Rows are drawn on the screen row of their own number; rows above the screen (a negative
 //   Ymin) are decoded and passed over, rows below it are neither decoded nor drawn.
 // - A file that ends early is not a failure: the bytes that did not arrive read as 0, so the
-//   rows after the end show colour 0.
+//   rows after the end show colour 0. Once the file is used up, decoding stops: every further
+//   row could only be colour 0, which the mode set has left there already.
 #include "gfx/Pcx.h"
 
 #include <algorithm>
@@ -44,6 +45,7 @@ FileHandle PcxFile = kNoFile;
 // operations do nothing, so that a check after several steps reports the first failure.
 uint16_t PcxIoError = 0;
 bool TrailerPaletteRead = false;
+bool FileUsedUp = false;  // a refill brought nothing: every byte from here on reads as 0
 
 void NoteIo(uint16_t error) {
   if (PcxIoError == 0) PcxIoError = error;
@@ -189,6 +191,7 @@ bool ReadPcxHeader() {
   if (PictureMode == 19 && PcxHeader.Version == 5 && !ReadTrailerPalette()) return false;
   ReadBuffer.Position = kPcxReadBufferSize;
   RunCarry = 0;
+  FileUsedUp = false;
   return true;
 }
 
@@ -251,7 +254,10 @@ void SetPicturePalette() {
 // A refill asks for a whole buffer; what does not arrive (the end of the file) reads as 0.
 void RefillReadBuffer() {
   uint32_t got = 0;
-  if (!PcxIoError) NoteIo(ReadFile(PcxFile, ReadBuffer.Bytes, kPcxReadBufferSize, got));
+  if (!PcxIoError) {
+    NoteIo(ReadFile(PcxFile, ReadBuffer.Bytes, kPcxReadBufferSize, got));
+    FileUsedUp = got == 0 && !PcxIoError;
+  }
   std::memset(ReadBuffer.Bytes + got, 0, kPcxReadBufferSize - got);
   ReadBuffer.Position = 0;
 }
@@ -352,6 +358,7 @@ void ShowPcx(const ShortString& fileName) {
   for (int32_t y = PcxHeader.Ymin; y <= last; ++y) {
     if (!DecodeLine()) return;
     if (y >= 0) WriteRow(y);
+    if (FileUsedUp) break;
   }
   NoteIo(CloseFile(PcxFile));
   PcxFile = kNoFile;

@@ -280,9 +280,11 @@ void SetBiosVideoMode(uint8_t mode, bool clearMemory) {
   // Video memory is cleared (unless the caller asked to keep it): text modes to blanks in
   // attribute 07h, graphics modes to 0.
   if (clearMemory && text) {
-    for (int i = 0; i < 0x4000; ++i) {
-      Pc.TextMemory[i * 2] = ' ';
-      Pc.TextMemory[i * 2 + 1] = 0x07;
+    // One blank cell, then the filled part copied onto the rest, doubling each time.
+    Pc.TextMemory[0] = ' ';
+    Pc.TextMemory[1] = 0x07;
+    for (size_t filled = 2; filled < sizeof Pc.TextMemory; filled *= 2) {
+      std::memcpy(Pc.TextMemory + filled, Pc.TextMemory, filled);
     }
   } else if (clearMemory) {
     std::memset(Pc.TextMemory, 0, sizeof Pc.TextMemory);

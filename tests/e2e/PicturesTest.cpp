@@ -25,6 +25,18 @@ PngPicture PngOf(const TempDir& dir, const Dump& dump) {
   return png;
 }
 
+// The display shows the whole picture, each pixel in its colour (8-bit, shown at 6 bits).
+void ExpectPictureInItsColours(const PngPicture& png, PcxPicture& picture, const uint8_t* colours) {
+  ASSERT_EQ(png.Width, picture.Width);
+  ASSERT_EQ(png.Height, picture.Height);
+  for (int y = 0; y < picture.Height; ++y) {
+    for (int x = 0; x < picture.Width; ++x) {
+      const uint8_t* c = &colours[picture.At(x, y) * 3];
+      ASSERT_EQ(png.At(x, y), Shown(c[0] >> 2, c[1] >> 2, c[2] >> 2)) << x << "," << y;
+    }
+  }
+}
+
 int FirstDump(const std::vector<Dump>& dumps, const std::string& kind, int mode, int from = 0) {
   for (size_t i = static_cast<size_t>(from); i < dumps.size(); ++i) {
     if (dumps[i].Kind == kind && dumps[i].Mode == mode) return static_cast<int>(i);
@@ -45,15 +57,7 @@ TEST(Pictures, OpeningPictureThenScanAndMenuThenClosingPictureAndCredits) {
   ASSERT_GE(opening, 0);
   EXPECT_EQ(dumps[opening].Dac, "other");
   PcxPicture bands = BandsPicture256();
-  PngPicture png = PngOf(dir, dumps[opening]);
-  ASSERT_EQ(png.Width, 320);
-  ASSERT_EQ(png.Height, 200);
-  for (int y = 0; y < 200; y += 7) {
-    for (int x = 0; x < 320; x += 9) {
-      const uint8_t* c = &bands.TrailerColours[bands.At(x, y) * 3];
-      ASSERT_EQ(png.At(x, y), Shown(c[0] >> 2, c[1] >> 2, c[2] >> 2)) << x << "," << y;
-    }
-  }
+  ExpectPictureInItsColours(PngOf(dir, dumps[opening]), bands, bands.TrailerColours);
 
   int scan = -1;
   for (size_t i = static_cast<size_t>(opening); i < dumps.size(); ++i) {
@@ -75,15 +79,7 @@ TEST(Pictures, OpeningPictureThenScanAndMenuThenClosingPictureAndCredits) {
   int closing = FirstDump(dumps, "fadein", 18, menu);
   ASSERT_GT(closing, menu);
   PcxPicture boxes = BoxesPicture16();
-  png = PngOf(dir, dumps[closing]);
-  ASSERT_EQ(png.Width, 640);
-  ASSERT_EQ(png.Height, 480);
-  for (int y = 0; y < 480; y += 11) {
-    for (int x = 0; x < 640; x += 13) {
-      const uint8_t* c = &boxes.ColorMap[boxes.At(x, y) * 3];
-      ASSERT_EQ(png.At(x, y), Shown(c[0] >> 2, c[1] >> 2, c[2] >> 2)) << x << "," << y;
-    }
-  }
+  ExpectPictureInItsColours(PngOf(dir, dumps[closing]), boxes, boxes.ColorMap);
 
   const Dump& credits = dumps.back();
   EXPECT_EQ(credits.Kind, "final");

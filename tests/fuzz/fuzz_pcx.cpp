@@ -28,18 +28,25 @@ bool StartsWith(const std::string& text, const char* prefix) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (Folder.empty()) {
-    char pattern[] = "/tmp/lumivox-fuzz-pcx-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    Folder = pattern;
+    // In memory where the system has such a folder: the picture is rewritten for every input.
+    char inMemory[] = "/dev/shm/lumivox-fuzz-pcx-XXXXXX";
+    char onDisk[] = "/tmp/lumivox-fuzz-pcx-XXXXXX";
+    const char* made = mkdtemp(inMemory);
+    if (!made) made = mkdtemp(onDisk);
+    if (!made) std::abort();
+    Folder = made;
     PicturePath = Folder + "/picture.pcx";
     std::atexit(RemoveFolder);
+    StartTestMachine();
   }
   FILE* f = std::fopen(PicturePath.c_str(), "wb");
   if (!f) std::abort();
   std::fwrite(data, 1, size, f);
   std::fclose(f);
 
-  StartTestMachine();
+  // The one state a picture keeps from the one before: its colours (so that each input alone
+  // decides what happens).
+  PcxPalette = Palette{};
   ShowPcx(MakeShortString(PicturePath));
   if (InTextMode()) {
     std::string message = RowText(1);

@@ -1,7 +1,7 @@
 // The tests' PCX writer.
 #include "tests/support/PcxWriter.h"
 
-#include <fstream>
+#include "tests/support/RunLumivox.h"
 
 PcxPicture BlankPcx(int width, int height, uint8_t bitsPerPixel, uint8_t planes) {
   PcxPicture p;
@@ -92,9 +92,7 @@ std::string EncodePcx(const PcxPicture& p) {
 }
 
 void WritePcxFile(const std::string& path, const PcxPicture& picture) {
-  std::string bytes = EncodePcx(picture);
-  std::ofstream f(path, std::ios::binary);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  WriteFileBytes(path, EncodePcx(picture));
 }
 
 PcxPicture BandsPicture256() {

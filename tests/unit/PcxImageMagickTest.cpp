@@ -18,6 +18,7 @@
 #include "gfx/Pcx.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Render.h"
+#include "tests/support/RunLumivox.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestMachine.h"
 
@@ -211,9 +212,7 @@ TEST(PcxImageMagick, PicturesWrittenByImageMagickShowTheSamePixels) {
     ASSERT_EQ(Pc.Vga.Mode, m.Mode);
     ImPicture im;
     ASSERT_TRUE(ReadWithImageMagick(out, dir, im));
-    std::ifstream in(out, std::ios::binary);
-    ExpectSameAsImageMagick(
-        im, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    ExpectSameAsImageMagick(im, ReadFileBytes(out));
   }
 }
 
@@ -258,8 +257,7 @@ TEST(PcxImageMagick, CorpusPicturesShowAsImageMagickReadsThemOrGiveTheirMessage)
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     std::string path = folder + "/" + name;
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes = ReadFileBytes(path);
     HeaderKind kind = KindOf(bytes);
     ShowAndFadeIn(path);
     if (!kind.Readable) {

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "platform/pc/Video.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/PcxWriter.h"
+#include "tests/support/RunLumivox.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestMachine.h"
 
@@ -69,7 +69,7 @@ class PcxTest : public ::testing::Test {
 
   std::string Write(const std::string& name, const std::string& bytes) {
     std::string path = Dir / name;
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
+    WriteFileBytes(path, bytes);
     return path;
   }
   std::string Write(const std::string& name, const PcxPicture& p) {

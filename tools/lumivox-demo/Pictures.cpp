@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // A small fixed pseudo-random sequence (xorshift), the same on every build.
 struct Random {
   uint32_t State;
