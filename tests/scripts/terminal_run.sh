@@ -1,6 +1,7 @@
 # A whole run with the terminal host in tmux, against the headless host's run with the same
 # keys: at every moment the program waits for a key the pane shows what the headless dump shows
-# (glyphs, colours, cursor), the fades show as fades, the final screen stays on the terminal as
+# (glyphs, colours, cursor), the pictures (the demo collection's, where it is built) show in
+# half blocks at 4:3, the fades show as fades, the final screen stays on the terminal as
 # the headless host leaves it, the exit codes agree and the terminal's settings are given back.
 # The collection's first art file and its description try to send the terminal OSC and DCS
 # sequences of their own: they show as glyphs, and the pane's title and buffers stay as they were.
@@ -12,6 +13,12 @@ make_collection "$dir" \
   A.ANS "@@DESCRIPT \"${hostile} hostile\"\r\n${hostile}\r\nafter the sequences\r\n" \
   B.ANS '@@DESCRIPT "Colours"\r\n\033[1;33;44m yellow on blue \033[0m plain\r\n' \
   C.ANS '@@DESCRIPT "Third piece"\r\n\033[5;35mblinking\033[0m\r\n'
+# The demo collection's pictures, where it is built: the run then shows them in half blocks.
+pictures=no
+if [ -f "$BUILD/demo/Vok.vkp" ] && [ -f "$BUILD/demo/Vok2.vkp" ]; then
+  cp "$BUILD/demo/Vok.vkp" "$BUILD/demo/Vok2.vkp" "$dir/"
+  pictures=yes
+fi
 
 # The keys, by their headless names and as tmux sends them: view the first file, page, back to
 # the menu, view the second, back, and end.
@@ -26,6 +33,8 @@ title_before=$(pane_title)
 
 # Follow the run: sample the scan screen's text while it fades, and answer each key wait.
 declare -A scan_colours=()
+half_blocks=0
+half_block_columns=""
 next=0
 deadline=$((SECONDS + 90))
 while [ -z "$(exit_line)" ]; do
@@ -35,6 +44,20 @@ while [ -z "$(exit_line)" ]; do
   row=$("$PANEDIFF" --row 11 "$WORK/pane.txt" 2>/dev/null || true)
   if [ "${row:29:27}" = "[Reading File Descriptions]" ]; then
     scan_colours["$(echo "$cell" | cut -d' ' -f2)"]=1
+  fi
+  # A picture: half blocks in the 4:3 area of 67 columns centred in 80 (columns 6 to 72).
+  if [ $half_blocks -lt 5 ]; then
+    for r in 0 12 24; do
+      line=$("$PANEDIFF" --row "$r" "$WORK/pane.txt" 2>/dev/null || true)
+      case $line in *▀*)
+        half_blocks=$((half_blocks + 1))
+        lead=${line%%▀*}
+        rest=${line#*▀}
+        trail=${rest##*▀}
+        half_block_columns+=" ${#lead}-$((${#line} - ${#trail} - 1))"
+        ;;
+      esac
+    done
   fi
   if [ $next -lt ${#key_dumps[@]} ]; then
     if "$PANEDIFF" --cursor "$(cursor_state)" "$WORK/pane.txt" \
@@ -65,6 +88,14 @@ for c in "${!scan_colours[@]}"; do
   [ "$r" != 0 ] && [ "$r" != 255 ] && greys=$((greys + 1))
 done
 [ $greys -ge 4 ] || fail "the fades showed no steps between black and white"
+
+if [ $pictures = yes ]; then
+  echo "picture rows in half blocks, columns: $half_block_columns"
+  [ $half_blocks -gt 0 ] || fail "the pictures never showed in half blocks"
+  for span in $half_block_columns; do
+    [ "${span%-*}" -ge 6 ] && [ "${span#*-}" -le 72 ] || fail "a picture row spans $span"
+  done
+fi
 
 # The final screen, printed at the top of the main screen, as the headless host leaves it.
 capture "$WORK/final.txt"
