@@ -18,11 +18,21 @@ fi
 
 WORK=$(mktemp -d)
 chmod 755 "$WORK"
-SOCKET="lumivox-test-$$-$RANDOM"
+# Each pane has a server of its own: a new server on the socket of one just killed can find it
+# still going away.
+SOCKET_BASE="lumivox-test-$$-$RANDOM"
+SOCKET=$SOCKET_BASE-0
+PANES=0
 export LANG=C.UTF-8
+# The servers' sockets stay in the temporary directory, and go with it.
+export TMUX_TMPDIR=$WORK
+unset TMUX
 
 cleanup() {
-  tmux -L "$SOCKET" kill-server >/dev/null 2>&1 || true
+  local n
+  for n in $(seq 0 "$PANES"); do
+    tmux -L "$SOCKET_BASE-$n" kill-server >/dev/null 2>&1 || true
+  done
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -88,6 +98,8 @@ start_in_pane() {
     echo 'exec sleep 600'
   } >"$WORK/pane.sh"
   chmod +x "$WORK/pane.sh"
+  PANES=$((PANES + 1))
+  SOCKET=$SOCKET_BASE-$PANES
   tmux -L "$SOCKET" -f /dev/null new-session -d -x "$width" -y "$height" "$WORK/pane.sh"
   tmux -L "$SOCKET" set -g set-clipboard on
   tmux -L "$SOCKET" select-pane -t 0 -T lumivox-test
