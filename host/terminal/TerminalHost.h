@@ -1,10 +1,71 @@
-// The terminal host: the emulated VGA drawn in the terminal itself.
+// The terminal host: the emulated VGA drawn in the terminal itself, for SSH and text consoles.
+// Emulated time is the monotonic clock since the start (less the time spent waiting for a
+// terminal too small to show the screen); every wait sleeps in poll on the keyboard, presenting
+// frames at most 60 times a second, and only the cells that changed are sent. The terminal is
+// taken at the first wait (so the usage text and the refusals never flash a screen) and given
+// back on every kind of end, with the final screen left on it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "host/terminal/TerminalCells.h"
+#include "host/terminal/TerminalCodes.h"
+#include "host/terminal/TerminalMode.h"
+#include "host/terminal/TerminalPainter.h"
 #include "platform/pc/Host.h"
+#include "platform/pc/Render.h"
+
+class TerminalHost : public PcHost {
+ public:
+  explicit TerminalHost(ColourDepth depth);
+  int64_t NowMicros() override;
+  void SleepUntil(int64_t micros) override;
+  void WaitForKey() override;
+  void Poll() override { Service(); }
+  void OnPortPoll() override;
+  void Finish(int exitCode) override;
+
+ private:
+  int64_t MonotonicMicros() const;
+  // What every wait does first: a pending signal ends the run, the terminal is taken (once),
+  // resizes are seen to, keys are read and a frame goes out when one is due.
+  void Service();
+  void Take();
+  void ReadSize();
+  bool TooSmall() const;
+  // Shows why nothing else is shown and waits, emulated time stopped, until the terminal grows.
+  void WaitUntilLargeEnough();
+  // Reads what the terminal sent; false when it has hung up.
+  bool ReadInput(bool keep);
+  void DeliverKeys();
+  void PresentIfDue();
+  void Present(int64_t now);
+  // Sleeps in poll until input, a wake-up from a signal, or the moment (emulated time).
+  void SleepInPoll(int64_t untilMicros);
+  // The earliest moment something may have to be drawn or read: a frame held back by the rate
+  // limit, a blink phase, the Esc timeout.
+  int64_t NextDeadline(int64_t limit) const;
+
+  ColourDepth Depth;
+  TerminalPainter Painter;
+  int64_t StartMicros = 0, StoppedMicros = 0;
+  bool Taken = false, Finished = false;
+  TerminalSize Size;
+  // Input not yet made into keys: the start of an escape sequence, waiting for the rest.
+  std::string Pending;
+  int64_t PendingSince = 0;
+  // Frames.
+  CellPicture Picture;
+  int64_t NextFrameAt = 0, NextBlinkAt = 0;
+  bool FrameHeld = false, FrameForced = true;
+  Frame Graphics;
+  std::vector<uint8_t> GraphicsState;  // what the last graphics picture was made from
+  std::string Output;
+  uint32_t PortPolls = 0;
+};
 
 // Null with a message when standard input and output are not a usable terminal.
 std::unique_ptr<PcHost> CreateTerminalHost(std::string& error);

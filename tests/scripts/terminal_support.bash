@@ -1,0 +1,184 @@
+# Shared by the terminal host's scripted tests (sourced, not a test of its own): a private tmux
+# server, a collection in a temporary directory, the program run in a pane by a wrapper that
+# records the terminal's settings before and after, the pane read back, and the headless host's
+# dumps to compare it with.
+#
+# The sourcing script is run as: bash SCRIPT LUMIVOX_BINARY BUILD_DIR
+
+set -euo pipefail
+
+LUMIVOX=$(realpath "$1")
+BUILD=$(realpath "$2")
+PANEDIFF=$BUILD/panediff
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "tmux is not installed: skipped"
+  exit 77
+fi
+
+WORK=$(mktemp -d)
+chmod 755 "$WORK"
+# Each pane has a server of its own: a new server on the socket of one just killed can find it
+# still going away.
+SOCKET_BASE="lumivox-test-$$-$RANDOM"
+SOCKET=$SOCKET_BASE-0
+PANES=0
+export LANG=C.UTF-8
+# The servers' sockets stay in the temporary directory, and go with it.
+export TMUX_TMPDIR=$WORK
+unset TMUX
+
+cleanup() {
+  local n
+  for n in $(seq 0 "$PANES"); do
+    tmux -L "$SOCKET_BASE-$n" kill-server >/dev/null 2>&1 || true
+  done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+# A collection: the four data files (stand-ins) and described art files given as NAME CONTENT.
+make_collection() {
+  local dir=$1
+  shift
+  mkdir -p "$dir"
+  local f
+  for f in Vok.vkp Vok2.vkp Vok.VKM voksb10.drv; do printf 'stand-in\r\n' >"$dir/$f"; done
+  while [ $# -ge 2 ]; do
+    printf '%b' "$2" >"$dir/$1"
+    shift 2
+  done
+}
+
+# Runs the program with the headless host in a collection: dumps in DIR/headless, its exit code
+# in HEADLESS_EXIT; HEADLESS_ENV may add VAR=VALUE settings. Arguments: DIR KEYS [arguments...]
+HEADLESS_ENV=()
+run_headless() {
+  local dir=$1 keys=$2
+  shift 2
+  rm -rf "$dir/headless"
+  mkdir -p "$dir/headless"
+  HEADLESS_EXIT=0
+  (cd "$dir" && env -u DISPLAY -u WAYLAND_DISPLAY "${HEADLESS_ENV[@]}" LUMIVOX_HOST=headless \
+    LUMIVOX_KEYS="$keys" LUMIVOX_DUMP="$dir/headless" "$LUMIVOX" "$@" >/dev/null 2>&1) ||
+    HEADLESS_EXIT=$?
+}
+
+# Starts the program in a new pane of WIDTH x HEIGHT in the collection DIR, with the terminal
+# host. The pane's shell clears the screen, records `stty -g` in $WORK/stty.before, runs the
+# program (its pid in $WORK/pid), prints "EXIT=N" and records $WORK/stty.after.
+# Arguments: DIR WIDTH HEIGHT [VAR=VALUE...] [-- program arguments...]
+start_in_pane() {
+  local dir=$1 width=$2 height=$3
+  shift 3
+  local env=() args=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+    env+=("$1")
+    shift
+  done
+  [ $# -gt 0 ] && shift
+  args=("$@")
+  rm -f "$WORK/pid" "$WORK/stty.before" "$WORK/stty.after"
+  {
+    echo '#!/bin/bash'
+    echo "cd $(printf '%q' "$dir")"
+    echo "stty -g >$WORK/stty.before"
+    echo "printf '\\033[H\\033[2J'"
+    printf 'sh -c '\''echo $$ >%s; exec env -u DISPLAY -u WAYLAND_DISPLAY LUMIVOX_HOST=terminal COLORTERM=truecolor %s "$@"'\'' lumivox' \
+      "$WORK/pid" "${env[*]:-}"
+    printf ' %q' "$LUMIVOX" "${args[@]}"
+    echo
+    echo 'echo "EXIT=$?"'
+    echo "stty -g >$WORK/stty.after"
+    echo 'exec sleep 600'
+  } >"$WORK/pane.sh"
+  chmod +x "$WORK/pane.sh"
+  PANES=$((PANES + 1))
+  SOCKET=$SOCKET_BASE-$PANES
+  tmux -L "$SOCKET" -f /dev/null new-session -d -x "$width" -y "$height" "$WORK/pane.sh"
+  tmux -L "$SOCKET" set -g set-clipboard on
+  tmux -L "$SOCKET" select-pane -t 0 -T lumivox-test
+  local i
+  for i in $(seq 100); do
+    [ -s "$WORK/pid" ] && return 0
+    sleep 0.05
+  done
+  fail "the program did not start in the pane"
+}
+
+program_pid() {
+  cat "$WORK/pid"
+}
+
+capture() {
+  tmux -L "$SOCKET" capture-pane -p -e -N -t 0 >"$1"
+}
+
+cursor_state() {
+  tmux -L "$SOCKET" display -p -t 0 '#{cursor_x},#{cursor_y},#{cursor_flag}'
+}
+
+pane_title() {
+  tmux -L "$SOCKET" display -p -t 0 '#{pane_title}'
+}
+
+send_keys() {
+  tmux -L "$SOCKET" send-keys -t 0 "$@"
+}
+
+pane_tty() {
+  tmux -L "$SOCKET" display -p -t 0 '#{pane_tty}'
+}
+
+# The exit line the pane's shell prints after the program, or nothing yet.
+exit_line() {
+  tmux -L "$SOCKET" capture-pane -p -t 0 | grep -o 'EXIT=[0-9]*' | head -1 || true
+}
+
+# Waits (up to SECONDS) until the program has ended; its exit code in PANE_EXIT.
+wait_for_exit() {
+  local seconds=$1 i line
+  for i in $(seq $((seconds * 20))); do
+    line=$(exit_line)
+    if [ -n "$line" ]; then
+      PANE_EXIT=${line#EXIT=}
+      for i in $(seq 40); do
+        [ -s "$WORK/stty.after" ] && return 0
+        sleep 0.05
+      done
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "the program did not end within $seconds seconds"
+}
+
+# Waits (up to SECONDS) until a pane row (0-based) shows TEXT from a column (0-based) on.
+wait_for_text() {
+  local row=$1 column=$2 text=$3 seconds=$4 i
+  for i in $(seq $((seconds * 20))); do
+    capture "$WORK/pane.txt"
+    local line
+    line=$("$PANEDIFF" --row "$row" "$WORK/pane.txt" 2>/dev/null || true)
+    [ "${line:$column:${#text}}" = "$text" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+expect_terminal_restored() {
+  [ -s "$WORK/stty.before" ] || fail "no terminal settings before the run"
+  [ -s "$WORK/stty.after" ] || fail "no terminal settings after the run"
+  if ! cmp -s "$WORK/stty.before" "$WORK/stty.after"; then
+    echo "before: $(cat "$WORK/stty.before")"
+    echo "after:  $(cat "$WORK/stty.after")"
+    fail "the terminal's settings were not given back"
+  fi
+  tmux -L "$SOCKET" display -p -t 0 '#{alternate_on}' | grep -qx 0 ||
+    fail "the pane is still on the alternate screen"
+}
