@@ -11,6 +11,7 @@
 #include "platform/pc/Audio.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Render.h"
+#include "platform/pc/ScanCodes.h"
 #include "platform/pc/ScreenText.h"
 #include "platform/pc/Signals.h"
 
@@ -29,21 +30,6 @@ const NamedKey kNamedKeys[] = {
     {"F3", 0, 0x3D},           {"F4", 0, 0x3E},       {"F5", 0, 0x3F},      {"F6", 0, 0x40},
     {"F7", 0, 0x41},           {"F8", 0, 0x42},       {"F9", 0, 0x43},      {"F10", 0, 0x44},
     {"Ins", 0, 0x52},          {"Del", 0, 0x53}};
-
-// Scan codes of the main keys by character, as the keyboard BIOS gives them.
-uint8_t ScanCodeOf(char c) {
-  static const char* kRows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
-  static const uint8_t kFirst[] = {0x02, 0x10, 0x1E, 0x2B};
-  static const char* kShifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
-  for (int r = 0; r < 4; ++r) {
-    const char* a = std::strchr(kRows[r], c);
-    const char* b = std::strchr(kShifted[r], c);
-    if (a && c) return static_cast<uint8_t>(kFirst[r] + (a - kRows[r]));
-    if (b && c) return static_cast<uint8_t>(kFirst[r] + (b - kShifted[r]));
-  }
-  if (c == ' ') return 0x39;
-  return 0;
-}
 
 bool ParseHex(const std::string& s, uint8_t& value) {
   if (s.size() < 3 || s.size() > 4 || s[0] != '0' || (s[1] != 'x' && s[1] != 'X')) return false;
@@ -89,7 +75,7 @@ bool ParseScriptedKey(const std::string& text, ScriptedKey& key) {
   if (name.size() == 1 && static_cast<uint8_t>(name[0]) >= 32 &&
       static_cast<uint8_t>(name[0]) < 127) {
     key.Character = static_cast<uint8_t>(name[0]);
-    key.ScanCode = ScanCodeOf(name[0]);
+    key.ScanCode = MainKeyScanCode(static_cast<uint8_t>(name[0]));
     return true;
   }
   size_t colon = name.find(':');
