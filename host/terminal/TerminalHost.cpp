@@ -1,6 +1,7 @@
 // The terminal host: its clock, its waits, its frames and its end.
 #include "host/terminal/TerminalHost.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -301,10 +302,31 @@ void TerminalHost::OnPortPoll() {
   }
 }
 
+bool TerminalHost::OpenAudio(int rate) {
+  for (const char* name : {"SSH_CONNECTION", "SSH_CLIENT", "SSH_TTY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return false;
+  }
+  // The audio libraries beneath SDL report a missing device on standard error, which is the
+  // terminal the screen is drawn on: they speak to /dev/null while the device is opened.
+  std::fflush(stderr);
+  int saved = dup(STDERR_FILENO);
+  int null = open("/dev/null", O_WRONLY);
+  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+  bool opened = Audio.Open(rate);
+  if (saved >= 0) {
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+  }
+  if (null >= 0) close(null);
+  return opened;
+}
+
 void TerminalHost::Finish(int exitCode) {
   (void)exitCode;
   if (Finished) return;
   Finished = true;
+  Audio.Close();  // the audio thread stops before the process's statics go
   GiveBackTerminal();
   LeaveFinalScreenOnce();
 }

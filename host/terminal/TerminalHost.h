@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/sdl/SdlAudio.h"
 #include "host/terminal/TerminalCells.h"
 #include "host/terminal/TerminalCodes.h"
 #include "host/terminal/TerminalMode.h"
@@ -26,6 +27,10 @@ class TerminalHost : public PcHost {
   void WaitForKey() override;
   void Poll() override { Service(); }
   void OnPortPoll() override;
+  // Music plays on this machine's own audio device, as in the window; over SSH there is none
+  // (the sound would play at the other end of the connection, not where the user sits).
+  bool OpenAudio(int rate) override;
+  void CloseAudio() override { Audio.Close(); }
   void Finish(int exitCode) override;
 
  private:
@@ -53,6 +58,7 @@ class TerminalHost : public PcHost {
   TerminalPainter Painter;
   int64_t StartMicros = 0, StoppedMicros = 0;
   bool Taken = false, Finished = false;
+  SdlAudio Audio;
   TerminalSize Size;
   // Input not yet made into keys: the start of an escape sequence, waiting for the rest.
   std::string Pending;

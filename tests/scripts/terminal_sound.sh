@@ -1,0 +1,44 @@
+# Music in the terminal: the terminal host plays the collection's module on this machine's audio
+# device (here SDL's dummy device, with the LUMIVOX_AUDIO copy to listen in), from the opening
+# picture to the credits; over SSH it opens no device and the run is silent.
+source "$(dirname "$0")/terminal_support.bash"
+
+[ -f "$BUILD/demo/Vok.VKM" ] || { echo "no demo collection: skipped"; exit 77; }
+dir=$WORK/demo
+mkdir -p "$dir"
+cp "$BUILD"/demo/* "$dir/"
+chmod u+w "$dir"/*
+
+# Waits (up to SECONDS) until the pane's plain text holds TEXT.
+wait_for_words() {
+  local text=$1 seconds=$2 i
+  for i in $(seq $((seconds * 10))); do
+    tmux -L "$SOCKET" capture-pane -p -t 0 | grep -qF "$text" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# True when the WAV holds a sample other than silence.
+has_sound() {
+  [ -s "$1" ] && [ "$(tail -c +45 "$1" | tr -d '\000' | head -c 1 | wc -c)" -gt 0 ]
+}
+
+run_to_the_credits() {
+  local wav=$1
+  shift
+  start_in_pane "$dir" 80 25 SDL_AUDIODRIVER=dummy LUMIVOX_AUDIO="$wav" "$@"
+  wait_for_words "Cabin in the snow" 60 || fail "the menu did not show"
+  send_keys Escape
+  wait_for_exit 60
+  [ "$PANE_EXIT" = 0 ] || fail "exit code $PANE_EXIT"
+  expect_terminal_restored
+  tmux -L "$SOCKET" capture-pane -p -t 0 | grep -qF "Coded by Mr. Dovan" || fail "no credits"
+}
+
+run_to_the_credits "$WORK/local.wav"
+has_sound "$WORK/local.wav" || fail "no music reached the audio device"
+
+run_to_the_credits "$WORK/ssh.wav" SSH_TTY=/dev/pts/9
+if has_sound "$WORK/ssh.wav"; then fail "a run over SSH played on this machine's device"; fi
+echo "ok"
