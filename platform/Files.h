@@ -19,5 +19,3 @@ uint16_t ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& got
 uint16_t SeekFile(FileHandle handle, uint32_t position);
 uint16_t GetFileSize(FileHandle handle, uint32_t& size);
 uint16_t CloseFile(FileHandle handle);
-// The name as found in the directory (its real letter case), or the name itself when absent.
-ShortString ResolveFileName(const ShortString& name);

@@ -6,15 +6,11 @@
 
 #include "platform/pc/Cp437.h"
 #include "platform/pc/Pc.h"
+#include "platform/pc/Render.h"
 
 namespace {
 
 constexpr char32_t kUpperHalfBlock = U'\u2580';
-
-uint32_t Rgb(const uint8_t* e) {
-  auto c = [](uint8_t v) { return static_cast<uint32_t>((v & 63) * 255 / 63); };
-  return (c(e[0]) << 16) | (c(e[1]) << 8) | c(e[2]);
-}
 
 // Spans of source pixels for each target pixel: an even split, at least one pixel each.
 std::vector<int> Spans(int source, int target) {
@@ -27,10 +23,6 @@ std::vector<int> Spans(int source, int target) {
 
 }  // namespace
 
-uint32_t TextColourRgb(int colour) {
-  return Rgb(Pc.Vga.Dac[Pc.Vga.PaletteRegisters[colour & 15] & 0x3F]);
-}
-
 void ComposeTextScreen(CellPicture& picture, int64_t nowMicros) {
   const int columns = TextColumns();
   picture.Columns = columns;
@@ -38,7 +30,7 @@ void ComposeTextScreen(CellPicture& picture, int64_t nowMicros) {
   picture.Cells.resize(static_cast<size_t>(columns) * 25);
   picture.Blinks = false;
   uint32_t colour[16];
-  for (int i = 0; i < 16; ++i) colour[i] = TextColourRgb(i);
+  for (int i = 0; i < 16; ++i) colour[i] = PaletteColourRgb(i);
   // The VGA shows a blinking character for 16 frames and hides it for 16.
   bool blinkOn = ((FrameIndexAt(nowMicros) / 16) & 1) == 0;
   const uint8_t* page = TextPage();

@@ -25,9 +25,6 @@ struct CellPicture {
   const TerminalCell& At(int column, int row) const { return Cells[row * Columns + column]; }
 };
 
-// One of the 16 text colours as the screen shows it now: palette register, then Dac.
-uint32_t TextColourRgb(int colour);
-
 // The text screen at a moment (the moment decides the blink phase).
 void ComposeTextScreen(CellPicture& picture, int64_t nowMicros);
 

@@ -8,6 +8,7 @@
 #include "host/terminal/TerminalMode.h"
 #include "platform/pc/Cp437.h"
 #include "platform/pc/Pc.h"
+#include "platform/pc/Render.h"
 
 namespace {
 
@@ -60,9 +61,9 @@ void LeaveFinalScreen(int fd, ColourDepth depth) {
         char sgr[64];
         size_t n = 0;
         for (char k : {'\x1b', '[', '0', ';'}) sgr[n++] = k;
-        n += FormatColourParameters(sgr + n, WireColour(TextColourRgb(attr & 15), depth), false);
+        n += FormatColourParameters(sgr + n, WireColour(PaletteColourRgb(attr & 15), depth), false);
         sgr[n++] = ';';
-        n += FormatColourParameters(sgr + n, WireColour(TextColourRgb((attr >> 4) & 7), depth),
+        n += FormatColourParameters(sgr + n, WireColour(PaletteColourRgb((attr >> 4) & 7), depth),
                                     true);
         if (attr & 0x80) {
           sgr[n++] = ';';

@@ -102,10 +102,6 @@ uint32_t NextSearchId = 1;
 
 }  // namespace
 
-ShortString ResolveFileName(const ShortString& name) {
-  return MakeShortString(Resolve(std::string(View(name))));
-}
-
 uint16_t OpenFile(const ShortString& name, FileAccess access, FileHandle& handle) {
   handle = kNoFile;
   std::string path = Resolve(std::string(View(name)));

@@ -118,10 +118,6 @@ void SleepMilliseconds(uint16_t milliseconds) {
   Host().SleepUntil(Host().NowMicros() + static_cast<int64_t>(milliseconds) * 1000);
 }
 
-uint64_t ElapsedMilliseconds() {
-  return static_cast<uint64_t>(Host().NowMicros() / 1000);
-}
-
 void CallInterrupt(uint8_t number, Registers& regs) {
   switch (number) {
     case 0x10:

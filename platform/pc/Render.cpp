@@ -15,11 +15,6 @@ namespace {
 
 constexpr int kCellHeight = 16, kRows = 25;
 
-uint32_t Rgb(const uint8_t* e) {
-  auto c = [](uint8_t v) { return static_cast<uint32_t>((v & 63) * 255 / 63); };
-  return (c(e[0]) << 16) | (c(e[1]) << 8) | c(e[2]);
-}
-
 // Row masks of a glyph line: all ones where the dot is lit, leftmost dot in bit 7.
 struct DotMasks {
   uint32_t Mask[256][8];
@@ -56,7 +51,7 @@ bool GlyphBlank(const uint8_t* glyph) {
 }
 
 void TextColours(uint32_t colour[16]) {
-  for (int i = 0; i < 16; ++i) colour[i] = Rgb(Pc.Vga.Dac[Pc.Vga.PaletteRegisters[i] & 0x3F]);
+  for (int i = 0; i < 16; ++i) colour[i] = PaletteColourRgb(i);
 }
 
 // Whether some cell's look depends on the blink phase: attribute bit 7 over a glyph with dots

@@ -8,6 +8,14 @@
 #include <cstdint>
 #include <vector>
 
+// A Dac entry (6-bit red, green, blue) as 0x00RRGGBB.
+inline uint32_t DacRgb(const uint8_t* entry) {
+  auto c = [](uint8_t v) { return static_cast<uint32_t>((v & 63) * 255 / 63); };
+  return (c(entry[0]) << 16) | (c(entry[1]) << 8) | c(entry[2]);
+}
+// A colour number 0 to 15 as the display shows it: through its palette register to the Dac.
+uint32_t PaletteColourRgb(int colour);
+
 struct Frame {
   int Width = 0, Height = 0;
   std::vector<uint32_t> Pixels;  // 0x00RRGGBB, row by row

@@ -8,15 +8,6 @@
 
 namespace {
 
-uint32_t Rgb(const uint8_t* e) {
-  auto c = [](uint8_t v) { return static_cast<uint32_t>((v & 63) * 255 / 63); };
-  return (c(e[0]) << 16) | (c(e[1]) << 8) | c(e[2]);
-}
-
-uint32_t Through(int value) {
-  return Rgb(Pc.Vga.Dac[Pc.Vga.PaletteRegisters[value & 15] & 0x3F]);
-}
-
 // One plane byte spread over eight bytes, leftmost dot (bit 7) in the lowest byte, each byte
 // 0 or 1: four planes shifted by their number and or-ed give eight 4-bit colour numbers.
 struct PlaneSpread {
@@ -33,17 +24,21 @@ const PlaneSpread kSpread;
 
 }  // namespace
 
+uint32_t PaletteColourRgb(int colour) {
+  return DacRgb(Pc.Vga.Dac[Pc.Vga.PaletteRegisters[colour & 15] & 0x3F]);
+}
+
 void RenderGraphicsMode(Frame& frame) {
   uint8_t mode = Pc.Vga.Mode;
   uint32_t colour[16];
-  for (int i = 0; i < 16; ++i) colour[i] = Through(i);
+  for (int i = 0; i < 16; ++i) colour[i] = PaletteColourRgb(i);
   switch (mode) {
     case 19: {
       frame.Width = 320;
       frame.Height = 200;
       frame.Pixels.resize(320 * 200);
       uint32_t dac[256];
-      for (int i = 0; i < 256; ++i) dac[i] = Rgb(Pc.Vga.Dac[i]);
+      for (int i = 0; i < 256; ++i) dac[i] = DacRgb(Pc.Vga.Dac[i]);
       for (int i = 0; i < 320 * 200; ++i) frame.Pixels[i] = dac[Pc.LinearMemory[i]];
       break;
     }

@@ -7,6 +7,7 @@
 
 #include "platform/pc/Cp437.h"
 #include "platform/pc/Pc.h"
+#include "platform/pc/Render.h"
 
 namespace {
 
@@ -88,9 +89,8 @@ std::string FinalScreenText(bool colours) {
       uint8_t attr = page[(r * columns + c) * 2 + 1];
       if (colours && attr != previous) {
         auto rgb = [](int colour, char* buf, const char* lead) {
-          const uint8_t* e = Pc.Vga.Dac[Pc.Vga.PaletteRegisters[colour & 15]];
-          std::snprintf(buf, 32, "%s;2;%d;%d;%d", lead, e[0] * 255 / 63, e[1] * 255 / 63,
-                        e[2] * 255 / 63);
+          uint32_t rgb = PaletteColourRgb(colour);
+          std::snprintf(buf, 32, "%s;2;%u;%u;%u", lead, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
         };
         char fg[32], bg[32];
         rgb(attr & 15, fg, "38");
