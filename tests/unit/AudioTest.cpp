@@ -190,8 +190,12 @@ TEST_F(AudioTest, MixPulledFromAnotherThread) {
     }
   });
   while (pulled < 45000) {
-    StartTone(1000);  // the program thread changes the speaker meanwhile
-    StopTone();
+    // The program thread changes the speaker meanwhile, in the first half only, so that the
+    // second half is the module alone however the two threads are scheduled.
+    if (pulled < 22500) {
+      StartTone(1000);
+      StopTone();
+    }
     std::this_thread::yield();
   }
   device.join();
