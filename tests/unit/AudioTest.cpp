@@ -181,37 +181,43 @@ TEST_F(AudioTest, MixPulledFromAnotherThread) {
   std::string module = MakeMod(4);
   LoadAndStart(module, 4);
   StartMusic();
+  // The device pulls the first half while the program thread keeps switching the speaker;
+  // then, once the program has let it fall quiet, the second half. The hand-over makes the
+  // check independent of how the two threads are scheduled.
+  constexpr size_t kBlock = 512, kHalf = 44 * kBlock, kAll = 2 * kHalf;
   std::atomic<size_t> pulled{0};
+  std::atomic<bool> quiet{false};
   std::thread device([&] {
-    std::vector<int16_t> buffer(512 * 2);
-    while (pulled < 45000) {
-      MixAudio(buffer.data(), 512);
-      pulled += 512;
+    std::vector<int16_t> buffer(kBlock * 2);
+    while (pulled < kAll) {
+      if (pulled == kHalf) {
+        while (!quiet) std::this_thread::yield();
+      }
+      MixAudio(buffer.data(), kBlock);
+      pulled += kBlock;
     }
   });
-  while (pulled < 45000) {
-    // The program thread changes the speaker meanwhile, in the first half only, so that the
-    // second half is the module alone however the two threads are scheduled.
-    if (pulled < 22500) {
-      StartTone(1000);
-      StopTone();
-    }
+  while (pulled < kHalf) {
+    StartTone(1000);
+    StopTone();
     std::this_thread::yield();
   }
+  quiet = true;
   device.join();
   FreeDriver();
   WavData wav = Captured();
-  ASSERT_GE(wav.Frames(), 45000u);
-  std::vector<int16_t> reference = Reference(module, 45000, 45000);
-  // The tones sounded now and then; underneath them the module is there, in order.
-  size_t other = 0, toned = 0;
-  for (size_t i = 0; i < 45000 * 2; ++i) {
+  ASSERT_GE(wav.Frames(), kAll);
+  std::vector<int16_t> reference = Reference(module, 45000, kAll);
+  // The tones sounded now and then in the first half; underneath them the module is there,
+  // in order, and the second half is the module alone.
+  size_t other = 0, tonedLate = 0;
+  for (size_t i = 0; i < kAll * 2; ++i) {
     int difference = wav.Samples[i] - reference[i];
-    toned += difference != 0;
     other += difference != 0 && difference != kSpeakerAmplitude && difference != -kSpeakerAmplitude;
+    tonedLate += i >= kHalf * 2 && difference != 0;
   }
   EXPECT_EQ(other, 0u);
-  EXPECT_LT(toned, 45000u * 2);
+  EXPECT_EQ(tonedLate, 0u);
 }
 
 TEST_F(AudioTest, CopyIsCompleteWhenASignalEndsTheRun) {
