@@ -1,16 +1,20 @@
 // lumivox-pack on a folder of mixed files: text art with and without SAUCE records, a file
 // that has its own header, a line-feed-only text, a binary; a read-only source that stays as
 // it was; name clashes, a missing source and an unwritable destination refused; and the
-// collection it makes viewed end to end.
+// collection it makes viewed end to end; and the archives' real art packed and every piece
+// paged through.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
+#include "tests/support/ArtScreens.h"
 #include "tests/support/RunLumivox.h"
 
 namespace fs = std::filesystem;
@@ -177,6 +181,43 @@ TEST(Pack, NeverOverwritesAndRefusesWhatItCannotDo) {
   EXPECT_EQ(Snapshot(dest), packed) << "a clash writes nothing at all";
   EXPECT_FALSE(fs::exists(folder.Root / "out"));
   EXPECT_EQ(RunPack("only-one").ExitCode, 2);
+}
+
+// Real art as users have it (SAUCE records, odd sequences, long scrollers, LF-only lines):
+// packed into a collection, and every piece opened and paged through end to end. However the
+// art moves the cursor or colours the screen, the viewer's header and status bar stay as
+// they are and the program ends normally.
+TEST(Pack, ArchiveArtIsPackedAndEveryPieceViewed) {
+  const char* env = std::getenv("LUMIVOX_CORPUS_DIR");
+  std::string source = std::string(env ? env : LUMIVOX_CORPUS_DIR) + "/ansi";
+  if (!fs::is_directory(source)) GTEST_SKIP() << "no corpus at " << source;
+  TempDir root;
+  std::string dest = root / "collection";
+  PackResult packed = RunPack("'" + source + "' '" + dest + "'");
+  ASSERT_EQ(packed.ExitCode, 0) << packed.Output;
+  int pieces = 0;
+  for (const auto& e : fs::directory_iterator(dest)) {
+    pieces += ReadFileBytes(e.path().string()).rfind("@@DESCRIPT \"", 0) == 0;
+  }
+  ASSERT_GT(pieces, 20) << packed.Output;
+
+  std::string keys;
+  for (int i = 0; i < pieces; ++i) keys += "Enter,End,PgUp,Up,Home,PgDn,Down,Esc,Down,";
+  RunResult run = RunLumivox(dest, {"/silent"}, {{"LUMIVOX_KEYS", keys + "Esc"}});
+  ASSERT_EQ(run.ExitCode, 0) << run.Stdout << run.Stderr;
+  std::vector<Dump> viewer = KeyDumps(ReadDumps(dest), IsViewer);
+  ASSERT_EQ(viewer.size(), static_cast<size_t>(pieces) * 7);
+  std::set<std::string> titles;
+  for (size_t i = 0; i < viewer.size(); ++i) {
+    const Dump& d = viewer[i];
+    SCOPED_TRACE("viewer key read " + std::to_string(i + 1) + ", piece titled " + d.Text(8));
+    for (int row = 1; row <= 7; ++row) EXPECT_EQ(d.Rows[row - 1], viewer[0].Rows[row - 1]);
+    EXPECT_EQ(d.Rows[24], viewer[0].Rows[24]);
+    // The bar leaves column 80 alone, a blank that keeps the colour of the last clearing.
+    EXPECT_EQ(d.Attributes[24].substr(0, 158), viewer[0].Attributes[24].substr(0, 158));
+    titles.insert(d.Text(8));
+  }
+  EXPECT_EQ(titles.size(), static_cast<size_t>(pieces)) << "every piece opened once";
 }
 
 }  // namespace
