@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Alt+Enter under a real window manager: the window fills the 1600x1200 screen with the picture
+# at the largest whole scale (2: 1280x960) in the middle and black bars around it, and a second
+# Alt+Enter gives the window back at its size and place.
+source "$(dirname "$0")/support/Window.bash"
+if ! command -v openbox >/dev/null; then
+  echo "skipped: openbox is not installed"
+  exit 77
+fi
+StartDisplay
+openbox >"$WORK/openbox.log" 2>&1 &
+PIDS+=($!)
+for _ in $(seq 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+  sleep 0.1
+done
+dir=$WORK/collection
+MakeCollection "$dir"
+StartWindow "$dir"
+WaitForTrace "$dir" keywait 1 90 || fail "the menu never waited for a key"
+window=$(WindowOf "$LUMIVOX_PID")
+[ -n "$window" ] || fail "no window shown"
+
+Geometry() {
+  xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | cut -d= -f2 |
+    paste -sd' '
+}
+# Waits until the window's geometry (X Y WIDTH HEIGHT) satisfies a test on it.
+WaitForGeometry() {
+  for _ in $(seq 50); do
+    [ "$($1 "$(Geometry)")" = yes ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+FillsScreen() { [ "$1" = "0 0 1600 1200" ] && echo yes || true; }
+windowed=$(Geometry)
+Windowed() { [ "$1" = "$windowed" ] && echo yes || true; }
+
+[ "$windowed" = "${windowed% 1280 960} 1280 960" ] || fail "the window opened at $windowed"
+FocusWindow "$window"
+sleep 0.5 # the fade-in is over
+Capture "$window" "$WORK/windowed.png"
+xdotool key alt+Return
+WaitForGeometry FillsScreen || fail "Alt+Enter left the window at $(Geometry)"
+sleep 0.5 # the frame drawn at the new size is presented
+import -window root "$WORK/full.png"
+# The picture: 1280x960 from (160,120); around it nothing but black.
+content=$(convert "$WORK/full.png" -crop 1280x960+160+120 +repage -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)
+Below 0 "$content" || fail "no picture in the middle of the screen"
+for bar in 160x1200+0+0 160x1200+1440+0 1280x120+160+0 1280x120+160+1080; do
+  lit=$(convert "$WORK/full.png" -crop "$bar" +repage -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)
+  [ "$lit" = 0 ] || fail "the bar $bar is not black"
+done
+# The picture is the one the window showed before the switch, at the same scale.
+convert "$WORK/full.png" -crop 1280x960+160+120 +repage "$WORK/middle.png"
+difference=$(Difference "$WORK/windowed.png" "$WORK/middle.png")
+Below "$difference" 0.01 || fail "full screen shows another picture (difference $difference)"
+
+xdotool key alt+Return
+WaitForGeometry Windowed || fail "the second Alt+Enter left the window at $(Geometry), not $windowed"
+[ "$(grep -c '^key 6 ' "$dir/trace.txt")" = 2 ] || fail "the switches did not both reach the window"
+kill -TERM "$LUMIVOX_PID"
+wait "$LUMIVOX_PID" || true
+echo "ok"
