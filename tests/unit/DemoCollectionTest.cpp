@@ -14,6 +14,7 @@
 #include "tools/lumivox-demo/PcxWriter.h"
 #include "tools/lumivox-demo/Pictures.h"
 #include "tools/lumivox-demo/Tune.h"
+#include "tools/pcx/PcxEncoder.h"
 
 namespace {
 
