@@ -54,36 +54,33 @@ bool ParseScriptedKey(const std::string& text, ScriptedKey& key) {
   }
   for (const NamedKey& k : kNamedKeys) {
     if (name == k.Name) {
-      key.Character = k.Character;
-      key.ScanCode = k.ScanCode;
+      key.Key = PcKey::Keystroke(k.Character, k.ScanCode);
       return true;
     }
   }
-  if (name == "NumLock") return key.Type = ScriptedKey::Kind::NumLock, true;
-  if (name == "PrtSc") return key.Type = ScriptedKey::Kind::PrintScreen, true;
-  if (name == "CtrlBreak") return key.Type = ScriptedKey::Kind::CtrlBreak, true;
+  if (name == "NumLock") return key.Key = PcKey::NumLock(), true;
+  if (name == "PrtSc") return key.Key = PcKey::PrintScreen(), true;
+  if (name == "CtrlBreak") return key.Key = PcKey::CtrlBreak(), true;
   if (name.size() == 3 && name.compare(0, 2, "Kp") == 0 && name[2] >= '0' && name[2] <= '9') {
-    key.Type = ScriptedKey::Kind::Keypad;
-    key.Keypad = name[2] - '0';
+    key.Key = PcKey::Keypad(static_cast<KeypadKey>(name[2] - '0'));
     return true;
   }
   if (name == "KpDot") {
-    key.Type = ScriptedKey::Kind::Keypad;
-    key.Keypad = 10;
+    key.Key = PcKey::Keypad(KeypadKey::Dot);
     return true;
   }
   if (name.size() == 1 && static_cast<uint8_t>(name[0]) >= 32 &&
       static_cast<uint8_t>(name[0]) < 127) {
-    key.Character = static_cast<uint8_t>(name[0]);
-    key.ScanCode = MainKeyScanCode(static_cast<uint8_t>(name[0]));
+    uint8_t character = static_cast<uint8_t>(name[0]);
+    key.Key = PcKey::Keystroke(character, MainKeyScanCode(character));
     return true;
   }
   size_t colon = name.find(':');
   if (colon != std::string::npos) {
-    return ParseHex(name.substr(0, colon), key.Character) &&
-           ParseHex(name.substr(colon + 1), key.ScanCode);
+    return ParseHex(name.substr(0, colon), key.Key.Character) &&
+           ParseHex(name.substr(colon + 1), key.Key.ScanCode);
   }
-  return ParseHex(name, key.Character);
+  return ParseHex(name, key.Key.Character);
 }
 
 bool HeadlessHost::Configure(const char* keys, const char* dumpDir, bool dumpPng,
@@ -117,29 +114,9 @@ bool HeadlessHost::Configure(const char* keys, const char* dumpDir, bool dumpPng
   return true;
 }
 
-void HeadlessHost::Apply(const ScriptedKey& key) {
-  switch (key.Type) {
-    case ScriptedKey::Kind::Keystroke:
-      PushKeystroke(key.Character, key.ScanCode);
-      break;
-    case ScriptedKey::Kind::Keypad:
-      PushKeypadKey(static_cast<KeypadKey>(key.Keypad));
-      break;
-    case ScriptedKey::Kind::NumLock:
-      PressNumLock();
-      break;
-    case ScriptedKey::Kind::PrintScreen:
-      PressPrintScreen();
-      break;
-    case ScriptedKey::Kind::CtrlBreak:
-      PressCtrlBreak();
-      break;
-  }
-}
-
 void HeadlessHost::DeliverTimedKeys() {
   while (NextTimed < Timed.size() && Timed[NextTimed].AtMillis * 1000 <= Now) {
-    Apply(Timed[NextTimed++]);
+    DeliverKey(Timed[NextTimed++].Key);
   }
 }
 
@@ -148,7 +125,7 @@ void HeadlessHost::SleepUntil(int64_t micros) {
   // Timed keys fall due on the way.
   while (NextTimed < Timed.size() && Timed[NextTimed].AtMillis * 1000 <= micros) {
     Now = std::max(Now, Timed[NextTimed].AtMillis * 1000);
-    Apply(Timed[NextTimed++]);
+    DeliverKey(Timed[NextTimed++].Key);
   }
   Now = std::max(Now, micros);
   // The audio of the time gone by is mixed now (when a copy of it is being written).
@@ -169,7 +146,7 @@ void HeadlessHost::WaitForKey() {
   // Script items that are no keystroke (NumLock, Print Screen) act and the wait goes on.
   while (KeyBufferEmpty()) {
     if (NextPlain < Plain.size()) {
-      Apply(Plain[NextPlain++]);
+      DeliverKey(Plain[NextPlain++].Key);
       continue;
     }
     if (NextTimed < Timed.size()) {

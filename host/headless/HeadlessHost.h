@@ -10,11 +10,10 @@
 #include <vector>
 
 #include "platform/pc/Host.h"
+#include "platform/pc/PcKey.h"
 
 struct ScriptedKey {
-  enum class Kind { Keystroke, Keypad, NumLock, PrintScreen, CtrlBreak } Type = Kind::Keystroke;
-  uint8_t Character = 0, ScanCode = 0;
-  int Keypad = 0;
+  PcKey Key;
   int64_t AtMillis = -1;  // -1: delivered when the program blocks for a key
 };
 
@@ -42,7 +41,6 @@ class HeadlessHost : public PcHost {
 
  private:
   void DeliverTimedKeys();
-  void Apply(const ScriptedKey& key);
   void Dump(const char* kind);
 
   int64_t Now = 0;

@@ -3,18 +3,12 @@
 
 namespace {
 
-BiosKey Keystroke(uint8_t character, uint8_t scanCode) {
-  BiosKey k;
-  k.Type = BiosKey::Kind::Keystroke;
-  k.Character = character;
-  k.ScanCode = scanCode;
-  return k;
+WindowKey ForPc(const PcKey& key) {
+  return {WindowKey::Kind::Pc, key};
 }
 
-BiosKey Act(BiosKey::Kind kind) {
-  BiosKey k;
-  k.Type = kind;
-  return k;
+WindowKey Keystroke(uint8_t character, uint8_t scanCode) {
+  return ForPc(PcKey::Keystroke(character, scanCode));
 }
 
 // The printable keys of the main block by their unshifted character: scan code, shifted
@@ -69,20 +63,16 @@ int KeypadIndex(SDL_Scancode key) {
   return -1;
 }
 
-BiosKey KeypadKeyDown(int index, bool shift, bool ctrl, bool alt, bool numLock,
-                      AltKeypadEntry& entry) {
+WindowKey KeypadKeyDown(int index, bool shift, bool ctrl, bool alt, bool numLock,
+                        AltKeypadEntry& entry) {
   if (alt) {
     if (ctrl || index == 10) return {};
     entry.Active = true;
     entry.Value = static_cast<uint8_t>(entry.Value * 10 + index);
     return {};
   }
-  if (ctrl) return kKeypadCtrlScan[index] ? Keystroke(0, kKeypadCtrlScan[index]) : BiosKey{};
-  if (!shift) {
-    BiosKey k = Act(BiosKey::Kind::Keypad);
-    k.Keypad = static_cast<KeypadKey>(index);
-    return k;
-  }
+  if (ctrl) return kKeypadCtrlScan[index] ? Keystroke(0, kKeypadCtrlScan[index]) : WindowKey{};
+  if (!shift) return ForPc(PcKey::Keypad(static_cast<KeypadKey>(index)));
   // Shift turns the keypad the other way round.
   if (!numLock) return Keystroke(index == 10 ? '.' : '0' + index, kKeypadScan[index]);
   if (index == 5) return {};
@@ -91,7 +81,7 @@ BiosKey KeypadKeyDown(int index, bool shift, bool ctrl, bool alt, bool numLock,
 
 }  // namespace
 
-BiosKey MapKeyDown(const HostKeyEvent& event, bool numLock, AltKeypadEntry& entry) {
+WindowKey MapKeyDown(const HostKeyEvent& event, bool numLock, AltKeypadEntry& entry) {
   const bool shift = event.Modifiers & KMOD_SHIFT;
   const bool ctrl = event.Modifiers & KMOD_CTRL;
   const bool alt = event.Modifiers & KMOD_ALT;
@@ -105,17 +95,17 @@ BiosKey MapKeyDown(const HostKeyEvent& event, bool numLock, AltKeypadEntry& entr
       if (!event.Repeat) entry = {};  // a new Alt entry begins
       return {};
     case SDL_SCANCODE_NUMLOCKCLEAR:
-      return event.Repeat ? BiosKey{} : Act(BiosKey::Kind::NumLock);
+      return event.Repeat ? WindowKey{} : ForPc(PcKey::NumLock());
     case SDL_SCANCODE_PRINTSCREEN:
       if (alt) return {};  // System Request
       if (ctrl) return Keystroke(0, 0x72);
-      return event.Repeat ? BiosKey{} : Act(BiosKey::Kind::PrintScreen);
+      return event.Repeat ? WindowKey{} : ForPc(PcKey::PrintScreen());
     case SDL_SCANCODE_PAUSE:
     case SDL_SCANCODE_SCROLLLOCK:
-      return ctrl && !event.Repeat ? Act(BiosKey::Kind::CtrlBreak) : BiosKey{};
+      return ctrl && !event.Repeat ? ForPc(PcKey::CtrlBreak()) : WindowKey{};
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
-      if (alt) return event.Repeat ? BiosKey{} : Act(BiosKey::Kind::ToggleFullScreen);
+      if (alt) return event.Repeat ? WindowKey{} : WindowKey{WindowKey::Kind::ToggleFullScreen};
       return Keystroke(ctrl ? 0x0A : 0x0D, 0x1C);
     default:
       break;
@@ -126,7 +116,7 @@ BiosKey MapKeyDown(const HostKeyEvent& event, bool numLock, AltKeypadEntry& entr
   for (const GreyKey& g : kGreyKeys) {
     if (g.Key != key) continue;
     if (alt) return {};
-    if (ctrl) return g.CtrlScan ? Keystroke(0, g.CtrlScan) : BiosKey{};
+    if (ctrl) return g.CtrlScan ? Keystroke(0, g.CtrlScan) : WindowKey{};
     return Keystroke(0, g.ScanCode);
   }
   if (key >= SDL_SCANCODE_F1 && key <= SDL_SCANCODE_F10) {
@@ -138,7 +128,7 @@ BiosKey MapKeyDown(const HostKeyEvent& event, bool numLock, AltKeypadEntry& entr
   }
   switch (key) {
     case SDL_SCANCODE_ESCAPE:
-      return alt ? BiosKey{} : Keystroke(0x1B, 0x01);
+      return alt ? WindowKey{} : Keystroke(0x1B, 0x01);
     case SDL_SCANCODE_BACKSPACE:
       if (alt) return {};
       return Keystroke(ctrl ? 0x7F : 0x08, 0x0E);
@@ -148,13 +138,13 @@ BiosKey MapKeyDown(const HostKeyEvent& event, bool numLock, AltKeypadEntry& entr
     case SDL_SCANCODE_SPACE:
       return Keystroke(' ', 0x39);
     case SDL_SCANCODE_KP_DIVIDE:
-      return alt || ctrl ? BiosKey{} : Keystroke('/', 0x35);
+      return alt || ctrl ? WindowKey{} : Keystroke('/', 0x35);
     case SDL_SCANCODE_KP_MULTIPLY:
-      return alt || ctrl ? BiosKey{} : Keystroke('*', 0x37);
+      return alt || ctrl ? WindowKey{} : Keystroke('*', 0x37);
     case SDL_SCANCODE_KP_MINUS:
-      return alt || ctrl ? BiosKey{} : Keystroke('-', 0x4A);
+      return alt || ctrl ? WindowKey{} : Keystroke('-', 0x4A);
     case SDL_SCANCODE_KP_PLUS:
-      return alt || ctrl ? BiosKey{} : Keystroke('+', 0x4E);
+      return alt || ctrl ? WindowKey{} : Keystroke('+', 0x4E);
     default:
       break;
   }
@@ -171,17 +161,17 @@ BiosKey MapKeyDown(const HostKeyEvent& event, bool numLock, AltKeypadEntry& entr
   for (const MainKey& m : kMainKeys) {
     if (symbol != m.Plain) continue;
     if (alt && ctrl) return {};
-    if (alt) return m.AltScan ? Keystroke(0, m.AltScan) : BiosKey{};
+    if (alt) return m.AltScan ? Keystroke(0, m.AltScan) : WindowKey{};
     if (ctrl) {
       if (m.Plain == '2') return Keystroke(0, 0x03);
-      return m.Ctrl ? Keystroke(m.Ctrl, m.ScanCode) : BiosKey{};
+      return m.Ctrl ? Keystroke(m.Ctrl, m.ScanCode) : WindowKey{};
     }
     return Keystroke(static_cast<uint8_t>(shift ? m.Shifted : m.Plain), m.ScanCode);
   }
   return {};
 }
 
-BiosKey MapKeyUp(const HostKeyEvent& event, AltKeypadEntry& entry) {
+WindowKey MapKeyUp(const HostKeyEvent& event, AltKeypadEntry& entry) {
   if (event.Scancode != SDL_SCANCODE_LALT && event.Scancode != SDL_SCANCODE_RALT) return {};
   bool typed = entry.Active;
   uint8_t value = entry.Value;

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "platform/pc/Pc.h"
+#include "platform/pc/PcKey.h"
 
 struct HostKeyEvent {
   SDL_Scancode Scancode = SDL_SCANCODE_UNKNOWN;  // the key's position (grey keys, keypad)
@@ -19,11 +19,12 @@ struct HostKeyEvent {
   bool Repeat = false;  // a typematic repeat of a held key
 };
 
-struct BiosKey {
-  enum class Kind { None, Keystroke, Keypad, NumLock, PrintScreen, CtrlBreak, ToggleFullScreen };
+// What a key in the window does: nothing, a key for the emulated PC, or the window's own
+// full-screen switch, which the PC never sees.
+struct WindowKey {
+  enum class Kind { None, Pc, ToggleFullScreen };
   Kind Type = Kind::None;
-  uint8_t Character = 0, ScanCode = 0;  // Keystroke
-  KeypadKey Keypad = KeypadKey::K0;     // Keypad: digit or cursor key by the NumLock flag
+  PcKey Key = {};  // Pc
 };
 
 // Digits typed on the keypad while Alt is held; releasing Alt stores the character of that
@@ -34,6 +35,6 @@ struct AltKeypadEntry {
 };
 
 // A key pressed or repeated; numLock is the emulated NumLock flag.
-BiosKey MapKeyDown(const HostKeyEvent& event, bool numLock, AltKeypadEntry& entry);
+WindowKey MapKeyDown(const HostKeyEvent& event, bool numLock, AltKeypadEntry& entry);
 // A key released: only the release of Alt after keypad digits gives a keystroke.
-BiosKey MapKeyUp(const HostKeyEvent& event, AltKeypadEntry& entry);
+WindowKey MapKeyUp(const HostKeyEvent& event, AltKeypadEntry& entry);

@@ -55,7 +55,7 @@ class SdlHost : public PcHost {
   void Run(int64_t deadline, bool untilKey);
   void HandleEvents();
   void Handle(const SDL_Event& event);
-  void Apply(const BiosKey& key);
+  void Apply(const WindowKey& key);
   // Presents the display if it changed and the present would end before the deadline; gives
   // the moment the host must look again.
   int64_t Show(int64_t now, int64_t deadline);
@@ -76,6 +76,14 @@ class SdlHost : public PcHost {
   FILE* TraceFile = nullptr;
   bool Finished = false;
 };
+
+// The trace's key kinds, as tests/scripts/WindowKeys.sh reads them: 1 keystroke, 2 keypad,
+// 3 NumLock, 4 Print Screen, 5 Ctrl+Break (the PC's kinds in their order), 6 full screen.
+int TraceKind(const WindowKey& key) {
+  static_assert(static_cast<int>(PcKey::Kind::CtrlBreak) == 4);
+  if (key.Type == WindowKey::Kind::ToggleFullScreen) return 6;
+  return 1 + static_cast<int>(key.Key.Type);
+}
 
 SdlAudio* OpenedAudio = nullptr;
 
@@ -230,34 +238,16 @@ void SdlHost::Handle(const SDL_Event& event) {
   }
 }
 
-void SdlHost::Apply(const BiosKey& key) {
-  if (key.Type != BiosKey::Kind::None) {
-    Trace("key %d %02X %02X %d\n", static_cast<int>(key.Type), key.Character, key.ScanCode,
-          static_cast<int>(key.Keypad));
+void SdlHost::Apply(const WindowKey& key) {
+  if (key.Type == WindowKey::Kind::None) return;
+  Trace("key %d %02X %02X %d\n", TraceKind(key), key.Key.Character, key.Key.ScanCode,
+        static_cast<int>(key.Key.Pad));
+  if (key.Type == WindowKey::Kind::ToggleFullScreen) {
+    Window.ToggleFullScreen();
+    Redraw = true;
+    return;
   }
-  switch (key.Type) {
-    case BiosKey::Kind::None:
-      break;
-    case BiosKey::Kind::Keystroke:
-      PushKeystroke(key.Character, key.ScanCode);
-      break;
-    case BiosKey::Kind::Keypad:
-      PushKeypadKey(key.Keypad);
-      break;
-    case BiosKey::Kind::NumLock:
-      PressNumLock();
-      break;
-    case BiosKey::Kind::PrintScreen:
-      PressPrintScreen();
-      break;
-    case BiosKey::Kind::CtrlBreak:
-      PressCtrlBreak();
-      break;
-    case BiosKey::Kind::ToggleFullScreen:
-      Window.ToggleFullScreen();
-      Redraw = true;
-      break;
-  }
+  DeliverKey(key.Key);
 }
 
 void SdlHost::OnScreenComplete() {

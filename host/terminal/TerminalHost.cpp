@@ -200,16 +200,10 @@ bool TerminalHost::ReadInput(bool keep) {
 void TerminalHost::DeliverKeys() {
   if (Pending.empty()) return;
   bool flush = NowMicros() - PendingSince >= kEscMicros;
-  std::vector<TerminalKey> keys;
+  std::vector<PcKey> keys;
   Pending.erase(0, ParseTerminalInput(Pending, flush, keys));
   // A full keyboard buffer drops the key, as the BIOS does.
-  for (const TerminalKey& key : keys) {
-    if (key.Type == TerminalKey::Kind::Keypad) {
-      PushKeypadKey(key.Pad);
-    } else {
-      PushKeystroke(key.Character, key.ScanCode);
-    }
-  }
+  for (const PcKey& key : keys) DeliverKey(key);
 }
 
 void TerminalHost::PresentIfDue() {

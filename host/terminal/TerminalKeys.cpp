@@ -52,16 +52,16 @@ constexpr ExtendedKey kExtended[kNamedCount] = {
     {0x43, 0x5C, 0x66, 0x70}, {0x44, 0x5D, 0x67, 0x71}, {0x85, 0x87, 0x89, 0x8B},
     {0x86, 0x88, 0x8A, 0x8C}};
 
-TerminalKey Keystroke(uint8_t character, uint8_t scan) {
-  return TerminalKey::Keystroke(character, scan);
+PcKey Keystroke(uint8_t character, uint8_t scan) {
+  return PcKey::Keystroke(character, scan);
 }
 
-TerminalKey Keypad(KeypadKey pad) {
-  return TerminalKey::Keypad(pad);
+PcKey Keypad(KeypadKey pad) {
+  return PcKey::Keypad(pad);
 }
 
 // As the BIOS ranks them: Alt first, then Ctrl, then Shift.
-TerminalKey Extended(int named, int modifiers) {
+PcKey Extended(int named, int modifiers) {
   const ExtendedKey& k = kExtended[named];
   if (modifiers & (kAlt | kMeta)) return Keystroke(0, k.Alt);
   if (modifiers & kCtrl) return Keystroke(0, k.Ctrl);
@@ -70,7 +70,7 @@ TerminalKey Extended(int named, int modifiers) {
 }
 
 // A key of the main block by the byte it sends, Ctrl combinations included.
-bool PlainKey(uint8_t b, TerminalKey& key) {
+bool PlainKey(uint8_t b, PcKey& key) {
   switch (b) {
     case '\r':
       key = Keystroke(0x0D, 0x1C);
@@ -116,7 +116,7 @@ bool PlainKey(uint8_t b, TerminalKey& key) {
 
 // Alt with a main-block key: character 0 and the key's scan code; the digit row, "-" and "="
 // have codes of their own.
-bool AltKey(uint8_t b, TerminalKey& key) {
+bool AltKey(uint8_t b, PcKey& key) {
   if (b >= '1' && b <= '9') return key = Keystroke(0, static_cast<uint8_t>(0x78 + b - '1')), true;
   switch (b) {
     case '0':
@@ -251,7 +251,7 @@ int RxvtArrow(char final) {
   return kArrows[final - 'a'];
 }
 
-bool CsiKey(const Parameters& p, char final, int modifiers, TerminalKey& key) {
+bool CsiKey(const Parameters& p, char final, int modifiers, PcKey& key) {
   if (p.Private) return false;
   int first = p.Count >= 1 ? p.Values[0] : 0;
   if (p.Count >= 2) modifiers |= ModifiersOf(p.Values[1]);
@@ -286,7 +286,7 @@ bool CsiKey(const Parameters& p, char final, int modifiers, TerminalKey& key) {
   return true;
 }
 
-bool Ss3Key(const Parameters& p, char final, int modifiers, TerminalKey& key) {
+bool Ss3Key(const Parameters& p, char final, int modifiers, PcKey& key) {
   if (p.Count >= 1) modifiers |= ModifiersOf(p.Values[p.Count - 1]);
   if (final >= 'p' && final <= 'y') {  // the keypad's digits in application mode
     key = Keypad(static_cast<KeypadKey>(final - 'p'));
@@ -338,7 +338,7 @@ enum class Scan { Key, NoKey, Unfinished, Broken };
 
 // An escape sequence at input[at] (the Esc): its length and its key, with the modifiers given
 // (Alt when another Esc came before it).
-Scan ReadSequence(std::string_view in, size_t at, int modifiers, size_t& length, TerminalKey& key) {
+Scan ReadSequence(std::string_view in, size_t at, int modifiers, size_t& length, PcKey& key) {
   size_t i = at + 1;
   if (i >= in.size()) return Scan::Unfinished;
   char introducer = in[i++];
@@ -412,11 +412,11 @@ size_t ReadUtf8(std::string_view in, size_t at, char32_t& cp, bool& valid) {
 
 }  // namespace
 
-size_t ParseTerminalInput(std::string_view in, bool flush, std::vector<TerminalKey>& keys) {
+size_t ParseTerminalInput(std::string_view in, bool flush, std::vector<PcKey>& keys) {
   size_t i = 0;
   while (i < in.size()) {
     uint8_t b = static_cast<uint8_t>(in[i]);
-    TerminalKey key;
+    PcKey key;
     if (b == kEsc) {
       if (i + 1 >= in.size()) {
         if (!flush) return i;

@@ -10,31 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pc/Pc.h"
-
-struct TerminalKey {
-  enum class Kind { Keystroke, Keypad } Type = Kind::Keystroke;
-  uint8_t Character = 0, ScanCode = 0;
-  KeypadKey Pad = KeypadKey::K0;
-
-  static TerminalKey Keystroke(uint8_t character, uint8_t scanCode) {
-    TerminalKey key;
-    key.Character = character;
-    key.ScanCode = scanCode;
-    return key;
-  }
-  static TerminalKey Keypad(KeypadKey pad) {
-    TerminalKey key;
-    key.Type = Kind::Keypad;
-    key.Pad = pad;
-    return key;
-  }
-  bool operator==(const TerminalKey&) const = default;
-};
+#include "platform/pc/PcKey.h"
 
 // Appends the keys at the front of input and returns how many bytes they took. What is left is
 // an unfinished sequence: a lone Esc, the start of an escape sequence or of a UTF-8 character,
 // to be read again with the bytes that follow. With flush (nothing more came within the Esc
 // timeout) everything is taken: an unfinished escape sequence is an Esc key and the keys of the
 // bytes after it. Sequences of no key (mouse, focus, unknown ones) are passed over.
-size_t ParseTerminalInput(std::string_view input, bool flush, std::vector<TerminalKey>& keys);
+size_t ParseTerminalInput(std::string_view input, bool flush, std::vector<PcKey>& keys);

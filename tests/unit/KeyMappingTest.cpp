@@ -5,7 +5,32 @@
 
 namespace {
 
-using Kind = BiosKey::Kind;
+// What a row expects: no key, a PC key of that kind, or the window's full-screen switch.
+enum class Kind { None, Keystroke, Keypad, NumLock, PrintScreen, CtrlBreak, ToggleFullScreen };
+
+Kind KindOf(const WindowKey& key) {
+  switch (key.Type) {
+    case WindowKey::Kind::None:
+      return Kind::None;
+    case WindowKey::Kind::ToggleFullScreen:
+      return Kind::ToggleFullScreen;
+    case WindowKey::Kind::Pc:
+      break;
+  }
+  switch (key.Key.Type) {
+    case PcKey::Kind::Keystroke:
+      return Kind::Keystroke;
+    case PcKey::Kind::Keypad:
+      return Kind::Keypad;
+    case PcKey::Kind::NumLock:
+      return Kind::NumLock;
+    case PcKey::Kind::PrintScreen:
+      return Kind::PrintScreen;
+    case PcKey::Kind::CtrlBreak:
+      return Kind::CtrlBreak;
+  }
+  return Kind::None;
+}
 
 struct Case {
   const char* Name;
@@ -109,14 +134,14 @@ TEST(KeyMappingTest, KeyDownTable) {
     event.Symbol = c.Symbol;
     event.Modifiers = c.Modifiers;
     AltKeypadEntry entry;
-    BiosKey key = MapKeyDown(event, c.NumLock, entry);
-    EXPECT_EQ(key.Type, c.Type);
+    WindowKey key = MapKeyDown(event, c.NumLock, entry);
+    EXPECT_EQ(KindOf(key), c.Type);
     if (c.Type == Kind::Keystroke) {
-      EXPECT_EQ(key.Character, c.Character);
-      EXPECT_EQ(key.ScanCode, c.ScanCode);
+      EXPECT_EQ(key.Key.Character, c.Character);
+      EXPECT_EQ(key.Key.ScanCode, c.ScanCode);
     }
     if (c.Type == Kind::Keypad) {
-      EXPECT_EQ(static_cast<int>(key.Keypad), c.Keypad);
+      EXPECT_EQ(static_cast<int>(key.Key.Pad), c.Keypad);
     }
   }
 }
@@ -124,33 +149,33 @@ TEST(KeyMappingTest, KeyDownTable) {
 TEST(KeyMappingTest, HeldKeysRepeatButActionsDoNot) {
   AltKeypadEntry entry;
   HostKeyEvent down{SDL_SCANCODE_DOWN, SDLK_DOWN, 0, true};
-  EXPECT_EQ(MapKeyDown(down, false, entry).Type, Kind::Keystroke);
+  EXPECT_EQ(KindOf(MapKeyDown(down, false, entry)), Kind::Keystroke);
   for (SDL_Scancode s : {SDL_SCANCODE_NUMLOCKCLEAR, SDL_SCANCODE_PRINTSCREEN}) {
-    EXPECT_EQ(MapKeyDown({s, SDLK_UNKNOWN, 0, true}, false, entry).Type, Kind::None);
+    EXPECT_EQ(KindOf(MapKeyDown({s, SDLK_UNKNOWN, 0, true}, false, entry)), Kind::None);
   }
-  EXPECT_EQ(MapKeyDown({SDL_SCANCODE_RETURN, SDLK_RETURN, kAlt, true}, false, entry).Type,
+  EXPECT_EQ(KindOf(MapKeyDown({SDL_SCANCODE_RETURN, SDLK_RETURN, kAlt, true}, false, entry)),
             Kind::None);
 }
 
 // Alt held, keypad digits typed, Alt released: the character of the decimal value.
-BiosKey TypeWithAlt(const std::vector<SDL_Scancode>& digits) {
+WindowKey TypeWithAlt(const std::vector<SDL_Scancode>& digits) {
   AltKeypadEntry entry;
   MapKeyDown({SDL_SCANCODE_LALT, SDLK_LALT, kAlt, false}, false, entry);
   for (SDL_Scancode d : digits) {
-    EXPECT_EQ(MapKeyDown({d, SDLK_UNKNOWN, kAlt, false}, false, entry).Type, Kind::None);
+    EXPECT_EQ(KindOf(MapKeyDown({d, SDLK_UNKNOWN, kAlt, false}, false, entry)), Kind::None);
   }
   return MapKeyUp({SDL_SCANCODE_LALT, SDLK_LALT, 0, false}, entry);
 }
 
 TEST(KeyMappingTest, AltAndKeypadDigitsGiveACharacter) {
-  BiosKey k = TypeWithAlt({SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_9});
-  EXPECT_EQ(k.Type, Kind::Keystroke);
-  EXPECT_EQ(k.Character, 219);
-  EXPECT_EQ(k.ScanCode, 0);
-  EXPECT_EQ(TypeWithAlt({SDL_SCANCODE_KP_3, SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_0}).Character,
+  WindowKey k = TypeWithAlt({SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_9});
+  EXPECT_EQ(KindOf(k), Kind::Keystroke);
+  EXPECT_EQ(k.Key.Character, 219);
+  EXPECT_EQ(k.Key.ScanCode, 0);
+  EXPECT_EQ(TypeWithAlt({SDL_SCANCODE_KP_3, SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_0}).Key.Character,
             300 % 256);
-  EXPECT_EQ(TypeWithAlt({SDL_SCANCODE_KP_0}).Type, Kind::None);
-  EXPECT_EQ(TypeWithAlt({}).Type, Kind::None);
+  EXPECT_EQ(KindOf(TypeWithAlt({SDL_SCANCODE_KP_0})), Kind::None);
+  EXPECT_EQ(KindOf(TypeWithAlt({})), Kind::None);
 }
 
 }  // namespace

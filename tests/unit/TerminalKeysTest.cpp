@@ -9,19 +9,19 @@
 
 namespace {
 
-TerminalKey K(uint8_t character, uint8_t scan) {
-  return TerminalKey::Keystroke(character, scan);
+PcKey K(uint8_t character, uint8_t scan) {
+  return PcKey::Keystroke(character, scan);
 }
 
-TerminalKey Pad(KeypadKey pad) {
-  return TerminalKey::Keypad(pad);
+PcKey Pad(KeypadKey pad) {
+  return PcKey::Keypad(pad);
 }
 
-std::string Describe(const std::vector<TerminalKey>& keys) {
+std::string Describe(const std::vector<PcKey>& keys) {
   std::string out;
   char item[32];
-  for (const TerminalKey& k : keys) {
-    if (k.Type == TerminalKey::Kind::Keypad) {
+  for (const PcKey& k : keys) {
+    if (k.Type == PcKey::Kind::Keypad) {
       std::snprintf(item, sizeof item, "[pad %d]", static_cast<int>(k.Pad));
     } else {
       std::snprintf(item, sizeof item, "[%02X:%02X]", k.Character, k.ScanCode);
@@ -34,11 +34,11 @@ std::string Describe(const std::vector<TerminalKey>& keys) {
 struct Case {
   const char* What;
   std::string Bytes;
-  std::vector<TerminalKey> Keys;
+  std::vector<PcKey> Keys;
 };
 
-const TerminalKey kUp = K(0, 0x48), kDown = K(0, 0x50), kRight = K(0, 0x4D), kLeft = K(0, 0x4B),
-                  kHome = K(0, 0x47), kEnd = K(0, 0x4F), kEsc = K(0x1B, 0x01);
+const PcKey kUp = K(0, 0x48), kDown = K(0, 0x50), kRight = K(0, 0x4D), kLeft = K(0, 0x4B),
+            kHome = K(0, 0x47), kEnd = K(0, 0x4F), kEsc = K(0x1B, 0x01);
 
 TEST(TerminalKeys, SequencesOfTheCommonTerminalsBecomeBiosKeystrokes) {
   const Case cases[] = {
@@ -154,7 +154,7 @@ TEST(TerminalKeys, SequencesOfTheCommonTerminalsBecomeBiosKeystrokes) {
       {"esc then alt+x", "\x1b\x1bx", {kEsc, K(0, 0x2D)}},
   };
   for (const Case& c : cases) {
-    std::vector<TerminalKey> keys;
+    std::vector<PcKey> keys;
     size_t used = ParseTerminalInput(c.Bytes, true, keys);
     EXPECT_EQ(used, c.Bytes.size()) << c.What;
     EXPECT_EQ(Describe(keys), Describe(c.Keys)) << c.What;
@@ -165,13 +165,13 @@ TEST(TerminalKeys, AnUnfinishedSequenceWaitsForTheRestUntilTheTimeout) {
   const std::string unfinished[] = {"\x1b",     "\x1b[",     "\x1b[1;5", "\x1bO",   "\x1b[[",
                                     "\x1b\x1b", "\x1b\x1b[", "\xc3",     "\xe2\x96"};
   for (const std::string& bytes : unfinished) {
-    std::vector<TerminalKey> keys;
+    std::vector<PcKey> keys;
     EXPECT_EQ(ParseTerminalInput("q" + bytes, false, keys), 1u) << Describe(keys);
     EXPECT_EQ(Describe(keys), Describe({K('q', 0x10)}));
   }
   // The rest arriving later completes the key.
   std::string input = "\x1b[1;5";
-  std::vector<TerminalKey> keys;
+  std::vector<PcKey> keys;
   EXPECT_EQ(ParseTerminalInput(input, false, keys), 0u);
   input += "A";
   EXPECT_EQ(ParseTerminalInput(input, false, keys), input.size());
@@ -181,7 +181,7 @@ TEST(TerminalKeys, AnUnfinishedSequenceWaitsForTheRestUntilTheTimeout) {
 TEST(TerminalKeys, AfterTheTimeoutAnEscAloneIsTheEscKey) {
   struct Flushed {
     std::string Bytes;
-    std::vector<TerminalKey> Keys;
+    std::vector<PcKey> Keys;
   } cases[] = {
       {"\x1b", {kEsc}},
       {"\x1b\x1b", {kEsc, kEsc}},
@@ -191,7 +191,7 @@ TEST(TerminalKeys, AfterTheTimeoutAnEscAloneIsTheEscKey) {
       {"\xc3", {}},
   };
   for (const Flushed& c : cases) {
-    std::vector<TerminalKey> keys;
+    std::vector<PcKey> keys;
     EXPECT_EQ(ParseTerminalInput(c.Bytes, true, keys), c.Bytes.size());
     EXPECT_EQ(Describe(keys), Describe(c.Keys));
   }
