@@ -10,12 +10,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <thread>
 
+#include "host/sdl/DisplayLoss.h"
 #include "host/sdl/KeyMapping.h"
 #include "host/sdl/Screenshot.h"
 #include "host/sdl/SdlAudio.h"
@@ -77,6 +80,16 @@ class SdlHost : public PcHost {
   bool Finished = false;
 };
 
+// Set once the X server has gone away: from then on nothing calls into the window system.
+bool DisplayLost = false;
+
+// The X server went away (the session ended, the server was killed): the run ends as on a
+// hang-up, with its exit actions, the audio copy and the final screen on standard output.
+[[noreturn]] void OnDisplayLost() {
+  DisplayLost = true;
+  Halt(128 + SIGHUP);
+}
+
 // The trace's key kinds, as tests/scripts/WindowKeys.sh reads them: 1 keystroke, 2 keypad,
 // 3 NumLock, 4 Print Screen, 5 Ctrl+Break (the PC's kinds in their order), 6 full screen.
 int TraceKind(const WindowKey& key) {
@@ -108,6 +121,9 @@ bool SdlHost::Start(std::string& error) {
   }
   OpenedAudio = &Audio;
   std::atexit(StopAudioAtExit);
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0) {
+    WatchX11Connection(OnDisplayLost, 128 + SIGHUP);
+  }
   if (const char* trace = std::getenv("LUMIVOX_TRACE"); trace && *trace) {
     // A trace of the waits, presents and completed fade-ins, read as it grows by the tests.
     TraceFile = std::fopen(trace, "w");
@@ -143,6 +159,11 @@ void SdlHost::WaitForKey() {
 }
 
 void SdlHost::Run(int64_t deadline, bool untilKey) {
+  if (DisplayLost) {
+    // Only an exit action can wait now, and no key can come.
+    if (!untilKey) std::this_thread::sleep_until(Epoch + std::chrono::microseconds(deadline));
+    return;
+  }
   for (;;) {
     EndIfSignalled();
     HandleEvents();
@@ -167,6 +188,7 @@ void SdlHost::Rest(int64_t until) {
 }
 
 void SdlHost::Poll() {
+  if (DisplayLost) return;
   EndIfSignalled();
   HandleEvents();
   if (Window.Shown()) Show(NowMicros(), kNever);
@@ -268,8 +290,10 @@ void SdlHost::Finish(int exitCode) {
   if (TraceFile) std::fclose(TraceFile);
   TraceFile = nullptr;
   Audio.Close();
-  Window.Close();
-  SDL_Quit();
+  if (!DisplayLost) {
+    Window.Close();
+    SDL_Quit();
+  }
   WriteFinalScreen(stdout);
   std::fflush(stdout);
 }

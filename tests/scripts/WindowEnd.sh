@@ -2,7 +2,7 @@
 # Ending the window host from outside and before any frame: closing the window ends the program
 # at once with exit code 0 and the final screen on standard output, nothing left running; a
 # signal gives 128 + its number; the usage text and a refusal show no window at all and leave
-# their text on standard output.
+# their text on standard output; losing the display ends the run as a hang-up does.
 source "$(dirname "$0")/support/Window.bash"
 StartDisplay
 dir=$WORK/collection
@@ -44,4 +44,15 @@ grep -q '^present ' "$dir/trace.txt" && fail "/? showed the window"
 [ "$code" = 1 ] || fail "the 8086 refusal ended with $code"
 grep -q "286 or higher is required" "$dir/stdout.txt" || fail "no refusal on stdout"
 grep -q '^present ' "$dir/trace.txt" && fail "the refusal showed the window"
+
+# The X server goes away at the menu (last: the display is gone afterwards): 129, as a hang-up,
+# with the menu on stdout.
+StartWindow "$dir"
+WaitForTrace "$dir" keywait 1 90 || fail "the menu never waited for a key"
+kill "${PIDS[0]}"
+code=0
+wait "$LUMIVOX_PID" || code=$?
+[ "$code" = 129 ] || fail "losing the display ended lumivox with $code, not 129"
+grep -q "Blinking letters" "$dir/stdout.txt" || fail "no final screen (the menu) after the display went"
+grep -q '^finish .* 129$' "$dir/trace.txt" || fail "the host did not finish"
 echo "ok"
