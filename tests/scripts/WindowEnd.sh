@@ -9,10 +9,7 @@ dir=$WORK/collection
 MakeCollection "$dir"
 
 # Closing the window at the menu, as a window manager asks it to.
-StartWindow "$dir"
-WaitForTrace "$dir" keywait 1 90 || fail "the menu never waited for a key"
-window=$(WindowOf "$LUMIVOX_PID")
-[ -n "$window" ] || fail "no window shown"
+StartAtMenu "$dir"
 python3 "$SUPPORT/CloseWindow.py" "$window"
 code=0
 wait "$LUMIVOX_PID" || code=$?

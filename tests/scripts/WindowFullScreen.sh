@@ -16,10 +16,7 @@ for _ in $(seq 50); do
 done
 dir=$WORK/collection
 MakeCollection "$dir"
-StartWindow "$dir"
-WaitForTrace "$dir" keywait 1 90 || fail "the menu never waited for a key"
-window=$(WindowOf "$LUMIVOX_PID")
-[ -n "$window" ] || fail "no window shown"
+StartAtMenu "$dir"
 
 Geometry() {
   xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | cut -d= -f2 |

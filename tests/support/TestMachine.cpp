@@ -16,6 +16,16 @@ void TestHost::WaitForKey() {
   std::abort();
 }
 
+MachineProfile ProfileOf(const std::string& text) {
+  MachineProfile profile;
+  std::string error;
+  if (!ParseMachineProfile(text, profile, error)) {
+    std::fprintf(stderr, "the test names a machine that does not parse: %s\n", error.c_str());
+    std::abort();
+  }
+  return profile;
+}
+
 void StartTestMachine(const MachineProfile& profile) {
   TheTestHost = TestHost{};
   AttachHost(&TheTestHost);

@@ -30,6 +30,8 @@ class TestHost : public PcHost {
 
 extern TestHost TheTestHost;
 
+// The machine a LUMIVOX_MACHINE text describes; a text that does not parse ends the test run.
+MachineProfile ProfileOf(const std::string& text);
 // Resets the emulated PC (default profile unless given), attaches the test host, resets the
 // heap, and starts the console and the ANSI channels as the program does.
 void StartTestMachine(const MachineProfile& profile = {});

@@ -9,13 +9,6 @@
 
 namespace {
 
-MachineProfile ProfileOf(const std::string& text) {
-  MachineProfile profile;
-  std::string error;
-  EXPECT_TRUE(ParseMachineProfile(text, profile, error)) << error;
-  return profile;
-}
-
 struct AdapterCase {
   const char* Machine;
   uint16_t Type, Mono;

@@ -92,6 +92,15 @@ WindowOf() {
   xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -1
 }
 
+# Starts lumivox in the window (as StartWindow) and waits until the menu waits for a key; sets
+# window to its window.
+StartAtMenu() {
+  StartWindow "$@"
+  WaitForTrace "$1" keywait 1 90 || fail "the menu never waited for a key"
+  window=$(WindowOf "$LUMIVOX_PID")
+  [ -n "$window" ] || fail "no window shown"
+}
+
 Capture() {
   import -window "$1" "$2"
 }
