@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/Files.h"
+#include "platform/SoundKit.h"
 
 namespace {
 
@@ -80,24 +81,24 @@ bool WriteDriverFile(const std::string& familyName, const std::string& path, std
 
 uint16_t ReadDriverFile(const ShortString& name, DriverFamily& family) {
   FileHandle file;
-  if (OpenFile(name, FileAccess::Read, file) != 0) return 11;
+  if (OpenFile(name, FileAccess::Read, file) != 0) return kDriverReadFailure;
   uint32_t size = 0;
   if (GetFileSize(file, size) != 0) {
     CloseFile(file);
-    return 11;
+    return kDriverReadFailure;
   }
   if (size > kMaxDriverFileBytes) {
     CloseFile(file);
-    return 9;
+    return kDriverNoMemory;
   }
   std::string bytes(size, '\0');
   uint32_t got = 0;
   uint16_t error = ReadFile(file, bytes.data(), size, got);
   CloseFile(file);
-  if (error != 0 || got != size) return 11;
+  if (error != 0 || got != size) return kDriverReadFailure;
   size_t at = 0;
   std::string_view text = bytes;
-  if (Trimmed(NextLine(text, at)) != kDriverIdentification) return 10;
-  if (!ParseDriverFamily(Trimmed(NextLine(text, at)), family)) return 10;
-  return 0;
+  if (Trimmed(NextLine(text, at)) != kDriverIdentification) return kDriverBadIdentification;
+  if (!ParseDriverFamily(Trimmed(NextLine(text, at)), family)) return kDriverBadIdentification;
+  return kDriverReady;
 }

@@ -24,6 +24,7 @@ std::string DriverFileText(DriverFamily family);
 // written. The demo collection and the tests make their driver files with this.
 bool WriteDriverFile(const std::string& familyName, const std::string& path, std::string& error);
 // Reads a driver file of the current directory (the name matched without regard to letter
-// case): 0 with its family, 11 when it is missing or cannot be read, 9 when it is too large to
-// load, 10 when it lacks the identification or names no family.
+// case): kDriverReady with its family, kDriverReadFailure when it is missing or cannot be read,
+// kDriverNoMemory when it is too large to load, kDriverBadIdentification when it lacks the
+// identification or names no family (the LoadDriver results of platform/SoundKit.h).
 uint16_t ReadDriverFile(const ShortString& name, DriverFamily& family);
