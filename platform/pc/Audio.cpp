@@ -162,11 +162,6 @@ bool AudioOutputOpen() {
   return Mixer.DeviceOpen;
 }
 
-int AudioRate() {
-  std::lock_guard<std::mutex> guard(Lock);
-  return Mixer.Rate;
-}
-
 void MixAudio(int16_t* stereoFrames, int frames) {
   if (frames <= 0) return;
   std::lock_guard<std::mutex> guard(Lock);

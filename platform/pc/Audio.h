@@ -36,8 +36,6 @@ void EndAudioCapture();
 bool OpenAudioOutput(int rate);
 void CloseAudioOutput();
 bool AudioOutputOpen();
-// The run's rate in frames per second, 0 while none has been chosen.
-int AudioRate();
 
 // The host pulls the mix: frames stereo frames (left, right) into stereoFrames.
 void MixAudio(int16_t* stereoFrames, int frames);
