@@ -5,7 +5,6 @@
 #include <png.h>
 
 #include <cstdio>
-#include <cstring>
 #include <limits>
 
 #include "platform/pc/Font.h"
