@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/ShortString.h"  // also UpperCase, shared with the music start-up
+#include "platform/ShortString.h"
 
 constexpr int kCatalogCapacity = 1000;
 

@@ -39,18 +39,8 @@ constexpr bool ActsAsGlyph(uint8_t c) {
   return c >= 32 || (c != 7 && c != 8 && c != 10 && c != 12 && c != 13 && c != kEsc);
 }
 
-// Page 0 of text memory: B000h in mode 7, B800h otherwise, by the BIOS's video mode byte.
-uint8_t* BiosTextMemory() {
-  return TextMemory(PeekByte(0x40, 0x49) == 7 ? 0xB000 : 0xB800);
-}
-
-// The BIOS's count of screen columns.
-uint32_t BiosColumns() {
-  return PeekWord(0x40, 0x4A);
-}
-
 uint8_t* ScreenMemory() {
-  return Cache.Active ? Cache.Memory : BiosTextMemory();
+  return Cache.Active ? Cache.Memory : PageZeroTextMemory();
 }
 
 uint32_t ScreenColumns() {
@@ -66,7 +56,7 @@ void BeginRun() {
   Cache.CursorKnown = false;
   Cache.CursorMoved = false;
   if (!Cache.Active) return;
-  Cache.Memory = BiosTextMemory();
+  Cache.Memory = PageZeroTextMemory();
   Cache.Columns = BiosColumns();
 }
 
@@ -147,28 +137,14 @@ void StoreCell(uint8_t c, int x, int y) {
     StoreWord(ScreenMemory(), CellOffset(x, y, ScreenColumns()), c, Console.TextAttribute);
     return;
   }
-  Registers r;
-  r.SetAh(0x09);
-  r.SetAl(c);
-  r.SetBh(0);
-  r.SetBl(Console.TextAttribute);
-  r.cx = 1;
-  CallInterrupt(0x10, r);
+  BiosWriteCell(c);
 }
 
 void ScrollWindowUp() {
   const TextWindowRecord& w = Console.TextWindow;
   const uint8_t attribute = Console.TextAttribute;
   if (!Console.DirectScreenWrites) {
-    Registers r;
-    r.SetAh(0x06);
-    r.SetAl(1);
-    r.SetBh(attribute);
-    r.SetCh(static_cast<uint8_t>(w.Top - 1));
-    r.SetCl(static_cast<uint8_t>(w.Left - 1));
-    r.SetDh(static_cast<uint8_t>(w.Bottom - 1));
-    r.SetDl(static_cast<uint8_t>(w.Right - 1));
-    CallInterrupt(0x10, r);
+    BiosScroll(1, attribute, w.Left, w.Top, w.Right, w.Bottom);
     return;
   }
   uint8_t* memory = ScreenMemory();

@@ -12,17 +12,38 @@
 
 ConsoleState Console;
 
-namespace {
-
-uint8_t VideoModeByte() {
-  return PeekByte(0x40, 0x49);
-}
 uint16_t BiosColumns() {
   return PeekWord(0x40, 0x4A);
 }
-uint16_t TextSegment() {
-  return VideoModeByte() == 7 ? 0xB000 : 0xB800;
+
+uint8_t* PageZeroTextMemory() {
+  return TextMemory(PeekByte(0x40, 0x49) == 7 ? 0xB000 : 0xB800);
 }
+
+void BiosScroll(uint8_t lines, uint8_t attribute, uint8_t left, uint8_t top, uint8_t right,
+                uint8_t bottom) {
+  Registers r;
+  r.SetAh(0x06);
+  r.SetAl(lines);
+  r.SetBh(attribute);
+  r.SetCl(static_cast<uint8_t>(left - 1));
+  r.SetCh(static_cast<uint8_t>(top - 1));
+  r.SetDl(static_cast<uint8_t>(right - 1));
+  r.SetDh(static_cast<uint8_t>(bottom - 1));
+  CallInterrupt(0x10, r);
+}
+
+void BiosWriteCell(uint8_t c) {
+  Registers r;
+  r.SetAh(0x09);
+  r.SetAl(c);
+  r.SetBh(0);
+  r.SetBl(Console.TextAttribute);
+  r.cx = 1;
+  CallInterrupt(0x10, r);
+}
+
+namespace {
 
 void BreakHandler() {
   if (Console.StopOnBreak) Console.BreakPending = true;
@@ -67,19 +88,6 @@ void BiosSetCursor(uint8_t column0, uint8_t row0) {
   CallInterrupt(0x10, r);
 }
 
-void BiosScroll(uint8_t lines, uint8_t attribute, uint8_t left, uint8_t top, uint8_t right,
-                uint8_t bottom) {
-  Registers r;
-  r.SetAh(0x06);
-  r.SetAl(lines);
-  r.SetBh(attribute);
-  r.SetCl(static_cast<uint8_t>(left - 1));
-  r.SetCh(static_cast<uint8_t>(top - 1));
-  r.SetDl(static_cast<uint8_t>(right - 1));
-  r.SetDh(static_cast<uint8_t>(bottom - 1));
-  CallInterrupt(0x10, r);
-}
-
 // Waits for a horizontal retrace before a store, as on a CGA that would otherwise snow.
 void WaitForHorizontalRetrace() {
   while (InPort(0x3DA) & 1) {
@@ -90,7 +98,7 @@ void WaitForHorizontalRetrace() {
 }
 
 void StoreRun(uint8_t column, uint8_t row, const char* chars, int count) {
-  uint8_t* memory = TextMemory(TextSegment());
+  uint8_t* memory = PageZeroTextMemory();
   uint16_t columns = BiosColumns();
   uint32_t offset = (static_cast<uint32_t>(row - 1) * columns + (column - 1)) * 2;
   for (int i = 0; i < count; ++i, offset += 2) {
@@ -129,13 +137,7 @@ void CtrlBreakCheck() {
 void WriteCharsBios(uint8_t& column, uint8_t& row, const char* chars, int count) {
   for (int i = 0; i < count; ++i) {
     BiosSetCursor(static_cast<uint8_t>(column - 1), static_cast<uint8_t>(row - 1));
-    Registers r;
-    r.SetAh(0x09);
-    r.SetAl(static_cast<uint8_t>(chars[i]));
-    r.SetBh(0);
-    r.SetBl(Console.TextAttribute);
-    r.cx = 1;
-    CallInterrupt(0x10, r);
+    BiosWriteCell(static_cast<uint8_t>(chars[i]));
     if (++column > Console.TextWindow.Right) {
       column = Console.TextWindow.Left;
       LineFeed(row);

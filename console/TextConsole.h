@@ -47,6 +47,16 @@ void StopTone();
 // The cursor's absolute position (1-based), through the video BIOS.
 void ReadCursorPosition(uint8_t& column, uint8_t& row);
 void PlaceCursor(uint8_t column, uint8_t row);
+// The BIOS's count of screen columns, and page 0 of text memory (B000h in mode 7, B800h
+// otherwise, by the BIOS's video mode byte).
+uint16_t BiosColumns();
+uint8_t* PageZeroTextMemory();
+// Video BIOS function 06h over an absolute, 1-based rectangle: scrolls it up by lines, filling
+// with attribute (0 lines blanks it).
+void BiosScroll(uint8_t lines, uint8_t attribute, uint8_t left, uint8_t top, uint8_t right,
+                uint8_t bottom);
+// Video BIOS function 09h on page 0: c in TextAttribute at the cursor, which stays where it is.
+void BiosWriteCell(uint8_t c);
 
 // ConsoleOutput: write and write line (the text, then CR and LF).
 void ConsoleWrite(std::string_view text);

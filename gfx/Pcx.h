@@ -23,12 +23,13 @@ struct PcxHeaderRecord {
   uint16_t BytesPerLine = 0;  // of one plane of one scan line
 };
 
+constexpr int kPcxReadBufferSize = 4096;
+
 struct PcxReadBufferRecord {
-  uint8_t Bytes[4096] = {};
-  uint16_t Position = 0;  // 4096: empty
+  uint8_t Bytes[kPcxReadBufferSize] = {};
+  uint16_t Position = 0;  // kPcxReadBufferSize: empty
 };
 
-constexpr int kPcxReadBufferSize = 4096;
 constexpr int kLineBufferSize = 4000;
 // A run may pass the end of a line by up to 62 bytes; LineBuffer holds them behind the line.
 constexpr int kMaxRunOverhang = 62;
