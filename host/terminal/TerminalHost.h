@@ -68,7 +68,8 @@ class TerminalHost : public PcHost {
   int64_t NextFrameAt = 0, NextBlinkAt = 0;
   bool FrameHeld = false, FrameForced = true;
   Frame Graphics;
-  std::vector<uint8_t> GraphicsState;  // what the last graphics picture was made from
+  DisplayInputs GraphicsState;    // what the last graphics picture was made from
+  DisplayInputs CurrentGraphics;  // the display now (kept: no allocation a frame)
   std::string Output;
   uint32_t PortPolls = 0;
 };
