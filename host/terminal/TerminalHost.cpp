@@ -53,7 +53,7 @@ void FinishAtExit() {
 
 }  // namespace
 
-TerminalHost::TerminalHost(ColourDepth depth) : Depth(depth), Painter(depth) {
+TerminalHost::TerminalHost(ColourDepth depth) : Painter(depth) {
   StartMicros = MonotonicMicros();
 }
 

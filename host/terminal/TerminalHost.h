@@ -54,7 +54,6 @@ class TerminalHost : public PcHost {
   // limit, a blink phase, the Esc timeout.
   int64_t NextDeadline(int64_t limit) const;
 
-  ColourDepth Depth;
   TerminalPainter Painter;
   int64_t StartMicros = 0, StoppedMicros = 0;
   bool Taken = false, Finished = false;
