@@ -1,6 +1,8 @@
 // The keyboard BIOS's keystroke table for the keys a window delivers.
 #include "host/sdl/KeyMapping.h"
 
+#include "platform/pc/ScanCodes.h"
+
 namespace {
 
 WindowKey ForPc(const PcKey& key) {
@@ -11,27 +13,21 @@ WindowKey Keystroke(uint8_t character, uint8_t scanCode) {
   return ForPc(PcKey::Keystroke(character, scanCode));
 }
 
-// The printable keys of the main block by their unshifted character: scan code, shifted
-// character, the Ctrl character (0: none) and the Alt scan code (0: enhanced service only).
+// The printable keys of the main block by their unshifted character: shifted character, the
+// Ctrl character (0: none) and the Alt scan code (0: enhanced service only).
 struct MainKey {
   char Plain, Shifted;
-  uint8_t ScanCode, Ctrl, AltScan;
+  uint8_t Ctrl, AltScan;
 };
 
 const MainKey kMainKeys[] = {
-    {'1', '!', 0x02, 0, 0x78}, {'2', '@', 0x03, 0, 0x79},    {'3', '#', 0x04, 0, 0x7A},
-    {'4', '$', 0x05, 0, 0x7B}, {'5', '%', 0x06, 0, 0x7C},    {'6', '^', 0x07, 0x1E, 0x7D},
-    {'7', '&', 0x08, 0, 0x7E}, {'8', '*', 0x09, 0, 0x7F},    {'9', '(', 0x0A, 0, 0x80},
-    {'0', ')', 0x0B, 0, 0x81}, {'-', '_', 0x0C, 0x1F, 0x82}, {'=', '+', 0x0D, 0, 0x83},
-    {'[', '{', 0x1A, 0x1B, 0}, {']', '}', 0x1B, 0x1D, 0},    {';', ':', 0x27, 0, 0},
-    {'\'', '"', 0x28, 0, 0},   {'`', '~', 0x29, 0, 0},       {'\\', '|', 0x2B, 0x1C, 0},
-    {',', '<', 0x33, 0, 0},    {'.', '>', 0x34, 0, 0},       {'/', '?', 0x35, 0, 0},
+    {'1', '!', 0, 0x78}, {'2', '@', 0, 0x79},    {'3', '#', 0, 0x7A},    {'4', '$', 0, 0x7B},
+    {'5', '%', 0, 0x7C}, {'6', '^', 0x1E, 0x7D}, {'7', '&', 0, 0x7E},    {'8', '*', 0, 0x7F},
+    {'9', '(', 0, 0x80}, {'0', ')', 0, 0x81},    {'-', '_', 0x1F, 0x82}, {'=', '+', 0, 0x83},
+    {'[', '{', 0x1B, 0}, {']', '}', 0x1D, 0},    {';', ':', 0, 0},       {'\'', '"', 0, 0},
+    {'`', '~', 0, 0},    {'\\', '|', 0x1C, 0},   {',', '<', 0, 0},       {'.', '>', 0, 0},
+    {'/', '?', 0, 0},
 };
-
-// Scan codes of the letters a to z.
-const uint8_t kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                 0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
 // The grey cursor and paging keys: scan code and the Ctrl scan code (0: enhanced only).
 struct GreyKey {
@@ -151,7 +147,7 @@ WindowKey MapKeyDown(const HostKeyEvent& event, bool numLock, AltKeypadEntry& en
   // Letters and the printable main keys by what the layout gives.
   SDL_Keycode symbol = event.Symbol;
   if (symbol >= 'a' && symbol <= 'z') {
-    uint8_t scan = kLetterScan[symbol - 'a'];
+    uint8_t scan = MainKeyScanCode(static_cast<uint8_t>(symbol));
     if (alt && ctrl) return {};
     if (alt) return Keystroke(0, scan);
     if (ctrl) return Keystroke(static_cast<uint8_t>(symbol - 'a' + 1), scan);
@@ -160,13 +156,14 @@ WindowKey MapKeyDown(const HostKeyEvent& event, bool numLock, AltKeypadEntry& en
   }
   for (const MainKey& m : kMainKeys) {
     if (symbol != m.Plain) continue;
+    uint8_t scan = MainKeyScanCode(static_cast<uint8_t>(m.Plain));
     if (alt && ctrl) return {};
     if (alt) return m.AltScan ? Keystroke(0, m.AltScan) : WindowKey{};
     if (ctrl) {
       if (m.Plain == '2') return Keystroke(0, 0x03);
-      return m.Ctrl ? Keystroke(m.Ctrl, m.ScanCode) : WindowKey{};
+      return m.Ctrl ? Keystroke(m.Ctrl, scan) : WindowKey{};
     }
-    return Keystroke(static_cast<uint8_t>(shift ? m.Shifted : m.Plain), m.ScanCode);
+    return Keystroke(static_cast<uint8_t>(shift ? m.Shifted : m.Plain), scan);
   }
   return {};
 }

@@ -31,8 +31,7 @@ void ComposeTextScreen(CellPicture& picture, int64_t nowMicros) {
   picture.Blinks = false;
   uint32_t colour[16];
   for (int i = 0; i < 16; ++i) colour[i] = PaletteColourRgb(i);
-  // The VGA shows a blinking character for 16 frames and hides it for 16.
-  bool blinkOn = ((FrameIndexAt(nowMicros) / 16) & 1) == 0;
+  bool blinkOn = BlinkPhaseShown(FrameIndexAt(nowMicros));
   const uint8_t* page = TextPage();
   for (int i = 0; i < columns * 25; ++i) {
     uint8_t ch = page[i * 2], attr = page[i * 2 + 1];

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/terminal/TerminalCells.h"
 #include "host/terminal/TerminalMode.h"
 #include "platform/pc/Cp437.h"
 #include "platform/pc/Pc.h"

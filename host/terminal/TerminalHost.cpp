@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 
 #include "host/terminal/TerminalFinalScreen.h"
@@ -52,42 +51,9 @@ void FinishAtExit() {
   if (TheHost) TheHost->Finish(0);
 }
 
-// What a graphics picture is made from: the mode, the colours and the memory the mode shows.
-void CaptureGraphicsState(std::vector<uint8_t>& state) {
-  struct Region {
-    const void* Data;
-    size_t Size;
-  } regions[7];
-  int count = 0;
-  regions[count++] = {&Pc.Vga.Mode, 1};
-  regions[count++] = {Pc.Vga.Dac, sizeof Pc.Vga.Dac};
-  regions[count++] = {Pc.Vga.PaletteRegisters, sizeof Pc.Vga.PaletteRegisters};
-  switch (Pc.Vga.Mode) {
-    case 19:
-      regions[count++] = {Pc.LinearMemory, 320 * 200};
-      break;
-    case 4:
-    case 5:
-    case 6:
-      regions[count++] = {Pc.TextMemory, 0x4000};
-      break;
-    default:
-      for (const auto& plane : Pc.Planes) regions[count++] = {plane, 80 * 480};
-      break;
-  }
-  size_t total = 0;
-  for (int i = 0; i < count; ++i) total += regions[i].Size;
-  state.resize(total);
-  size_t at = 0;
-  for (int i = 0; i < count; ++i) {
-    std::memcpy(state.data() + at, regions[i].Data, regions[i].Size);
-    at += regions[i].Size;
-  }
-}
-
 }  // namespace
 
-TerminalHost::TerminalHost(ColourDepth depth) : Depth(depth), Painter(depth) {
+TerminalHost::TerminalHost(ColourDepth depth) : Painter(depth) {
   StartMicros = MonotonicMicros();
 }
 
@@ -129,7 +95,7 @@ void TerminalHost::Service() {
   if (resized || continued) {
     ReadSize();
     Painter.Reset(Size.Columns, Size.Rows);
-    GraphicsState.clear();
+    GraphicsState.Bytes.clear();
     FrameForced = true;
   }
   if (TooSmall()) WaitUntilLargeEnough();
@@ -170,7 +136,7 @@ void TerminalHost::WaitUntilLargeEnough() {
   }
   StoppedMicros += MonotonicMicros() - since;
   Painter.Reset(Size.Columns, Size.Rows);
-  GraphicsState.clear();
+  GraphicsState.Bytes.clear();
   FrameForced = true;
 }
 
@@ -221,12 +187,11 @@ void TerminalHost::Present(int64_t now) {
   NextFrameAt = now + kFrameMicros;
   if (InTextMode()) {
     ComposeTextScreen(Picture, now);
-    GraphicsState.clear();
+    GraphicsState.Bytes.clear();
   } else {
-    std::vector<uint8_t> state;
-    CaptureGraphicsState(state);
-    if (state != GraphicsState) {
-      GraphicsState.swap(state);
+    CaptureDisplayInputs(CurrentGraphics, now);
+    if (CurrentGraphics.Bytes != GraphicsState.Bytes) {
+      std::swap(GraphicsState, CurrentGraphics);
       RenderGraphicsMode(Graphics);
       double aspect = 2.0;
       if (Size.PixelWidth > 0 && Size.PixelHeight > 0) {

@@ -54,7 +54,6 @@ class TerminalHost : public PcHost {
   // limit, a blink phase, the Esc timeout.
   int64_t NextDeadline(int64_t limit) const;
 
-  ColourDepth Depth;
   TerminalPainter Painter;
   int64_t StartMicros = 0, StoppedMicros = 0;
   bool Taken = false, Finished = false;
@@ -68,7 +67,8 @@ class TerminalHost : public PcHost {
   int64_t NextFrameAt = 0, NextBlinkAt = 0;
   bool FrameHeld = false, FrameForced = true;
   Frame Graphics;
-  std::vector<uint8_t> GraphicsState;  // what the last graphics picture was made from
+  DisplayInputs GraphicsState;    // what the last graphics picture was made from
+  DisplayInputs CurrentGraphics;  // the display now (kept: no allocation a frame)
   std::string Output;
   uint32_t PortPolls = 0;
 };
