@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +11,7 @@
 
 #include "console/AnsiOutput.h"
 #include "console/TextConsole.h"
+#include "tests/support/Corpus.h"
 #include "tests/support/TestMachine.h"
 
 namespace {
@@ -75,8 +75,7 @@ BENCHMARK(BM_AnsiOutputTypicalArt)->Unit(benchmark::kMillisecond);
 
 // The corpus's art files, one after another, for comparison with real art (skipped without it).
 void BM_AnsiOutputCorpusArt(benchmark::State& state) {
-  const char* env = std::getenv("LUMIVOX_CORPUS_DIR");
-  std::filesystem::path dir = std::filesystem::path(env ? env : LUMIVOX_CORPUS_DIR) / "ansi";
+  std::filesystem::path dir = CorpusFolder("ansi");
   if (!std::filesystem::is_directory(dir)) {
     state.SkipWithError("no corpus");
     return;

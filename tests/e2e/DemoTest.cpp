@@ -2,7 +2,6 @@
 // colours, a menu of every piece, each piece opened in the viewer, the closing picture and the
 // credits, and the music captured in a WAV file.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PngFile.h"
 #include "tests/support/RunLumivox.h"
 #include "tests/support/WavFile.h"
 #include "tools/lumivox-demo/Pictures.h"
@@ -32,34 +32,24 @@ void CopyDemo(const TempDir& dir) {
   }
 }
 
-bool ReadPng(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  rgb.resize(PNG_IMAGE_SIZE(image));
-  width = static_cast<int>(image.width);
-  height = static_cast<int>(image.height);
-  return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
-}
-
 // The display's PNG matches the picture as drawn: at sample points across the screen (taken
 // relative to the PNG's size, whatever its scale) the colour is the picture's colour there,
 // within what the Dac's 6-bit components lose.
 void ExpectPictureShown(const std::string& pngPath, const Picture& picture) {
-  int w = 0, h = 0;
-  std::vector<uint8_t> rgb;
-  ASSERT_TRUE(ReadPng(pngPath, w, h, rgb)) << pngPath;
+  PngPicture png;
+  ASSERT_TRUE(ReadPngFile(pngPath, png)) << pngPath;
+  const int w = png.Width, h = png.Height;
   int matches = 0, samples = 0;
   for (int sy = 1; sy < 10; ++sy) {
     for (int sx = 1; sx < 10; ++sx) {
       int px = picture.Width * sx / 10, py = picture.Height * sy / 10;
       const Rgb& want = picture.Palette[picture.Pixels[py * picture.Width + px]];
       int qx = (px * w + w / 2) / picture.Width, qy = (py * h + h / 2) / picture.Height;
-      const uint8_t* got = &rgb[(static_cast<size_t>(qy) * w + qx) * 3];
+      uint32_t got = png.At(qx, qy);
       ++samples;
-      if (std::abs(got[0] - want.R) <= 8 && std::abs(got[1] - want.G) <= 8 &&
-          std::abs(got[2] - want.B) <= 8) {
+      if (std::abs(static_cast<int>(got >> 16) - want.R) <= 8 &&
+          std::abs(static_cast<int>((got >> 8) & 0xFF) - want.G) <= 8 &&
+          std::abs(static_cast<int>(got & 0xFF) - want.B) <= 8) {
         ++matches;
       }
     }

@@ -78,7 +78,6 @@ TEST(NumLock, SwitchedOnByTheUserLastsForOneKey) {
   for (const Dump& d : ReadDumps(dir.Path)) {
     if (d.Kind == "key") keys.push_back(d);
   }
-  if (keys.empty()) GTEST_SKIP() << "this build's menu reads no keys";
   ASSERT_EQ(keys.size(), 3u);
   EXPECT_EQ(SelectedRow(keys[0]), 1);
   EXPECT_EQ(SelectedRow(keys[1]), 1) << "the first Kp2 came as the digit 2";

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "tests/support/ArtScreens.h"
+#include "tests/support/Corpus.h"
 #include "tests/support/RunLumivox.h"
 
 namespace fs = std::filesystem;
@@ -188,8 +189,7 @@ TEST(Pack, NeverOverwritesAndRefusesWhatItCannotDo) {
 // art moves the cursor or colours the screen, the viewer's header and status bar stay as
 // they are and the program ends normally.
 TEST(Pack, ArchiveArtIsPackedAndEveryPieceViewed) {
-  const char* env = std::getenv("LUMIVOX_CORPUS_DIR");
-  std::string source = std::string(env ? env : LUMIVOX_CORPUS_DIR) + "/ansi";
+  std::string source = CorpusFolder("ansi");
   if (!fs::is_directory(source)) GTEST_SKIP() << "no corpus at " << source;
   TempDir root;
   std::string dest = root / "collection";

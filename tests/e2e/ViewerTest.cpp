@@ -265,6 +265,7 @@ TEST(Viewer, LinesAreReleasedOnEsc) {
   WriteFileBytes(dir / "BIG.ANS", DescribedFile("big", body));
   RunResult r = RunLumivox(dir.Path, {}, {{"LUMIVOX_KEYS", "Enter,Esc,Enter,Esc,Enter,Esc,Esc"}});
   EXPECT_EQ(r.ExitCode, 0) << r.Stdout;
+  EXPECT_EQ(KeyDumps(ReadDumps(dir.Path), IsViewer).size(), 3u) << "each Enter opened the file";
 }
 
 // A file that goes away, or stops being readable, while the menu is up. The headless host

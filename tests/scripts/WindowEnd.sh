@@ -35,11 +35,13 @@ code=0
 wait "$LUMIVOX_PID" || code=$?
 [ "$code" = 0 ] || fail "/? ended with $code"
 grep -q "Paramaters:" "$dir/stdout.txt" || fail "no usage text on stdout"
+grep -q '^finish .* 0$' "$dir/trace.txt" || fail "/?: the host did not finish"
 grep -q '^present ' "$dir/trace.txt" && fail "/? showed the window"
 (cd "$dir" && ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" LUMIVOX_MACHINE=cpu=8086 LUMIVOX_HOST=sdl LUMIVOX_TRACE="$dir/trace.txt" \
   "$LUMIVOX" >"$dir/stdout.txt" 2>&1) && code=0 || code=$?
 [ "$code" = 1 ] || fail "the 8086 refusal ended with $code"
 grep -q "286 or higher is required" "$dir/stdout.txt" || fail "no refusal on stdout"
+grep -q '^finish .* 1$' "$dir/trace.txt" || fail "the refusal: the host did not finish"
 grep -q '^present ' "$dir/trace.txt" && fail "the refusal showed the window"
 
 # The X server goes away at the menu (last: the display is gone afterwards): 129, as a hang-up,

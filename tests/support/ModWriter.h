@@ -1,6 +1,7 @@
-// Small valid tracker modules written from code, for tests and the demo collection: a
-// ProTracker MOD whose channels hold sustained notes (so it is never silent while it plays),
-// and a Scream Tracker 3 module with a given channel table. Self-contained (no project code).
+// Small valid tracker modules written from code, for the tests: a ProTracker MOD whose channels
+// hold sustained notes (so it is never silent while it plays), and a Scream Tracker 3 module
+// with a given channel table. Self-contained (no project code). The demo collection's tune has
+// a writer of its own (tools/lumivox-demo/ModWriter.h).
 #pragma once
 
 #include <cstdint>

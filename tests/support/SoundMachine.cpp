@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include "platform/pc/Audio.h"
 #include "platform/pc/DriverFile.h"
@@ -72,13 +71,4 @@ uint16_t LoadThroughSb16(const std::string& moduleBytes, ModuleHeaderRecord& hea
   uint16_t result = SoundEngine::LoadModule(handle, offset, ems, header);
   SoundEngine::CloseModuleFile(handle);
   return result;
-}
-
-int OpenDescriptorCount() {
-  int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    (void)entry;
-    ++count;
-  }
-  return count;
 }

@@ -48,5 +48,3 @@ void WriteDriver(const std::string& family, const std::string& name);
 // kit: LoadModule's result (the header filled in on 0).
 uint16_t LoadThroughSb16(const std::string& moduleBytes, ModuleHeaderRecord& header,
                          uint32_t offset = 0);
-// Open file descriptors of the process (to see that nothing is left open).
-int OpenDescriptorCount();

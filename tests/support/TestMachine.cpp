@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "console/AnsiInterpreter.h"
 #include "console/AnsiOutput.h"
@@ -77,4 +78,13 @@ int GraphicsPixel(int x, int y) {
       return value;
     }
   }
+}
+
+int OpenDescriptorCount() {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
 }

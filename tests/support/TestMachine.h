@@ -43,6 +43,8 @@ std::string RowText(int row, int first = 1, int last = 80);
 // Fills the screen with a character and attribute (to see what an operation leaves alone).
 void FillScreen(uint8_t character, uint8_t attribute);
 void CursorAt(int& column, int& row);  // absolute, 1-based
+// Open file descriptors of the process (to see that nothing is left open).
+int OpenDescriptorCount();
 // The colour number of a pixel in the current graphics mode (4, 6, 16, 18, 19), read from video
 // memory; 0-based coordinates.
 int GraphicsPixel(int x, int y);

@@ -3,7 +3,6 @@
 // file of the corpus through AnsiOutput in the viewer's window.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +14,7 @@
 #include "console/TextConsole.h"
 #include "platform/TextFile.h"
 #include "platform/pc/Pc.h"
+#include "tests/support/Corpus.h"
 #include "tests/support/ScreenSnapshot.h"
 #include "tests/support/TestMachine.h"
 
@@ -158,11 +158,6 @@ TEST(AnsiOutput, CgaStoresWaitForTheRetraceAndShowTheSame) {
   EXPECT_TRUE(Pc.InterruptsEnabled);
 }
 
-std::filesystem::path CorpusDir() {
-  const char* env = std::getenv("LUMIVOX_CORPUS_DIR");
-  return env ? std::filesystem::path(env) : std::filesystem::path(LUMIVOX_CORPUS_DIR);
-}
-
 // Checks after each write that the cursor stayed in the viewer's window.
 void ExpectCursorInViewerWindow(const std::filesystem::path& file) {
   int column, row;
@@ -188,7 +183,7 @@ void StartViewerWindow() {
 // as the viewer reads it, line by line from the second on, each with a line end: the cursor
 // stays in the window and nothing outside it changes.
 TEST(AnsiCorpus, EveryArtFileStaysInTheViewerWindow) {
-  std::filesystem::path dir = CorpusDir() / "ansi";
+  std::filesystem::path dir = CorpusFolder("ansi");
   if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no corpus at " << dir;
   struct ReturnHome {
     std::filesystem::path Home = std::filesystem::current_path();

@@ -2,13 +2,12 @@
 // emulated keypad and Print Screen key they act on.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "host/headless/HeadlessHost.h"
 #include "machine/KeyboardGuard.h"
 #include "platform/Machine.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestMachine.h"
 
 namespace {
@@ -97,9 +96,8 @@ TEST_F(KeyboardGuardTest, ApplyingTwiceKeepsTheFirstRememberedHandler) {
 
 // The headless host takes the machine's own Print Screen as a screenshot into the dumps.
 TEST(HeadlessPrintScreen, DumpsTheScreenUnlessHeldOff) {
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("lumivox-prtsc-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  TempDir temp;
+  std::filesystem::path dir = temp.Path;
   HeadlessHost host;
   std::string error;
   ASSERT_TRUE(host.Configure("", dir.c_str(), false, error)) << error;
@@ -113,7 +111,6 @@ TEST(HeadlessPrintScreen, DumpsTheScreenUnlessHeldOff) {
   EXPECT_TRUE(std::filesystem::exists(dir / "0001-prtsc.txt"));
   EXPECT_TRUE(std::filesystem::exists(dir / "0002-prtsc.txt"));
   EXPECT_FALSE(std::filesystem::exists(dir / "0003-prtsc.txt"));
-  std::filesystem::remove_all(dir);
   StartTestMachine();  // the test host again for the tests that follow
 }
 

@@ -18,6 +18,7 @@
 #include "gfx/Pcx.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Render.h"
+#include "tests/support/Corpus.h"
 #include "tests/support/RunLumivox.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestMachine.h"
@@ -238,7 +239,7 @@ HeaderKind KindOf(const std::string& bytes) {
 }
 
 TEST(PcxImageMagick, CorpusPicturesShowAsImageMagickReadsThemOrGiveTheirMessage) {
-  std::string folder = std::string(LUMIVOX_CORPUS_DIR) + "/pcx";
+  std::string folder = CorpusFolder("pcx");
   DIR* d = opendir(folder.c_str());
   if (!d) GTEST_SKIP() << "no corpus at " << folder;
   std::vector<std::string> names;

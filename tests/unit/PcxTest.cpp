@@ -3,7 +3,6 @@
 // TargetPalette, every failure with its message, and pictures that do not fit.
 #include "gfx/Pcx.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -33,15 +32,6 @@ ModeColours DefaultsOf(uint8_t mode) {
   std::memcpy(c.Registers, Pc.Vga.PaletteRegisters, 16);
   std::memcpy(c.Dac, Pc.Vga.Dac, sizeof c.Dac);
   return c;
-}
-
-int OpenFileCount() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (readdir(d)) ++n;
-    closedir(d);
-  }
-  return n;
 }
 
 bool DacIsBlack() {
@@ -496,7 +486,7 @@ TEST_F(PcxTest, FailuresLeaveTheirMessageOnATextScreen) {
     if (f.FailReadsFrom > 0) FailReadsFrom(path, f.FailReadsFrom);
     if (f.FailReadsFrom < 0) FailReadsFrom(path, static_cast<long>(bytes.size()) + f.FailReadsFrom);
     if (f.FailClose) FailCloseOf(path);
-    int files = OpenFileCount();
+    int files = OpenDescriptorCount();
     Show(path);
     ClearFileFaults();
     std::string message = f.Message;
@@ -504,7 +494,7 @@ TEST_F(PcxTest, FailuresLeaveTheirMessageOnATextScreen) {
     size_t at = message.find('@');
     if (at != std::string::npos) message.replace(at, 1, path);
     ExpectMessage(message);
-    EXPECT_EQ(OpenFileCount(), files) << "the file is closed";
+    EXPECT_EQ(OpenDescriptorCount(), files) << "the file is closed";
   }
 }
 

@@ -7,22 +7,12 @@
 
 #include <cstdlib>
 
+#include "platform/pc/Render.h"
+#include "tests/support/PngFile.h"
 #include "tests/support/RunLumivox.h"
 #include "tests/support/TestMachine.h"
 
 namespace {
-
-// The width and height in a PNG's header.
-void PngSize(const std::string& bytes, int& width, int& height) {
-  auto word = [&](size_t at) {
-    return (static_cast<uint8_t>(bytes[at]) << 24) | (static_cast<uint8_t>(bytes[at + 1]) << 16) |
-           (static_cast<uint8_t>(bytes[at + 2]) << 8) | static_cast<uint8_t>(bytes[at + 3]);
-  };
-  ASSERT_GE(bytes.size(), 24u);
-  ASSERT_EQ(bytes.substr(1, 3), "PNG");
-  width = word(16);
-  height = word(20);
-}
 
 TEST(ScreenshotTest, NumbersFollowTheFilesThere) {
   TempDir dir;
@@ -41,10 +31,17 @@ TEST(ScreenshotTest, SavesTheDisplayInThePicturesDirectory) {
   std::string path;
   ASSERT_TRUE(SaveScreenshot(0, path));
   EXPECT_EQ(path, pictures / "lumivox-screenshot-1.png");
-  int width = 0, height = 0;
-  PngSize(ReadFileBytes(path), width, height);
-  EXPECT_EQ(width, 720);
-  EXPECT_EQ(height, 400);
+  // The picture is the display as the emulated VGA draws it, dot for dot.
+  PngPicture png;
+  ASSERT_TRUE(ReadPngFile(path, png)) << path;
+  EXPECT_EQ(png.Width, 720);
+  EXPECT_EQ(png.Height, 400);
+  Frame frame;
+  RenderDisplay(frame, 0);
+  ASSERT_EQ(png.Pixels.size(), frame.Pixels.size());
+  for (size_t i = 0; i < png.Pixels.size(); ++i) {
+    ASSERT_EQ(png.Pixels[i], frame.Pixels[i]) << "dot " << i;
+  }
   // Not a directory: the current one.
   setenv("XDG_PICTURES_DIR", (pictures / "missing").c_str(), 1);
   char previous[4096];

@@ -11,6 +11,7 @@
 #include "platform/SoundKit.h"
 #include "platform/pc/DriverFile.h"
 #include "platform/pc/Pc.h"
+#include "tests/support/Corpus.h"
 #include "tests/support/ModWriter.h"
 #include "tests/support/SoundMachine.h"
 
@@ -196,7 +197,7 @@ TEST_F(SoundKitTest, ExpandedMemoryOnA386OrBetter) {
 }
 
 TEST_F(SoundKitTest, EveryCorpusModuleLoadsWithLibopenmptsChannelCount) {
-  std::filesystem::path corpus = std::filesystem::path(LUMIVOX_CORPUS_DIR) / "mod";
+  std::filesystem::path corpus = CorpusFolder("mod");
   if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
   int modules = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {

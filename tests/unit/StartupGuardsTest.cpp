@@ -1,12 +1,10 @@
 // The whole program on the test machine, in a child process: the Print Screen guard is applied
 // once and removed once however the run ends, and NumLock is set back only by the normal end.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "console/TextConsole.h"
 #include "platform/System.h"
 #include "platform/pc/System.h"
+#include "tests/support/RunLumivox.h"
 #include "tests/support/TestMachine.h"
 
 namespace {
@@ -41,29 +40,11 @@ class ReportingHost : public TestHost {
 
 ReportingHost Reporter;
 
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 class StartupGuardsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Dir = std::filesystem::temp_directory_path() /
-          ("lumivox-guards-" + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(Dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(Dir); }
-
-  void WriteDataFiles() {
-    for (const char* name : {"Vok.vkp", "Vok2.vkp", "Vok.VKM", "Voksb10.drv"}) {
-      WriteFile(Dir / name, "stand-in");
-    }
-  }
-
   // Runs the program in Dir on a machine of the profile; never returns.
   [[noreturn]] void Run(const MachineProfile& profile, std::vector<std::string> args = {}) {
-    std::filesystem::current_path(Dir);
+    std::filesystem::current_path(Dir.Path);
     Reporter.Keys = {{0x1B, 0x01}};  // Esc in the menu
     AttachHost(&Reporter);
     ResetMachine(profile);
@@ -77,7 +58,7 @@ class StartupGuardsTest : public ::testing::Test {
     RunLumivox();
   }
 
-  std::filesystem::path Dir;
+  TempDir Dir;
 };
 
 MachineProfile NumLockOnAtStart() {
@@ -87,8 +68,8 @@ MachineProfile NumLockOnAtStart() {
 }
 
 TEST_F(StartupGuardsTest, NormalEndRemovesTheGuardOnceAndRestoresNumLock) {
-  WriteDataFiles();
-  WriteFile(Dir / "A.ANS", "@@DESCRIPT \"A piece\"\r\nart\r\n");
+  WriteDataFiles(Dir.Path);
+  WriteFileBytes(Dir / "A.ANS", DescribedFile("A piece", "art\r\n"));
   EXPECT_EXIT(Run(NumLockOnAtStart()), ::testing::ExitedWithCode(0),
               "end 0 vector5-writes=2 vector5-bios=1 numlock=on");
 }
@@ -107,10 +88,10 @@ TEST_F(StartupGuardsTest, MissingFileRemovesTheGuardOnce) {
 
 // Descriptions of 240 characters take 248 heap bytes each: 400 of them overflow the 96,000.
 TEST_F(StartupGuardsTest, RunTimeErrorRemovesTheGuardOnce) {
-  WriteDataFiles();
+  WriteDataFiles(Dir.Path);
   std::string description(240, 'd');
   for (int i = 0; i < 400; ++i) {
-    WriteFile(Dir / ("ART" + std::to_string(i) + ".ANS"), "@@DESCRIPT \"" + description + "\"\r\n");
+    WriteFileBytes(Dir / ("ART" + std::to_string(i) + ".ANS"), DescribedFile(description));
   }
   EXPECT_EXIT(Run(NumLockOnAtStart()), ::testing::ExitedWithCode(203),
               "end 203 vector5-writes=2 vector5-bios=1 numlock=off");

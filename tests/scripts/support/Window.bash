@@ -33,6 +33,8 @@ StartDisplay() {
       exit 77
     fi
   done
+  # The file is there before the background job opens it, so that the first read cannot miss it.
+  : >"$WORK/display"
   Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$WORK/display" \
     >"$WORK/xvfb.log" 2>&1 &
   PIDS+=($!)
