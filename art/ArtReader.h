@@ -1,0 +1,53 @@
+// Reading an art file of any format the engine knows into a canvas: the format told from the
+// SAUCE record, the file's name and its content, then the format's own reader.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "art/Canvas.h"
+#include "art/Sauce.h"
+
+enum class ArtFormat {
+  Unknown,
+  Ansi,        // ANSI escape sequences in code page 437 text (.ANS, .ASC, .NFO, .DIZ, ...)
+  XBin,        // .XB
+  Bin,         // .BIN: raw glyph/attribute pairs
+  ArtWorx,     // .ADF
+  IceDraw,     // .IDF
+  TundraDraw,  // .TND
+  PcBoard,     // .PCB: @X colour codes
+  Avatar,      // .AVT: Avatar/0
+};
+
+struct ArtPiece {
+  ArtFormat Format = ArtFormat::Unknown;
+  SauceRecord Sauce;
+  ArtCanvas Canvas;
+};
+
+const char* ArtFormatName(ArtFormat format);
+ArtFormat DetectArtFormat(const std::string& fileName, const uint8_t* data, size_t size,
+                          const SauceRecord& sauce);
+// False, with a one-line reason for the listing, when the bytes are not art the engine reads.
+bool ReadArtFile(const std::string& fileName, const uint8_t* data, size_t size, ArtPiece& piece,
+                 std::string& reason);
+
+// The readers of each format: the bytes up to sauce.ContentEnd into the canvas.
+bool ReadAnsiArt(const uint8_t* data, size_t size, const SauceRecord& sauce, ArtCanvas& canvas,
+                 std::string& reason);
+bool ReadXBinArt(const uint8_t* data, size_t size, const SauceRecord& sauce, ArtCanvas& canvas,
+                 std::string& reason);
+bool ReadBinArt(const uint8_t* data, size_t size, const SauceRecord& sauce, ArtCanvas& canvas,
+                std::string& reason);
+bool ReadArtWorxArt(const uint8_t* data, size_t size, const SauceRecord& sauce, ArtCanvas& canvas,
+                    std::string& reason);
+bool ReadIceDrawArt(const uint8_t* data, size_t size, const SauceRecord& sauce, ArtCanvas& canvas,
+                    std::string& reason);
+bool ReadTundraDrawArt(const uint8_t* data, size_t size, const SauceRecord& sauce,
+                       ArtCanvas& canvas, std::string& reason);
+bool ReadPcBoardArt(const uint8_t* data, size_t size, const SauceRecord& sauce, ArtCanvas& canvas,
+                    std::string& reason);
+bool ReadAvatarArt(const uint8_t* data, size_t size, const SauceRecord& sauce, ArtCanvas& canvas,
+                   std::string& reason);
