@@ -8,6 +8,7 @@
 
 #include "console/AnsiInterpreter.h"
 #include "console/TextConsole.h"
+#include "platform/BiosData.h"
 #include "platform/Machine.h"
 
 DeviceChannel AnsiOutput;
@@ -105,7 +106,7 @@ size_t ChannelRead(DeviceChannel& channel, char* destination, size_t size) {
 void DecideSnowGuard() {
   uint8_t mode;
   if (Console.DirectScreenWrites) {
-    mode = PeekByte(0x40, 0x49);
+    mode = PeekByte(kBiosDataSegment, kBdaVideoMode);
   } else {
     Registers r;
     r.SetAh(0x0F);

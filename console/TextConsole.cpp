@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/BiosData.h"
 #include "platform/Machine.h"
 #include "platform/System.h"
 #include "platform/Timing.h"
@@ -13,11 +14,11 @@
 ConsoleState Console;
 
 uint16_t BiosColumns() {
-  return PeekWord(0x40, 0x4A);
+  return PeekWord(kBiosDataSegment, kBdaColumns);
 }
 
 uint8_t* PageZeroTextMemory() {
-  return TextMemory(PeekByte(0x40, 0x49) == 7 ? 0xB000 : 0xB800);
+  return TextMemory(PeekByte(kBiosDataSegment, kBdaVideoMode) == 7 ? 0xB000 : 0xB800);
 }
 
 void BiosScroll(uint8_t lines, uint8_t attribute, uint8_t left, uint8_t top, uint8_t right,

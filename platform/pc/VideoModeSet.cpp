@@ -95,3 +95,40 @@ void SetBiosVideoMode(uint8_t mode, bool clearMemory) {
   v.FrameHz = mode == 18 || mode == 17 ? 59.94 : 70.086;
   v.ModeEpochMicros = Host().NowMicros();
 }
+
+// Functions 00h, 0Fh and the adapter queries 11h/30h, 12h/10h and 1Ah/00h.
+void ModeService(Registers& r) {
+  switch (r.Ah()) {
+    case 0x00:
+      // Bit 7 of the mode number keeps video memory as it is.
+      SetBiosVideoMode(r.Al() & 0x7F, (r.Al() & 0x80) == 0);
+      break;
+    case 0x0F:
+      r.SetAl(Pc.Vga.Mode);
+      r.SetAh(static_cast<uint8_t>(Columns()));
+      r.SetBh(0);
+      break;
+    case 0x11:
+      if (r.Al() == 0x30 && HasEgaBios(Pc.Profile)) {
+        r.cx = Pc.Bda[kBdaCharHeight];
+        r.SetDl(Pc.Bda[kBdaRowsMinusOne]);
+      }
+      break;
+    case 0x12:
+      if (r.Bl() == 0x10 && HasEgaBios(Pc.Profile)) {
+        r.SetBh(IsMonochromeProfile(Pc.Profile) ? 1 : 0);
+        r.SetBl(3);  // 256 KiB
+        r.cx = 0x0009;
+      }
+      break;
+    case 0x1A:
+      if (r.Al() == 0x00 && AnswersDisplayCombination(Pc.Profile)) {
+        r.SetAl(0x1A);
+        r.SetBl(Pc.Profile.DisplayCode);
+        r.SetBh(0);
+      }
+      break;
+    default:
+      break;
+  }
+}

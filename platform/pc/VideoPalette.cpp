@@ -112,3 +112,17 @@ void LoadDefaultColours(uint8_t mode) {
       break;
   }
 }
+
+// Function 10h: 02h all palette registers and the border, 12h a block of Dac entries.
+void PaletteService(Registers& r) {
+  if (r.Al() == 0x02 && r.Table) {
+    const uint8_t* table = static_cast<const uint8_t*>(r.Table);
+    for (int i = 0; i < 16; ++i) Pc.Vga.PaletteRegisters[i] = table[i] & 0x3F;
+    Pc.Vga.Border = table[16];
+  } else if (r.Al() == 0x12 && r.Table) {
+    const uint8_t* table = static_cast<const uint8_t*>(r.Table);
+    for (int i = 0; i < r.cx && r.bx + i < 256; ++i) {
+      for (int c = 0; c < 3; ++c) Pc.Vga.Dac[r.bx + i][c] = table[i * 3 + c] & 0x3F;
+    }
+  }
+}

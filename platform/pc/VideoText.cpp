@@ -129,3 +129,53 @@ void CursorScanLines(int& start, int& end) {
   start = Pc.Vga.Crtc[0x0A] & 0x1F;
   end = Pc.Vga.Crtc[0x0B] & 0x1F;
 }
+
+// Functions 01h, 02h, 03h, 06h, 08h, 09h and 0Eh.
+void TextService(Registers& r) {
+  switch (r.Ah()) {
+    case 0x01:
+      Pc.Vga.Crtc[0x0A] = r.Ch();
+      Pc.Vga.Crtc[0x0B] = r.Cl();
+      Pc.Bda[kBdaCursorType] = r.Cl();
+      Pc.Bda[kBdaCursorType + 1] = r.Ch();
+      break;
+    case 0x02:
+      SetCursorOf(r.Bh(), r.Dl(), r.Dh());
+      break;
+    case 0x03: {
+      uint8_t column, row;
+      CursorOf(r.Bh(), column, row);
+      r.SetDl(column);
+      r.SetDh(row);
+      r.cx = static_cast<uint16_t>((Pc.Vga.Crtc[0x0A] << 8) | Pc.Vga.Crtc[0x0B]);
+      break;
+    }
+    case 0x06:
+      if (IsTextMode(Pc.Vga.Mode)) ScrollUp(r.Al(), r.Bh(), r.Ch(), r.Cl(), r.Dh(), r.Dl());
+      break;
+    case 0x08: {
+      uint8_t column, row;
+      CursorOf(r.Bh(), column, row);
+      uint8_t* cell = Cell(column, row);
+      r.SetAl(cell[0]);
+      r.SetAh(cell[1]);
+      break;
+    }
+    case 0x09: {
+      uint8_t column, row;
+      CursorOf(r.Bh(), column, row);
+      int start = row * Columns() + column;
+      int end = std::min(start + r.cx, Columns() * Rows());
+      for (int i = start; i < end; ++i) {
+        Pc.TextMemory[i * 2] = r.Al();
+        Pc.TextMemory[i * 2 + 1] = r.Bl();
+      }
+      break;
+    }
+    case 0x0E:
+      Teletype(r.Al());
+      break;
+    default:
+      break;
+  }
+}
