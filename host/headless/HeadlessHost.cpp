@@ -8,6 +8,7 @@
 
 #include "platform/System.h"
 #include "platform/pc/Audio.h"
+#include "platform/pc/MessageText.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Render.h"
 #include "platform/pc/ScanCodes.h"
@@ -48,7 +49,13 @@ bool ParseScriptedKey(const std::string& text, ScriptedKey& key) {
   if (at != std::string::npos && at > 0) {
     std::string ms = text.substr(at + 1);
     if (ms.empty() || ms.find_first_not_of("0123456789") != std::string::npos) return false;
-    key.AtMillis = std::stoll(ms);
+    // The time in microseconds must fit the virtual clock.
+    int64_t millis = 0;
+    for (char c : ms) {
+      millis = millis * 10 + (c - '0');
+      if (millis > kMaxKeyMillis) return false;
+    }
+    key.AtMillis = millis;
     name = text.substr(0, at);
   }
   for (const NamedKey& k : kNamedKeys) {
@@ -95,7 +102,13 @@ bool HeadlessHost::Configure(const char* keys, const char* dumpDir, bool dumpPng
       if (!item.empty()) {
         ScriptedKey key;
         if (!ParseScriptedKey(item, key)) {
-          error = "LUMIVOX_KEYS: unknown key \"" + item + "\"";
+          size_t at = item.rfind('@');
+          ScriptedKey untimed;
+          bool badTime =
+              at != std::string::npos && at > 0 && ParseScriptedKey(item.substr(0, at), untimed);
+          error = badTime ? "LUMIVOX_KEYS: bad time in " + QuotedForMessage(item) +
+                                " (milliseconds, at most " + std::to_string(kMaxKeyMillis) + ")"
+                          : "LUMIVOX_KEYS: unknown key " + QuotedForMessage(item);
           return false;
         }
         (key.AtMillis >= 0 ? Timed : Plain).push_back(key);
