@@ -11,7 +11,7 @@
 #include "platform/pc/MessageText.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Render.h"
-#include "platform/pc/ScanCodes.h"
+#include "platform/pc/BiosKeys.h"
 #include "platform/pc/ScreenText.h"
 #include "platform/pc/Signals.h"
 

@@ -1,7 +1,7 @@
 // The keyboard BIOS's keystroke table for the keys a window delivers.
 #include "host/sdl/KeyMapping.h"
 
-#include "platform/pc/ScanCodes.h"
+#include "platform/pc/BiosKeys.h"
 
 namespace {
 

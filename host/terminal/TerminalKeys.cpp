@@ -2,7 +2,7 @@
 #include "host/terminal/TerminalKeys.h"
 
 #include "platform/pc/Cp437.h"
-#include "platform/pc/ScanCodes.h"
+#include "platform/pc/BiosKeys.h"
 
 namespace {
 

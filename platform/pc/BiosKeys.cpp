@@ -1,5 +1,5 @@
 // Main-block scan codes by character.
-#include "platform/pc/ScanCodes.h"
+#include "platform/pc/BiosKeys.h"
 
 namespace {
 
