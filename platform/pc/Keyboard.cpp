@@ -9,6 +9,7 @@
 //   The buffer holds 16 keys; a key typed into a full buffer is lost. Ctrl+Break empties the
 //   buffer, stores 0000h and raises interrupt 1Bh; Print Screen raises interrupt 5.
 #include "platform/Machine.h"
+#include "platform/pc/BiosKeys.h"
 #include "platform/pc/Devices.h"
 #include "platform/pc/Host.h"
 #include "platform/pc/Pc.h"
@@ -48,16 +49,13 @@ bool PushKeystroke(uint8_t character, uint8_t scanCode) {
 }
 
 bool PushKeypadKey(KeypadKey key) {
-  // Scan codes of the keypad: 7 8 9 / 4 5 6 / 1 2 3 / 0 .
-  static const uint8_t kScan[11] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C,
-                                    0x4D, 0x47, 0x48, 0x49, 0x53};
   int k = static_cast<int>(key);
   if (Pc.Bda[kBdaKeyboardFlags] & kNumLockFlag) {
     char c = key == KeypadKey::Dot ? '.' : static_cast<char>('0' + k);
-    return PushKeystroke(static_cast<uint8_t>(c), kScan[k]);
+    return PushKeystroke(static_cast<uint8_t>(c), KeypadScanCode(key));
   }
   if (key == KeypadKey::K5) return true;  // the BIOS stores nothing for a plain keypad 5
-  return PushKeystroke(0, kScan[k]);
+  return PushKeystroke(0, KeypadScanCode(key));
 }
 
 void PressNumLock() {
