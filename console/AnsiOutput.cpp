@@ -113,17 +113,7 @@ void DecideSnowGuard() {
     CallInterrupt(0x10, r);
     mode = r.Al();
   }
-  if (mode == 7) {
-    Console.SnowGuard = false;
-    return;
-  }
-  // Only an EGA or VGA BIOS answers: the colour/monochrome byte stays FFh on a CGA.
-  Registers r;
-  r.SetAh(0x12);
-  r.SetBl(0x10);
-  r.SetBh(0xFF);
-  CallInterrupt(0x10, r);
-  Console.SnowGuard = r.Bh() == 0xFF;
+  Console.SnowGuard = SnowGuardRule(mode);
 }
 
 void StartAnsiChannels() {

@@ -213,10 +213,7 @@ void TerminalHost::Present(int64_t now) {
     int64_t spent = MonotonicMicros() - before;
     if (spent > kFrameMicros) NextFrameAt = now + spent;
   }
-  if (Picture.Blinks) {
-    int64_t frame = std::max<int64_t>(0, FrameIndexAt(now));
-    NextBlinkAt = FrameStartMicros((frame / 16 + 1) * 16);
-  }
+  if (Picture.Blinks) NextBlinkAt = NextBlinkTurn(now);
 }
 
 int64_t TerminalHost::NextDeadline(int64_t limit) const {

@@ -2,6 +2,7 @@
 // every host leaves on standard output when the program ends.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -15,3 +16,22 @@ std::string TextDump();
 void WriteFinalScreen(FILE* out);
 // The same with colours chosen by the caller.
 std::string FinalScreenText(bool colours);
+
+// Where the final screen goes, piece by piece: the one composer below serves every host (the
+// string above, and the terminal's own colour depth written without allocating, as its crash
+// handlers need).
+struct FinalScreenSink {
+  const char* LineEnd = "\n";
+  size_t LineEndSize = 1;
+  virtual void Put(const char* data, size_t size) = 0;
+  // The SGR parameters of a colour ("38;2;R;G;B", "48;5;N" ...), no lead-in or final, at most
+  // 19 bytes; the length written.
+  virtual size_t FormatColour(char* out, uint32_t rgb, bool background) = 0;
+  virtual void Flush() {}
+
+ protected:
+  ~FinalScreenSink() = default;
+};
+// Rows 1 to the last non-blank row; trailing blanks go (in colour, only those on a black
+// background); colours as SGR sequences, a blink as ";5". Nothing outside a text mode.
+void ComposeFinalScreen(FinalScreenSink& sink, bool colours);
