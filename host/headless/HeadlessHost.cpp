@@ -1,7 +1,11 @@
 // The headless host and its dump format.
 #include "host/headless/HeadlessHost.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -103,7 +107,23 @@ bool HeadlessHost::Configure(const char* keys, const char* dumpDir, bool dumpPng
       return a.AtMillis < b.AtMillis;
     });
   }
-  if (dumpDir) DumpDir = dumpDir;
+  if (dumpDir && *dumpDir) {
+    // A folder the dumps cannot be written in is refused now, not found out at the first dump.
+    struct stat st;
+    if (stat(dumpDir, &st) != 0) {
+      error = "LUMIVOX_DUMP: cannot write in " + std::string(dumpDir) + ": " + std::strerror(errno);
+      return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+      error = "LUMIVOX_DUMP: " + std::string(dumpDir) + " is not a folder";
+      return false;
+    }
+    if (access(dumpDir, W_OK | X_OK) != 0) {
+      error = "LUMIVOX_DUMP: cannot write in " + std::string(dumpDir) + ": " + std::strerror(errno);
+      return false;
+    }
+    DumpDir = dumpDir;
+  }
   DumpPng = dumpPng;
   UseVirtualAudioClock();
   return true;
@@ -163,19 +183,28 @@ void HeadlessHost::Dump(const char* kind) {
   std::string path = DumpDir + "/" + base;
   std::string text = DumpHeaderLine(Now);
   bool graphics = !InTextMode();
+  // A dump that cannot be written is reported and the run goes on.
   if (graphics || DumpPng) {
     Frame frame;
     RenderDisplay(frame, Now);
-    WritePng((path + ".png").c_str(), frame);
+    std::string error;
+    if (!WritePng((path + ".png").c_str(), frame, &error)) {
+      std::fprintf(stderr, "lumivox: LUMIVOX_DUMP: %s\n", error.c_str());
+    }
   }
   if (graphics) {
     text += "png " + std::string(base) + ".png\n";
   } else {
     text += TextDump();
   }
-  if (FILE* f = std::fopen((path + ".txt").c_str(), "w")) {
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+  std::string textPath = path + ".txt";
+  FILE* f = std::fopen(textPath.c_str(), "w");
+  bool written = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  int saved = errno;
+  if (f && std::fclose(f) != 0 && written) written = false, saved = errno;
+  if (!written) {
+    std::fprintf(stderr, "lumivox: LUMIVOX_DUMP: cannot write %s: %s\n", textPath.c_str(),
+                 std::strerror(saved));
   }
 }
 

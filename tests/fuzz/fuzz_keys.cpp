@@ -8,7 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
+  // The environment's value ends at its first NUL.
   std::string text(reinterpret_cast<const char*>(data), size);
+  text = text.c_str();
   HeadlessHost host;
   std::string error;
   if (!host.Configure(text.c_str(), nullptr, false, error)) {

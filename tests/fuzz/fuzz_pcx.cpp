@@ -40,7 +40,9 @@ void CheckImage(const PcxImage& image) {
     Fail("lines of another size");
   }
   if (image.RunCarry < 0 || image.RunCarry > kMaxRunOverhang) Fail("a run carried too far");
-  if (image.FirstRow + image.Rows - 1 > image.MaxRow) Fail("a row below the screen");
+  if (image.Rows > 0 && image.FirstRow + image.Rows - 1 > image.MaxRow) {
+    Fail("a row below the screen");
+  }
 }
 
 }  // namespace
@@ -84,7 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (Pc.Vga.Mode != image.Mode || PictureMode != image.Mode) Fail("another mode");
   if (RunCarry != image.RunCarry) Fail("another run carried at the end");
   if (image.Mode == 19) {
-    int32_t width = std::min<int32_t>(PcxPictureWidth(image.Header), 320);
+    // A line shorter than the picture is wide leaves the rest of the row to the buffer's older
+    // contents: only the decoded bytes are compared.
+    int32_t width = std::min({PcxPictureWidth(image.Header), int32_t{320}, image.LineLength});
     for (int32_t r = 0; r < image.Rows; ++r) {
       int32_t y = image.FirstRow + r;
       if (y < 0) continue;
