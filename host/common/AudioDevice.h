@@ -1,15 +1,16 @@
-// The audio output: an SDL audio device at the sound kit's mixing rate whose callback pulls the
-// mix from the emulated machine's sound (music and speaker).
+// The audio output every host with sound uses (the window and the terminal): an SDL audio device at
+// the sound kit's mixing rate whose callback pulls the mix from the emulated machine's sound (music
+// and speaker).
 #pragma once
 
 #include <SDL.h>
 
-class SdlAudio {
+class AudioDevice {
  public:
-  SdlAudio() = default;
-  SdlAudio(const SdlAudio&) = delete;
-  SdlAudio& operator=(const SdlAudio&) = delete;
-  ~SdlAudio() { Close(); }
+  AudioDevice() = default;
+  AudioDevice(const AudioDevice&) = delete;
+  AudioDevice& operator=(const AudioDevice&) = delete;
+  ~AudioDevice() { Close(); }
 
   // Opens the default output device at the rate (hertz), 16-bit stereo, and starts it; false
   // when there is no device.

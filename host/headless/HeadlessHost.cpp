@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/common/DeliverKey.h"
+#include "host/common/FinalScreen.h"
 #include "platform/System.h"
 #include "platform/pc/Audio.h"
 #include "platform/pc/BiosKeys.h"

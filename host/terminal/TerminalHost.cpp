@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "host/common/DeliverKey.h"
 #include "host/terminal/TerminalFinalScreen.h"
 #include "host/terminal/TerminalKeys.h"
 #include "platform/System.h"
@@ -234,19 +235,11 @@ void TerminalHost::SleepInPoll(int64_t untilMicros) {
 }
 
 void TerminalHost::SleepUntil(int64_t micros) {
-  for (;;) {
-    Service();
-    if (NowMicros() >= micros) return;
-    SleepInPoll(NextDeadline(micros));
-  }
+  RunWait(*this, micros, false, kIdleMicros);
 }
 
 void TerminalHost::WaitForKey() {
-  for (;;) {
-    Service();
-    if (!KeyBufferEmpty()) return;
-    SleepInPoll(NextDeadline(kNever));
-  }
+  RunWait(*this, kNever, true, kIdleMicros);
 }
 
 void TerminalHost::OnPortPoll() {

@@ -1,5 +1,6 @@
 // The text screen as text: the dump format of the headless host and the final screen that
-// every host leaves on standard output when the program ends.
+// every host leaves when the program ends (written by host/common/FinalScreen.h and the
+// terminal host).
 #pragma once
 
 #include <cstddef>
@@ -11,11 +12,8 @@
 std::string DumpHeaderLine(int64_t nowMicros);
 // 25 lines of 80 UTF-8 glyphs, then 25 lines of 160 hex digits (the attributes).
 std::string TextDump();
-// Rows 1 to the last non-blank row, CP437 turned into UTF-8; with SGR colours when the stream
-// is a terminal. Nothing when the display is not in a text mode. A failed write is reported on
-// standard error.
-void WriteFinalScreen(FILE* out);
-// The same with colours chosen by the caller.
+// The final screen as text: rows 1 to the last non-blank row, CP437 turned into UTF-8, with or
+// without SGR colours. Nothing when the display is not in a text mode.
 std::string FinalScreenText(bool colours);
 
 // Where the final screen goes, piece by piece: the one composer below serves every host (the
