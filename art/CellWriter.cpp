@@ -4,8 +4,8 @@
 #include <algorithm>
 
 CellWriter::CellWriter(ArtCanvas& canvas, int width) : Canvas(canvas) {
-  MaxRows = static_cast<int>(
-      std::min<size_t>(kArtMaxRows, std::max<size_t>(1, kCellWriterMaxCells / width)));
+  MaxRows =
+      static_cast<int>(std::min<size_t>(kArtMaxRows, std::max<size_t>(1, kArtMaxCells / width)));
   Canvas = ArtCanvas{};
   Canvas.Width = width;
 }

@@ -1,7 +1,7 @@
 // Cells placed one after another into a canvas of a fixed width, a row added when the first cell
 // lands in it: what the formats that store cells rather than text (XBin, BIN, ADF, IDF,
-// TundraDraw) have in common. The canvas never grows past its row limit, however many cells the
-// input claims.
+// TundraDraw) have in common. The canvas never grows past its row limit (fewer rows as it gets
+// wider, within the engine's cell limit), however many cells the input claims.
 #pragma once
 
 #include <cstddef>
@@ -9,10 +9,6 @@
 #include <string>
 
 #include "art/Canvas.h"
-
-// A canvas made of stored cells holds at most this many (16 MB of cells): 100,000 rows of 80,
-// fewer rows as it gets wider, so that a header claiming 4096 x 65535 cannot take gigabytes.
-constexpr size_t kCellWriterMaxCells = static_cast<size_t>(kArtMaxRows) * 80;
 
 struct CellWriter {
   ArtCanvas& Canvas;

@@ -1,9 +1,8 @@
-// iCEDraw (.IDF): a 12-byte header (Ctrl-D, "1.4" or "1.3", then the corners x1, y1, x2, y2),
-// glyph and attribute pairs in which the pair 01h 00h starts a run (a 16-bit count, then the
-// pair repeated), and at the end a font of 256 glyphs 16 rows high and a palette of 16 six-bit
+// iCEDraw (.IDF): a 12-byte header (Ctrl-D, the version "1.0" to "1.4", then the corners x1, y1,
+// x2, y2), glyph and attribute pairs in which the pair 01h 00h starts a run (a 16-bit count, then
+// the pair repeated), and at the end a font of 256 glyphs 16 rows high and a palette of 16 six-bit
 // colours. The width is x2 + 1; iCEDraw draws bright backgrounds, never blinking ones.
 #include <algorithm>
-#include <cstring>
 
 #include "art/ArtPalette.h"
 #include "art/ArtReader.h"
@@ -18,8 +17,8 @@ constexpr size_t kIdfHeader = 12, kIdfFont = 4096, kIdfPalette = 48;
 bool ReadIceDrawArt(const uint8_t* data, size_t size, const SauceRecord& sauce, ArtCanvas& canvas,
                     std::string& reason) {
   const size_t length = sauce.Present ? std::min(size, sauce.ContentEnd) : size;
-  if (length < kIdfHeader || data[0] != 4 ||
-      (std::memcmp(data + 1, "1.4", 3) != 0 && std::memcmp(data + 1, "1.3", 3) != 0)) {
+  if (length < kIdfHeader || data[0] != 4 || data[1] != '1' || data[2] != '.' || data[3] < '0' ||
+      data[3] > '9') {
     reason = "not an iCEDraw file (no IDF header)";
     return false;
   }
