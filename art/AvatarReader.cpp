@@ -25,8 +25,9 @@ bool ReadAvatarArt(const uint8_t* data, size_t size, const SauceRecord& sauce, A
   uint8_t attribute = 0x07;
   int passedOver = 0;
   bool truncated = false;
-  // Repeats are bounded by what a canvas can show, so that a few bytes cannot ask for gigabytes.
-  const size_t repeatBudget = static_cast<size_t>(kArtMaxColumns) * 2000;
+  // Repeats are bounded (2 MB of text, 25,000 full rows), so that a few bytes cannot ask for
+  // gigabytes; real files repeat a few screens' worth at most.
+  const size_t repeatBudget = size_t(1) << 21;
   size_t repeated = 0;
   auto repeat = [&](const uint8_t* pattern, size_t n, size_t count) {
     for (size_t i = 0; i < count && repeated < repeatBudget; ++i, repeated += n) {
@@ -128,7 +129,7 @@ bool ReadAvatarArt(const uint8_t* data, size_t size, const SauceRecord& sauce, A
     canvas.Notes.push_back("AVT: " + std::to_string(passedOver) +
                            " Avatar commands not drawn (areas, insert mode)");
   }
-  if (repeated >= repeatBudget) canvas.Notes.push_back("AVT: repeats cut at the canvas's size");
+  if (repeated >= repeatBudget) canvas.Notes.push_back("AVT: repeats cut after 2 MB of text");
   if (truncated) canvas.Notes.push_back("AVT: the file ends inside a command");
   return true;
 }
