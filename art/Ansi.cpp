@@ -12,7 +12,7 @@
 namespace {
 
 constexpr uint8_t kBlank = 0x20;
-constexpr uint8_t kNormal = 0x07;
+constexpr int kScreenRows = 25;
 
 // SGR numbers colours red, green, yellow, blue...; the VGA's attribute blue, green, cyan, red...
 constexpr int kVgaColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -48,6 +48,8 @@ struct AnsiReader {
   Graphics Sgr;
   uint8_t Previous = kBlank;  // the last glyph drawn, for REP
   bool RowsCut = false;
+  int Clears = 0;  // clears of the screen that blanked something drawn
+  int ScreenTop = 0, ScreenRows = kScreenRows;
   std::set<std::string> Ignored;
 
   // The row exists (grown with blanks) and is inside the limit.
@@ -73,7 +75,21 @@ struct AnsiReader {
     }
   }
 
-  void LineDown(int rows) { At.Row = std::min(At.Row + rows, MaxRows); }
+  // Going down past the screen's last row scrolls it: the screen's top follows the lowest row
+  // the cursor has reached, and absolute positions count from there, as on a terminal whose
+  // scrolled-off rows stay in the picture above. Art that never scrolls keeps its top at row 1.
+  void LineDown(int rows) {
+    At.Row = std::min(At.Row + rows, MaxRows);
+    ScreenTop = std::max(ScreenTop, At.Row - (ScreenRows - 1));
+  }
+
+  // An absolute row (from 1) on the screen; a row beyond the 25th makes the screen as tall
+  // (art for the 43- and 50-line modes positions that far).
+  int ScreenRow(int row) {
+    row = std::min(std::max(1, row), MaxRows);
+    ScreenRows = std::max(ScreenRows, row);
+    return std::min(ScreenTop + row - 1, MaxRows);
+  }
 
   // Blank cells [from, to) of a row in the current colours; a row not yet drawn stays absent
   // while the blanks are plain.
@@ -93,9 +109,16 @@ struct AnsiReader {
       for (int r = 0; r < At.Row; ++r) Erase(r, 0, w);
       Erase(At.Row, 0, std::min(At.Column + 1, w));
     } else if (mode == 2) {
-      // The whole picture is blanked and the cursor goes home, as ANSI.SYS does.
-      for (int r = 0; r < Canvas.Height; ++r) Erase(r, 0, w);
+      // The screen is blank again and the cursor home, as ANSI.SYS leaves it: what was drawn
+      // before (on the screen or scrolled off it) is gone, and the picture starts anew.
+      if (Canvas.Height > 0) ++Clears;
+      Canvas.Height = 0;
+      Canvas.Cells.clear();
       At = Cursor();
+      ScreenTop = 0;
+      if ((Sgr.Attribute() & 0xF0) != 0) {  // a coloured clear colours the whole screen
+        for (int r = 0; r < kScreenRows; ++r) Erase(r, 0, w);
+      }
     }
   }
 
@@ -235,11 +258,11 @@ struct AnsiReader {
         break;
       case 'H':
       case 'f':
-        At.Row = std::min(std::max(1, e.Parameter(0, 1)), MaxRows) - 1;
+        At.Row = ScreenRow(e.Parameter(0, 1));
         At.Column = std::min(std::max(1, e.Parameter(1, 1)), w) - 1;
         break;
       case 'd':
-        At.Row = std::min(n, MaxRows) - 1;
+        At.Row = ScreenRow(n);
         break;
       case 'J':
         EraseDisplay(e.Parameter(0, 0));
@@ -288,8 +311,6 @@ struct AnsiReader {
       case 0x00:  // NUL: a blank, as the screen shows it
         Draw(kBlank);
         break;
-      case 0x07:  // BEL rings; nothing is drawn
-        break;
       case 0x08:
         At.Column = std::max(0, At.Column - 1);
         break;
@@ -303,7 +324,7 @@ struct AnsiReader {
       case 0x0D:
         At.Column = 0;
         break;
-      default:  // the other control characters are glyphs on the PC's screen
+      default:  // the other control characters are glyphs (art uses BEL's bullet, for one)
         Draw(c);
         break;
     }
@@ -363,9 +384,13 @@ bool ReadAnsiArt(const uint8_t* data, size_t size, const SauceRecord& sauce, Art
     }
   }
   if (AnsiParserInsideSequence(parser)) canvas.Notes.push_back("ends inside an escape sequence");
-  if (at < end) {
+  if (at + 1 < end) {
     canvas.Notes.push_back("text after a Ctrl-Z left out (" + std::to_string(end - at - 1) +
                            " bytes)");
+  }
+  if (reader.Clears > 0) {
+    canvas.Notes.push_back("the screen is cleared " + std::to_string(reader.Clears) +
+                           " times; the picture is what the last clear left");
   }
   if (reader.RowsCut) {
     canvas.Notes.push_back("cut at " + std::to_string(reader.MaxRows) + " rows");

@@ -141,6 +141,8 @@ bool LooksLikeBinary(const uint8_t* data, size_t size) {
       ++controls;
     }
   }
+  // A few bytes say little: short files are text unless a signature says otherwise.
+  if (size < 64) return false;
   return controls * 8 > size || nuls * 2 > size;
 }
 
