@@ -13,6 +13,7 @@ namespace {
 
 constexpr uint8_t kBlank = 0x20;
 constexpr int kScreenRows = 25;
+constexpr int kTallestScreen = 50;  // the VGA's 50-line text mode
 
 // SGR numbers colours red, green, yellow, blue...; the VGA's attribute blue, green, cyan, red...
 constexpr int kVgaColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -46,6 +47,7 @@ struct AnsiReader {
   int MaxRows;  // rows the canvas may grow to
   Cursor At, Saved;
   Graphics Sgr;
+  uint8_t Attribute = 0x07;   // Sgr's, kept at hand for every glyph drawn
   uint8_t Previous = kBlank;  // the last glyph drawn, for REP
   bool RowsCut = false;
   int Clears = 0;  // clears of the screen that blanked something drawn
@@ -66,7 +68,9 @@ struct AnsiReader {
   }
 
   void Draw(uint8_t glyph) {
-    if (MakeRow(At.Row)) Canvas.At(At.Column, At.Row) = {glyph, Sgr.Attribute()};
+    if (At.Row < Canvas.Height || MakeRow(At.Row)) {
+      Canvas.Cells[static_cast<size_t>(At.Row) * Canvas.Width + At.Column] = {glyph, Attribute};
+    }
     Previous = glyph;
     // The cursor wraps as soon as the last column is written, as DOS's console does.
     if (++At.Column >= Canvas.Width) {
@@ -85,18 +89,26 @@ struct AnsiReader {
 
   // An absolute row (from 1) on the screen; a row beyond the 25th makes the screen as tall
   // (art for the 43- and 50-line modes positions that far).
+  // Rows past the 50th are the 50th, as the console keeps the cursor on its screen.
   int ScreenRow(int row) {
-    row = std::min(std::max(1, row), MaxRows);
+    row = std::min(std::max(1, row), kTallestScreen);
     ScreenRows = std::max(ScreenRows, row);
     return std::min(ScreenTop + row - 1, MaxRows);
+  }
+
+  // Moving down without a line feed stops at the screen's last row, as on the console: only
+  // line feeds and the wrap scroll.
+  void CursorDown(int rows) {
+    const int bottom = std::max(At.Row, ScreenTop + ScreenRows - 1);
+    At.Row = std::min({At.Row + rows, bottom, MaxRows});
   }
 
   // Blank cells [from, to) of a row in the current colours; a row not yet drawn stays absent
   // while the blanks are plain.
   void Erase(int row, int from, int to) {
-    if (row >= Canvas.Height && (Sgr.Attribute() & 0xF0) == 0) return;
+    if (row >= Canvas.Height && (Attribute & 0xF0) == 0) return;
     if (from >= to || !MakeRow(row)) return;
-    ArtCell blank{kBlank, Sgr.Attribute()};
+    ArtCell blank{kBlank, Attribute};
     std::fill(&Canvas.At(from, row), &Canvas.At(from, row) + (to - from), blank);
   }
 
@@ -116,7 +128,7 @@ struct AnsiReader {
       Canvas.Cells.clear();
       At = Cursor();
       ScreenTop = 0;
-      if ((Sgr.Attribute() & 0xF0) != 0) {  // a coloured clear colours the whole screen
+      if ((Attribute & 0xF0) != 0) {  // a coloured clear colours the whole screen
         for (int r = 0; r < kScreenRows; ++r) Erase(r, 0, w);
       }
     }
@@ -138,10 +150,10 @@ struct AnsiReader {
     const int n = std::min(std::abs(count), w - At.Column);
     if (count > 0) {
       std::copy_backward(row + At.Column, row + w - n, row + w);
-      std::fill(row + At.Column, row + At.Column + n, ArtCell{kBlank, Sgr.Attribute()});
+      std::fill(row + At.Column, row + At.Column + n, ArtCell{kBlank, Attribute});
     } else {
       std::copy(row + At.Column + n, row + w, row + At.Column);
-      std::fill(row + w - n, row + w, ArtCell{kBlank, Sgr.Attribute()});
+      std::fill(row + w - n, row + w, ArtCell{kBlank, Attribute});
     }
   }
 
@@ -152,7 +164,7 @@ struct AnsiReader {
     auto first = Canvas.Cells.begin() + static_cast<ptrdiff_t>(At.Row * w);
     const size_t rows = static_cast<size_t>(Canvas.Height - At.Row);
     const size_t n = std::min(static_cast<size_t>(std::abs(count)), rows);
-    ArtCell blank{kBlank, Sgr.Attribute()};
+    ArtCell blank{kBlank, Attribute};
     if (count > 0) {
       std::copy_backward(first, Canvas.Cells.end() - static_cast<ptrdiff_t>(n * w),
                          Canvas.Cells.end());
@@ -164,6 +176,11 @@ struct AnsiReader {
   }
 
   void SelectGraphics(const AnsiEvent& e) {
+    SetGraphics(e);
+    Attribute = Sgr.Attribute();
+  }
+
+  void SetGraphics(const AnsiEvent& e) {
     if (e.Count == 0) {
       Sgr = Graphics();
       return;
@@ -237,7 +254,7 @@ struct AnsiReader {
         At.Row = std::max(0, At.Row - n);
         break;
       case 'B':
-        LineDown(n);
+        CursorDown(n);
         break;
       case 'C':
         At.Column = std::min(w - 1, At.Column + n);
@@ -246,7 +263,7 @@ struct AnsiReader {
         At.Column = std::max(0, At.Column - n);
         break;
       case 'E':
-        LineDown(n);
+        CursorDown(n);
         At.Column = 0;
         break;
       case 'F':
@@ -362,7 +379,13 @@ bool ReadAnsiArt(const uint8_t* data, size_t size, const SauceRecord& sauce, Art
   size_t at = 0;
   for (; at < end; ++at) {
     const uint8_t b = data[at];
-    if (b == 0x1A && parser.State == AnsiParserState::Ground) break;  // DOS's end of file
+    if (parser.State == AnsiParserState::Ground) {
+      if (b >= 0x20) {  // the most of any art: glyphs, straight onto the canvas
+        reader.Draw(b);
+        continue;
+      }
+      if (b == 0x1A) break;  // DOS's end of file
+    }
     if (!FeedAnsiParser(parser, b, event)) continue;
     switch (event.Kind) {
       case AnsiEventKind::Print:
