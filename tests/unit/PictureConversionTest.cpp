@@ -21,6 +21,7 @@
 #include <iterator>
 #include <vector>
 
+#include "gfx/PcxDecoder.h"
 #include "media/Picture.h"
 #include "media/PictureFit.h"
 #include "media/Quantize.h"
@@ -312,6 +313,49 @@ TEST(ConvertPicture, CorpusPcxFilesConvertOrSayWhy) {
     }
   }
   EXPECT_GE(converted, 15);
+}
+
+TEST(ConvertPicture, PcxDecodedAsTheViewerDecodesIt) {
+  // The conversion's PCX decoder (any size, 24-bit too) against the viewer's own (screen
+  // pictures): on every 256-colour picture both take, the same colours row for row.
+  std::vector<std::string> files;
+  for (const char* kind : {"pcx", "formats"}) {
+    const std::string folder = CorpusFolder(kind);
+    if (!fs::exists(folder)) continue;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string ext = entry.path().extension().string();
+      if (ext == ".pcx" || ext == ".PCX") files.push_back(entry.path().string());
+    }
+  }
+  if (files.empty()) GTEST_SKIP() << "no corpus";
+  int compared = 0;
+  for (const std::string& file : files) {
+    const auto bytes = ReadBytes(file);
+    PcxImage viewer;
+    if (DecodePcx(bytes.data(), bytes.size(), viewer) != PcxFault::None) continue;
+    if (viewer.Header.BitsPerPixel != 8 || viewer.Header.NPlanes != 1 ||
+        !viewer.HasTrailerColours) {
+      continue;
+    }
+    RgbPicture ours;
+    std::string reason;
+    if (!DecodePcxPicture(bytes.data(), bytes.size(), ours, reason)) {
+      ADD_FAILURE() << file << ": " << reason;
+      continue;
+    }
+    const int rows = std::min(viewer.Rows, ours.Height);
+    const int width = std::min<int>(PcxPictureWidth(viewer.Header), ours.Width);
+    ASSERT_GT(rows, 0) << file;
+    for (int y = 0; y < rows; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const uint8_t index = viewer.Lines[static_cast<size_t>(y) * viewer.LineLength + x];
+        ASSERT_EQ(0, std::memcmp(PixelAt(ours, x, y), viewer.TrailerColours + index * 3, 3))
+            << file << " at " << x << "," << y;
+      }
+    }
+    ++compared;
+  }
+  EXPECT_GE(compared, 3);
 }
 
 TEST(ConvertPicture, HugeAndBrokenPicturesAreRefusedWithAReason) {
