@@ -276,6 +276,22 @@ TEST(ArtFormats, HandCheckedRows) {
   EXPECT_NE(
       std::find(torch.Canvas.Notes.begin(), torch.Canvas.Notes.end(), "XBin: its own palette"),
       torch.Canvas.Notes.end());
+  // The large compressed XBin with palette, font and iCE flags (too large to render in a test).
+  const ArtPiece large = ReadFixture("al_lu-ansilove.xb");
+  EXPECT_EQ(large.Canvas.Width, 420);
+  EXPECT_EQ(large.Canvas.Height, 1264);
+  EXPECT_TRUE(large.Canvas.IceColours);
+  EXPECT_EQ(large.Canvas.Notes, std::vector<std::string>{"XBin: its own font (8x16)"})
+      << "its palette is the VGA's own";
+  // Plain text goes through the ANSI reader, in light grey.
+  for (const char* name : {"sx_FILE_ID.DIZ", "sx_LD-TIDE.ASC"}) {
+    const ArtPiece text = ReadFixture(name);
+    EXPECT_EQ(text.Format, ArtFormat::Ansi) << name;
+  }
+  const ArtPiece diz = ReadFixture("sx_FILE_ID.DIZ");
+  EXPECT_EQ(diz.Canvas.Height, 12);
+  EXPECT_EQ(diz.Canvas.At(0, 0).Attribute, 0x07);
+  EXPECT_EQ(RowGlyphs(diz.Canvas, 0, 0, 24), " ..pHluid % ACiD musicdi");
   // PCBoard: the colour sheet's first row, and the codes' colours.
   const ArtPiece tcc = ReadFixture("rtxt_TCC.PCB");
   EXPECT_EQ(tcc.Canvas.Height, 25);
