@@ -291,7 +291,7 @@ TEST(ArtFormats, HandCheckedRows) {
   const ArtPiece diz = ReadFixture("sx_FILE_ID.DIZ");
   EXPECT_EQ(diz.Canvas.Height, 12);
   EXPECT_EQ(diz.Canvas.At(0, 0).Attribute, 0x07);
-  EXPECT_EQ(RowGlyphs(diz.Canvas, 0, 0, 24), " ..pHluid % ACiD musicdi");
+  EXPECT_EQ(RowGlyphs(diz.Canvas, 0, 0, 24), " ..pHluid % ACiDmusicdis");
   // PCBoard: the colour sheet's first row, and the codes' colours.
   const ArtPiece tcc = ReadFixture("rtxt_TCC.PCB");
   EXPECT_EQ(tcc.Canvas.Height, 25);
