@@ -34,6 +34,10 @@ bool HasModuleExtension(const std::string& name) {
 }
 
 bool ModulePlays(const uint8_t* data, size_t size, std::string& reason) {
+  if (size == 0) {
+    reason = "an empty file";
+    return false;
+  }
   const int probe = openmpt_probe_file_header_without_filesize(
       OPENMPT_PROBE_FILE_HEADER_FLAGS_DEFAULT, data, size, nullptr, nullptr, nullptr, nullptr,
       nullptr, nullptr);
