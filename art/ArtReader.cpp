@@ -117,16 +117,9 @@ const char* ArtFormatName(ArtFormat format) {
 }
 
 bool LooksLikeBinary(const uint8_t* data, size_t size) {
-  static const char* const kMagics[] = {"\x89PNG",
-                                        "GIF8",
-                                        "PK\x03\x04",
-                                        "MZ",
-                                        "\x7f"
-                                        "ELF",
-                                        "Extended Module:",
-                                        "RIFF",
-                                        "\xff\xd8\xff",
-                                        "%PDF"};
+  static const char* const kMagics[] = {
+      "\x89PNG",          "GIF8", "PK\x03\x04",   "MZ",  "\x7f\x45LF",
+      "Extended Module:", "RIFF", "\xff\xd8\xff", "%PDF"};
   for (const char* magic : kMagics) {
     if (StartsWith(data, size, magic)) return true;
   }
