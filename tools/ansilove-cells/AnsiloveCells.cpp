@@ -82,14 +82,16 @@ bool OutsidePalette(const Picture& p, int cx, int cy, const AnsiloveGlyphs& g) {
 
 bool CellMatches(const Picture& p, int cx, int cy, const ArtCell& cell, bool ice,
                  const AnsiloveGlyphs& g) {
-  if (OutsidePalette(p, cx, cy, g)) return ShapeMatches(p, cx, cy, cell, g);
   uint32_t fg, bg;
   CellColours(cell, ice, g, fg, bg);
   for (int y = 0; y < kCellHeight; ++y) {
     const uint8_t bits = g.Rows[cell.Glyph][y];
+    const uint32_t* row = &p.Pixels[static_cast<size_t>(cy * kCellHeight + y) * p.Width];
     for (int x = 0; x < kCellWidth; ++x) {
       const uint32_t want = (bits & (0x80 >> x)) ? fg : bg;
-      if (p.At(cx * kCellWidth + x, cy * kCellHeight + y) != want) return false;
+      if (row[cx * kCellWidth + x] != want) {
+        return OutsidePalette(p, cx, cy, g) && ShapeMatches(p, cx, cy, cell, g);
+      }
     }
   }
   return true;
