@@ -3,7 +3,6 @@
 // six formats held against its ANSI, ansilove's rendering decoded into cells where ansilove
 // reads the format), small made-up files for each rule, and broken files.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
