@@ -4,21 +4,10 @@
 #include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <memory>
 
 namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string LastPart(const std::string& name) {
-  const size_t slash = name.find_last_of("/\\");
-  return slash == std::string::npos ? name : name.substr(slash + 1);
-}
 
 struct ModuleCloser {
   void operator()(openmpt_module* module) const { openmpt_module_destroy(module); }
@@ -27,10 +16,8 @@ struct ModuleCloser {
 }  // namespace
 
 bool HasModuleExtension(const std::string& name) {
-  const std::string last = LastPart(name);
-  const size_t dot = last.find_last_of('.');
-  if (dot == std::string::npos || dot + 1 == last.size()) return false;
-  return openmpt_is_extension_supported(Lower(last.substr(dot + 1)).c_str()) != 0;
+  const std::string extension = PackFileExtension(name);
+  return !extension.empty() && openmpt_is_extension_supported(extension.c_str()) != 0;
 }
 
 bool ModulePlays(const uint8_t* data, size_t size, std::string& reason) {
@@ -79,11 +66,10 @@ bool ModulePlays(const uint8_t* data, size_t size, std::string& reason) {
 int ChooseModule(const std::vector<PackFile>& files, const std::string& wanted,
                  std::vector<std::string>& refused) {
   int chosen = -1;
-  const std::string want = Lower(wanted);
   for (size_t i = 0; i < files.size(); ++i) {
     const PackFile& file = files[i];
-    if (!want.empty()) {
-      if (Lower(file.Name) != want && Lower(LastPart(file.Name)) != want) continue;
+    if (!wanted.empty()) {
+      if (!PackFileNamed(file.Name, wanted)) continue;
     } else if (!HasModuleExtension(file.Name)) {
       continue;
     }

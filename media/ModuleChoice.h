@@ -8,11 +8,7 @@
 #include <string>
 #include <vector>
 
-struct PackFile {
-  std::string Name;  // as the pack names it, a path perhaps
-  const uint8_t* Data = nullptr;
-  size_t Size = 0;
-};
+#include "media/PackFile.h"
 
 // True when the name's extension is one libopenmpt reads modules of.
 bool HasModuleExtension(const std::string& name);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "media/PackFile.h"
+
 struct RgbPicture {
   int Width = 0, Height = 0;
   std::vector<uint8_t> Rgb;  // red, green, blue for each pixel, row by row
@@ -40,3 +42,9 @@ bool DecodePicture(const uint8_t* data, size_t size, RgbPicture& picture, std::s
 constexpr int kOpeningWidth = 320, kOpeningHeight = 200;
 bool ConvertPicture(const uint8_t* data, size_t size, std::vector<uint8_t>& pcx,
                     std::string& reason);
+
+// The opening picture of a pack: the picture named `wanted` when given, else the first file
+// with a picture's extension (GIF, PNG, PCX, JPG, JPEG) that converts. -1 when there is none;
+// the pictures refused are listed in refused as "NAME: reason".
+int ChoosePicture(const std::vector<PackFile>& files, const std::string& wanted,
+                  std::vector<uint8_t>& pcx, std::vector<std::string>& refused);

@@ -414,3 +414,27 @@ TEST(ConvertPicture, HugeAndBrokenPicturesAreRefusedWithAReason) {
     }
   }
 }
+
+TEST(ChoosePicture, FirstPictureThatConvertsOrTheOneNamed) {
+  const auto red =
+      EncodePng(Paint(4, 3, [](int, int, uint8_t* c) { c[0] = 255, c[1] = c[2] = 0; }));
+  const auto green =
+      EncodePng(Paint(4, 3, [](int, int, uint8_t* c) { c[1] = 255, c[0] = c[2] = 0; }));
+  const std::vector<uint8_t> broken(500, 'G'), text = {'h', 'i'};
+  const std::vector<PackFile> files = {{"README.TXT", text.data(), text.size()},
+                                       {"art/BROKEN.GIF", broken.data(), broken.size()},
+                                       {"art/Red.PNG", red.data(), red.size()},
+                                       {"green.png", green.data(), green.size()}};
+  std::vector<uint8_t> pcx;
+  std::vector<std::string> refused;
+  EXPECT_EQ(ChoosePicture(files, "", pcx, refused), 2);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].rfind("art/BROKEN.GIF: ", 0), 0u) << refused[0];
+  ExpectPixel(ReadOpening(pcx).Picture, 160, 100, 255, 0, 0);
+  refused.clear();
+  EXPECT_EQ(ChoosePicture(files, "GREEN.PNG", pcx, refused), 3);
+  ExpectPixel(ReadOpening(pcx).Picture, 160, 100, 0, 255, 0);
+  EXPECT_EQ(ChoosePicture(files, "readme.txt", pcx, refused), -1);
+  EXPECT_TRUE(pcx.empty());
+  EXPECT_EQ(refused.back().rfind("README.TXT: ", 0), 0u);
+}
