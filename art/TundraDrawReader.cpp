@@ -83,7 +83,7 @@ bool ReadTundraDrawArt(const uint8_t* data, size_t size, const SauceRecord& sauc
   if (outside) canvas.Notes.push_back("TND: a move outside the canvas left out");
   if (inexact > 0) {
     canvas.Notes.push_back("TND: " + std::to_string(inexact) +
-                           " colours not of the VGA's 16, shown as the nearest");
+                           " colour settings not of the VGA's 16, shown as the nearest");
   }
   if (out.Cut) canvas.Notes.push_back(RowLimitNote("TND", out));
   if (canvas.Height == 0) {
