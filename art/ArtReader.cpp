@@ -148,9 +148,11 @@ ArtFormat DetectArtFormat(const std::string& fileName, const uint8_t* data, size
   if (format != ArtFormat::Unknown) return format;
   bool decided = false;
   format = FormatBySauce(sauce, decided);
-  if (decided) return format;
-  format = FormatByExtension(Extension(fileName));
-  if (format != ArtFormat::Unknown) return format;
+  const ArtFormat byName = FormatByExtension(Extension(fileName));
+  // ASCII or ANSI is what many tools write into every record; a name that says a format of
+  // its own (.PCB, .BIN, ...) is the better word then.
+  if (decided && !(format == ArtFormat::Ansi && byName != ArtFormat::Unknown)) return format;
+  if (byName != ArtFormat::Unknown) return byName;
   const size_t end = std::min(sauce.ContentEnd, size);
   return end > 0 && !LooksLikeBinary(data, end) ? ArtFormat::Ansi : ArtFormat::Unknown;
 }
