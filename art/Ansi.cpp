@@ -383,7 +383,6 @@ bool ReadAnsiArt(const uint8_t* data, size_t size, const SauceRecord& sauce, Art
   AnsiReader reader(canvas, static_cast<int>(std::min<size_t>(
                                 kArtMaxRows, kArtMaxCells / static_cast<size_t>(canvas.Width))));
   AnsiParser parser;
-  AnsiEvent event;
   size_t at = 0;
   for (; at < end; ++at) {
     const uint8_t b = data[at];
@@ -394,7 +393,9 @@ bool ReadAnsiArt(const uint8_t* data, size_t size, const SauceRecord& sauce, Art
       }
       if (b == 0x1A) break;  // DOS's end of file
     }
-    if (!FeedAnsiParser(parser, b, event)) continue;
+    const AnsiEvent* fed = FeedAnsiParser(parser, b);
+    if (fed == nullptr) continue;
+    const AnsiEvent& event = *fed;
     switch (event.Kind) {
       case AnsiEventKind::Print:
         reader.Draw(event.Byte);
