@@ -204,7 +204,7 @@ TEST(TerminalKeys, ParametersBeyondTheFourKeptReadAsZero) {
       {"SS3 with five empty parameters", "\x1bO;;;;P", {K(0, 0x3B)}},
       {"SS3 with five parameters, the last a modifier", "\x1bO1;1;1;1;5P", {K(0, 0x3B)}},
       {"SS3 with four, the last Ctrl", "\x1bO1;1;1;5P", {K(0, 0x5E)}},
-      {"CSI with six parameters", "\x1b[1;5;1;1;1;1A", {K(0, 0x8D)}},
+      {"CSI with six parameters", "\x1b[1;5;1;1;1;1D", {K(0, 0x73)}},
       {"many parameters, then a key",
        "\x1bO;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;Qx",
        {K(0, 0x3C), K('x', 0x2D)}},
