@@ -58,6 +58,20 @@ void ReadData(archive* a, archive_entry* e, ArchiveReading& reading, ArchiveEntr
   CountEntry(reading, entry.Bytes.size());
 }
 
+// Reads past a refused entry's data. libarchive's own skip loses its place in a solid 7-Zip
+// block, so the data are decoded and dropped, up to a bound that stops a bomb's: false when the
+// bound is reached and the rest of the archive is given up.
+bool Discard(archive* a, const ArchiveReading& reading) {
+  uint8_t piece[65536];
+  uint64_t bound = reading.Limits.MaxTotalBytes * 4;
+  for (uint64_t dropped = 0; dropped <= bound;) {
+    la_ssize_t n = archive_read_data(a, piece, sizeof piece);
+    if (n <= 0) return true;
+    dropped += uint64_t(n);
+  }
+  return false;
+}
+
 // The entry's kind and name checked; false when it is a folder, to be passed over.
 bool Admit(archive_entry* e, ArchiveEntry& entry) {
   const char* name = archive_entry_pathname(e);
@@ -87,14 +101,16 @@ bool ReadWithLibArchive(const uint8_t* data, size_t size, ArchiveReading& readin
     archive_entry* e = nullptr;
     int result = archive_read_next_header(a.get(), &e);
     // A raw read of uncompressed bytes is no archive.
-    if (raw && (result < ARCHIVE_WARN || archive_filter_count(a.get()) < 2)) continue;
+    bool header = result == ARCHIVE_OK || result == ARCHIVE_WARN;
+    if (raw && (!header || archive_filter_count(a.get()) < 2)) continue;
     if (result < ARCHIVE_WARN) {
       contents.Error = ErrorOf(a.get(), "not an archive");
       continue;
     }
     contents.Error.clear();
     contents.Kind = archive_format_name(a.get()) ? archive_format_name(a.get()) : "archive";
-    for (; result >= ARCHIVE_WARN; result = archive_read_next_header(a.get(), &e)) {
+    for (; result == ARCHIVE_OK || result == ARCHIVE_WARN;
+         result = archive_read_next_header(a.get(), &e)) {
       ArchiveEntry entry;
       if (raw) {
         entry.Path = "data";
@@ -102,7 +118,12 @@ bool ReadWithLibArchive(const uint8_t* data, size_t size, ArchiveReading& readin
         continue;
       }
       if (entry.Error.empty()) ReadData(a.get(), e, reading, entry);
+      bool refused = !entry.Error.empty() && entry.Bytes.empty();
       contents.Entries.push_back(std::move(entry));
+      if (refused && !Discard(a.get(), reading)) {
+        contents.Error = "an entry decodes past every limit (an archive bomb): the rest left out";
+        return true;
+      }
     }
     if (result != ARCHIVE_EOF) contents.Error = ErrorOf(a.get(), "the archive is damaged");
     return true;
@@ -118,7 +139,9 @@ void ReadNamedWithLibArchive(const uint8_t* data, size_t size, ArchiveReading& r
   if (!a) return;
   std::vector<bool> done(names.size(), false);
   archive_entry* e = nullptr;
-  while (archive_read_next_header(a.get(), &e) >= ARCHIVE_WARN) {
+  for (int result = archive_read_next_header(a.get(), &e);
+       result == ARCHIVE_OK || result == ARCHIVE_WARN;
+       result = archive_read_next_header(a.get(), &e)) {
     const char* name = archive_entry_pathname(e);
     if (!name) continue;
     for (size_t i = 0; i < names.size(); ++i) {

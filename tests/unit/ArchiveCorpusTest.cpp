@@ -85,3 +85,24 @@ TEST(ArchiveCorpusTest, EveryPackReadsWithEveryEntry) {
     }
   }
 }
+
+// The zip inside a zip is opened and its entries named under it; folders are kept in names.
+TEST(ArchiveCorpusTest, InnerZipAndFoldersAreNamedUnderTheirParents) {
+  std::string folder = CorpusFolder("packs");
+  if (!fs::exists(folder + "/fx_16c_mock-with-archive.zip")) GTEST_SKIP() << "no packs";
+  auto names = [](const std::string& path) {
+    ArchiveContents contents;
+    EXPECT_TRUE(ReadArchiveFile(path, ArchiveLimits{}, contents)) << path;
+    std::set<std::string> result;
+    for (const ArchiveEntry& e : contents.Entries) result.insert(e.Path);
+    return result;
+  };
+  std::set<std::string> nested = names(folder + "/fx_16c_mock-with-archive.zip");
+  EXPECT_TRUE(nested.count("test1.txt"));
+  EXPECT_FALSE(nested.count("mock.zip"));
+  bool inner = false;
+  for (const std::string& n : nested) inner = inner || n.rfind("mock.zip/", 0) == 0;
+  EXPECT_TRUE(inner);
+  EXPECT_EQ(names(folder + "/fx_16c_mock-multiple-subdirs.zip"),
+            (std::set<std::string>{"subdir1/test2.txt", "subdir1/subdir2/test3.txt", "test1.txt"}));
+}
