@@ -36,8 +36,8 @@ headless_view "a target that is missing" Esc 1 "$WORK/missing"
 
 # Waits until lumivox-view has started the viewer in the pane: the child's pid in VIEWER.
 wait_for_viewer() {
-  local i
-  for i in $(seq 200); do
+  local _
+  for _ in $(seq 200); do
     VIEWER=$(pgrep -P "$(program_pid)" -x lumivox || true)
     if [ -n "$VIEWER" ] && stty -F "$(pane_tty)" -a 2>/dev/null | grep -q -- '-icanon'; then
       return 0
@@ -48,6 +48,7 @@ wait_for_viewer() {
 }
 
 # The panes run lumivox-view, which starts the viewer with the terminal host.
+# shellcheck disable=SC2034 # read by start_in_pane
 LUMIVOX=$VIEW
 start_in_pane "$WORK" 80 25 "TMPDIR=$WORK/tmp" -- "$art"
 wait_for_viewer
