@@ -1,6 +1,6 @@
-// Reading an archive: the kind told from its first bytes, zips by their central directory and
-// every other kind (and zips without one) through libarchive, then the archives found inside
-// opened in turn up to the depth limit.
+// Reading an archive: the kind told from its first bytes, zips by their central directory, ARJ
+// archives by their headers, and every other kind (and zips without one) through libarchive, then
+// the archives found inside opened in turn up to the depth limit.
 #include "archive/Archive.h"
 
 #include <cstring>
@@ -22,8 +22,10 @@ bool ReadAt(const uint8_t* data, size_t size, int depth, ArchiveReading& reading
             ArchiveContents& contents) {
   contents = ArchiveContents{};
   bool read = false;
+  bool arj = StartsWith(data, size, 0, "\x60\xEA", 2);
+  if (arj) read = ReadArjArchive(data, size, reading, contents);
   if (IsZip(data, size)) read = ReadZipArchive(data, size, reading, contents);
-  if (!read) {
+  if (!read && !arj) {
     std::string zipError = contents.Error;
     contents = ArchiveContents{};
     read = ReadWithLibArchive(data, size, reading, contents);

@@ -26,6 +26,10 @@ void CountEntry(ArchiveReading& reading, uint64_t size);
 bool ReadZipArchive(const uint8_t* data, size_t size, ArchiveReading& reading,
                     ArchiveContents& contents);
 
+// ARJ archives (which libarchive does not read). False when the bytes hold no ARJ main header.
+bool ReadArjArchive(const uint8_t* data, size_t size, ArchiveReading& reading,
+                    ArchiveContents& contents);
+
 // Every kind libarchive reads. With `onlyNames`, only the entries of those stored names are
 // taken, into `taken` in the same order (a zip's members of methods read by nothing else).
 bool ReadWithLibArchive(const uint8_t* data, size_t size, ArchiveReading& reading,

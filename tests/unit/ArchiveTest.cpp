@@ -1,5 +1,6 @@
 // Archives of each kind written here (libarchive writes zip, 7z and tar with its compressions;
-// LHA and RAR members are laid out by hand) read back whole, and the bad ones: archive bombs,
+// LHA, RAR and ARJ members are laid out by hand, and ARJ's packing methods come from the arj
+// program where it is installed) read back whole, and the bad ones: archive bombs,
 // truncation, wrong CRCs, names that climb, control characters, over-long names, links,
 // devices, passwords and archives nested past the limit.
 #include <archive.h>
@@ -14,6 +15,8 @@
 
 #include "archive/Archive.h"
 #include "archive/EntryName.h"
+#include "tests/support/RunLumivox.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -152,6 +155,40 @@ Bytes WriteRar(const std::vector<Member>& members) {
   return out;
 }
 
+// An ARJ archive of stored members, laid out as ARJ's technical description gives it.
+Bytes WriteArj(const std::vector<Member>& members) {
+  Bytes out;
+  auto header = [&](uint8_t type, const Member* m) {
+    Bytes b = {30, 11, 1, 0, 0, 0, type, 0};
+    Put32(b, 0x21000000);  // DOS time and date
+    uint32_t size = m ? uint32_t(m->Data.size()) : 0;
+    Put32(b, size);
+    Put32(b, size);
+    Put32(b, m ? Crc32(m->Data.data(), m->Data.size()) : 0);
+    Put16(b, 0);  // where the name's file part begins
+    Put16(b, 0x20);
+    b.push_back(0);
+    b.push_back(0);
+    std::string name = m ? m->Name : "PACK.ARJ";
+    b.insert(b.end(), name.begin(), name.end());
+    b.push_back(0);
+    b.push_back(0);  // no comment
+    out.push_back(0x60);
+    out.push_back(0xEA);
+    Put16(out, uint32_t(b.size()));
+    out.insert(out.end(), b.begin(), b.end());
+    Put32(out, Crc32(b.data(), b.size()));
+    Put16(out, 0);  // no extended header
+    if (m) out.insert(out.end(), m->Data.begin(), m->Data.end());
+  };
+  header(2, nullptr);
+  for (const Member& m : members) header(0, &m);
+  out.push_back(0x60);
+  out.push_back(0xEA);
+  Put16(out, 0);
+  return out;
+}
+
 ArchiveContents Read(const Bytes& bytes, const ArchiveLimits& limits = {}) {
   ArchiveContents contents;
   EXPECT_TRUE(ReadArchive(bytes.data(), bytes.size(), limits, contents)) << contents.Error;
@@ -171,7 +208,7 @@ std::string Text(const ArchiveEntry* e) {
 
 const std::vector<Member> kPack = {
     {"FILE_ID.DIZ", "the pack's description\r\n"},
-    {"ART/LOGO.ANS", std::string("\x1b[1;31mlogo\x1b[0m\r\n", 19) + std::string(3000, 'x')},
+    {"ART/LOGO.ANS", std::string("\x1b[1;31mlogo\x1b[0m\r\n") + std::string(3000, 'x')},
     {"ART/", "", AE_IFDIR},
     {"empty.txt", ""},
 };
@@ -196,6 +233,7 @@ TEST(ArchiveTest, EachKindReadsBackEveryMember) {
       {"tar.Z", Write("ustar", "compress", kPack)},
       {"lha", WriteLha({kPack[0], kPack[1], kPack[3]})},
       {"rar", WriteRar({kPack[0], kPack[1], kPack[3]})},
+      {"arj", WriteArj({kPack[0], kPack[1], kPack[3]})},
   };
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.Label);
@@ -268,7 +306,7 @@ TEST(ArchiveTest, AWrongCrcLeavesOnlyThatEntryOut) {
     Bytes Archive;
   };
   for (Case c : {Case{"zip", Write("zip", "", members, "zip:compression=store")},
-                 Case{"lha", WriteLha(members)}}) {
+                 Case{"lha", WriteLha(members)}, Case{"arj", WriteArj(members)}}) {
     SCOPED_TRACE(c.Label);
     auto at = std::search(c.Archive.begin(), c.Archive.end(), members[1].Data.begin(),
                           members[1].Data.end());
@@ -414,4 +452,46 @@ TEST(ArchiveTest, DosNamesAreCodePage437) {
   ArchiveContents contents = Read(zip);
   ASSERT_EQ(contents.Entries.size(), 1u);
   EXPECT_EQ(contents.Entries[0].Path, "caf\xC3\xA9.txt");
+}
+
+// Archives made by the arj program in each of its methods read back byte for byte.
+TEST(ArchiveTest, ArjArchivesOfEveryMethodReadBack) {
+  if (std::system("command -v arj >/dev/null 2>&1") != 0) GTEST_SKIP() << "arj is not installed";
+  TempDir dir;
+  std::string text;
+  for (int i = 0; text.size() < 60000; ++i) {
+    char line[80];
+    std::snprintf(line, sizeof line,
+                  "line %d of \x1b[1;3%dmcoloured\x1b[0m text \xB0\xB1\xB2\xDB\r\n",
+                  i * 7919 % 1000, i % 8);
+    text += line;
+  }
+  std::string noise;
+  for (uint32_t x = 1; noise.size() < 20000;) {
+    x = x * 1103515245 + 12345;
+    noise += char(x >> 23);
+  }
+  const std::map<std::string, std::string> files = {
+      {"ART.ANS", text}, {"NOISE.BIN", noise}, {"ONE.TXT", "1"}, {"EMPTY.TXT", ""}};
+  for (const auto& [name, data] : files) WriteFileBytes(dir / name, data);
+  for (int method = 0; method <= 4; ++method) {
+    SCOPED_TRACE("method " + std::to_string(method));
+    char name[16], command[256];
+    std::snprintf(name, sizeof name, "m%d.arj", method);
+    std::string archive = dir / name;
+    std::snprintf(command, sizeof command,
+                  "cd '%s' && arj a -m%d -y %s ART.ANS NOISE.BIN ONE.TXT EMPTY.TXT >/dev/null",
+                  dir.Path.c_str(), method, name);
+    ASSERT_EQ(std::system(command), 0);
+    ArchiveContents contents;
+    ASSERT_TRUE(ReadArchiveFile(archive, ArchiveLimits{}, contents)) << contents.Error;
+    EXPECT_EQ(contents.Kind, "ARJ");
+    EXPECT_EQ(contents.Error, "");
+    ASSERT_EQ(contents.Entries.size(), files.size());
+    for (const ArchiveEntry& e : contents.Entries) {
+      EXPECT_EQ(e.Error, "") << e.Path;
+      ASSERT_TRUE(files.count(e.Path)) << e.Path;
+      EXPECT_TRUE(Text(&e) == files.at(e.Path)) << e.Path;
+    }
+  }
 }
