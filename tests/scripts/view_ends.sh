@@ -34,6 +34,16 @@ headless_view "a single file, the piece opened, Esc twice" Enter,Esc,Esc 0 "$art
 headless_view "the keys running out" Enter 124 "$art/HELLO.ANS"
 headless_view "a target that is missing" Esc 1 "$WORK/missing"
 
+# A folder that holds the temporary folder's place: the collection is made in the next place.
+mkdir -p "$art/tmp" "$WORK/runtime"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR="$art/tmp" XDG_RUNTIME_DIR="$WORK/runtime" \
+  LUMIVOX_HOST=headless LUMIVOX_KEYS=Esc "$VIEW" "$art" >"$WORK/out.txt" 2>&1 || status=$?
+[ "$status" = 0 ] || { cat "$WORK/out.txt"; fail "TMPDIR inside the target: exit code $status"; }
+[ -z "$(find "$art/tmp" "$WORK/runtime" -mindepth 1)" ] || fail "TMPDIR inside the target: left behind"
+rmdir "$art/tmp"
+echo "ok: TMPDIR inside the target"
+
 # Waits until lumivox-view has started the viewer in the pane: the child's pid in VIEWER.
 wait_for_viewer() {
   local _

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -107,6 +108,12 @@ bool IsSingleArtFile(const fs::path& target) {
   return !LooksLikeArchive(head.data(), head.size());
 }
 
+// True when `path` is `folder` or lies inside it (both canonical).
+bool IsInside(const fs::path& path, const fs::path& folder) {
+  auto [f, p] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  return f == folder.end() || (std::next(f) == folder.end() && f->empty());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,11 +132,25 @@ int main(int argc, char** argv) {
   fs::path pack = programs / "lumivox-pack", viewer = programs / "lumivox";
 
   CatchSignals();
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/lumivox-view-XXXXXX";
-  if (!mkdtemp(pattern.data())) {
-    std::fprintf(stderr, "lumivox-view: cannot make a temporary folder in %s: %s\n",
-                 base && *base ? base : "/tmp", std::strerror(errno));
+  // The first place for temporary files that is not inside TARGET (lumivox-pack never writes
+  // into its source).
+  std::vector<std::string> bases;
+  for (const char* name : {"TMPDIR", "XDG_RUNTIME_DIR"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) bases.push_back(value);
+  }
+  bases.insert(bases.end(), {"/tmp", "/var/tmp", "/dev/shm"});
+  std::string pattern;
+  for (const std::string& base : bases) {
+    fs::path real = fs::weakly_canonical(base, ec);
+    if (ec || !fs::is_directory(real, ec)) continue;
+    if (fs::is_directory(target, ec) && IsInside(real, fs::weakly_canonical(target, ec))) continue;
+    pattern = (real / "lumivox-view-XXXXXX").string();
+    if (mkdtemp(pattern.data())) break;
+    pattern.clear();
+  }
+  if (pattern.empty()) {
+    std::fprintf(stderr, "lumivox-view: cannot make a temporary folder outside %s\n", argv[1]);
     return 1;
   }
   fs::path temporary = pattern;  // made 0700: private to this user
