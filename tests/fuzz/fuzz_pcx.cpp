@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A line shorter than the picture is wide leaves the rest of the row to the buffer's older
     // contents: only the decoded bytes are compared.
     int32_t width = std::min({PcxPictureWidth(image.Header), int32_t{320}, image.LineLength});
-    for (int32_t r = 0; r < image.Rows; ++r) {
+    for (int32_t r = 0; r < image.Rows && width > 0; ++r) {
       int32_t y = image.FirstRow + r;
       if (y < 0) continue;
       if (std::memcmp(Pc.LinearMemory + 320 * y,
