@@ -115,11 +115,13 @@ struct AnsiReader {
 
   void EraseDisplay(int mode) {
     const int w = Canvas.Width;
+    // Below and above the cursor on the screen; the rows scrolled off it stay as they are.
     if (mode == 0) {
       Erase(At.Row, At.Column, w);
-      for (int r = At.Row + 1; r < Canvas.Height; ++r) Erase(r, 0, w);
+      const int bottom = std::max(Canvas.Height, ScreenTop + ScreenRows);
+      for (int r = At.Row + 1; r < bottom; ++r) Erase(r, 0, w);
     } else if (mode == 1) {
-      for (int r = 0; r < At.Row; ++r) Erase(r, 0, w);
+      for (int r = ScreenTop; r < At.Row; ++r) Erase(r, 0, w);
       Erase(At.Row, 0, std::min(At.Column + 1, w));
     } else if (mode == 2) {
       // The screen is blank again and the cursor home, as ANSI.SYS leaves it: what was drawn
@@ -130,7 +132,7 @@ struct AnsiReader {
       At = Cursor();
       ScreenTop = 0;
       if ((Attribute & 0xF0) != 0) {  // a coloured clear colours the whole screen
-        for (int r = 0; r < kScreenRows; ++r) Erase(r, 0, w);
+        for (int r = 0; r < ScreenRows; ++r) Erase(r, 0, w);
       }
     }
   }
@@ -340,7 +342,7 @@ struct AnsiReader {
         At.Column = std::max(0, At.Column - 1);
         break;
       case 0x09:
-        At.Column = std::min(w() - 1, (At.Column / 8 + 1) * 8);
+        At.Column = std::min(Canvas.Width - 1, (At.Column / 8 + 1) * 8);
         break;
       case 0x0A:  // art is written with LF alone as often as with CR LF: a new line either way
         LineDown(1);
@@ -354,8 +356,6 @@ struct AnsiReader {
         break;
     }
   }
-
-  int w() const { return Canvas.Width; }
 };
 
 int CanvasWidth(const SauceRecord& sauce, std::vector<std::string>& notes) {
