@@ -52,7 +52,8 @@ struct AnsiReader {
   bool RowsCut = false;
   int Clears = 0;  // clears of the screen that blanked something drawn
   int ScreenTop = 0, ScreenRows = kScreenRows;
-  int TrueColours = 0;  // 24-bit colour sequences, shown in the SGR colours written beside them
+  int ControlStrings = 0;  // DCS, OSC, ...: sixel pictures, terminal fonts, titles
+  int TrueColours = 0;     // 24-bit colour sequences, shown in the SGR colours written beside them
   std::set<std::string> Ignored;
 
   // The row exists (grown with blanks) and is inside the limit.
@@ -411,6 +412,8 @@ bool ReadAnsiArt(const uint8_t* data, size_t size, const SauceRecord& sauce, Art
         if (event.Byte == '8') reader.At = reader.Saved;
         break;
       case AnsiEventKind::ControlString:
+        ++reader.ControlStrings;
+        break;
       case AnsiEventKind::None:
         break;
     }
@@ -421,11 +424,16 @@ bool ReadAnsiArt(const uint8_t* data, size_t size, const SauceRecord& sauce, Art
                            " bytes)");
   }
   if (reader.Clears > 0) {
-    canvas.Notes.push_back("the screen is cleared " + std::to_string(reader.Clears) +
-                           " times; the picture is what the last clear left");
+    canvas.Notes.push_back("the screen is cleared (" + std::to_string(reader.Clears) +
+                           " times): the picture is what the last clear left");
+    the picture is what the last clear left ");
   }
   if (reader.RowsCut) {
     canvas.Notes.push_back("cut at " + std::to_string(reader.MaxRows) + " rows");
+  }
+  if (reader.ControlStrings > 0) {
+    canvas.Notes.push_back(std::to_string(reader.ControlStrings) +
+                           " control strings (sixel pictures, terminal fonts, titles) left out");
   }
   if (reader.TrueColours > 0) {
     canvas.Notes.push_back("24-bit colours shown in the 16 colours the file gives beside them");
