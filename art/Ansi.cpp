@@ -426,7 +426,6 @@ bool ReadAnsiArt(const uint8_t* data, size_t size, const SauceRecord& sauce, Art
   if (reader.Clears > 0) {
     canvas.Notes.push_back("the screen is cleared (" + std::to_string(reader.Clears) +
                            " times): the picture is what the last clear left");
-    the picture is what the last clear left ");
   }
   if (reader.RowsCut) {
     canvas.Notes.push_back("cut at " + std::to_string(reader.MaxRows) + " rows");
