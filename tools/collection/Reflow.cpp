@@ -1,0 +1,319 @@
+// The reflow's search and the line drawer that checks it.
+#include "tools/collection/Reflow.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "tools/collection/CellLook.h"
+#include "tools/collection/SgrCodes.h"
+
+namespace {
+
+constexpr int kLast = kViewerColumns - 1;  // column 80, never written
+constexpr int kInfinite = INT_MAX / 4;
+
+bool Writable(uint8_t glyph) {
+  switch (glyph) {
+    case 7:   // the bell
+    case 8:   // back space
+    case 10:  // line feed
+    case 12:  // clears the window
+    case 13:  // ends the line
+    case 26:  // ends the file
+    case 27:  // begins a sequence
+      return false;
+    default:
+      return true;
+  }
+}
+
+int CursorForwardBytes(int n) {
+  return n == 1 ? 3 : 3 + static_cast<int>(std::to_string(n).size());
+}
+
+std::string CursorForward(int n) {
+  return n == 1 ? "\x1b[C" : "\x1b[" + std::to_string(n) + "C";
+}
+
+struct Option {
+  uint8_t Glyph;
+  int State;  // index into the row's attributes
+};
+
+enum class Step : uint8_t { None, Glyph, Forward, Blank };
+
+struct Back {
+  int Cost = kInfinite;
+  int FromColumn = -1, FromState = -1, FromLost = 0;
+  Step How = Step::None;
+  uint8_t Glyph = 0;
+};
+
+// One row's search.
+struct RowSearch {
+  bool Ice = false;
+  ArtCell Source[kViewerColumns];
+  CellLook Want[kViewerColumns];
+  std::vector<uint8_t> States;  // the attributes the search may pass through; the last entry
+                                // stands for the unknown attribute of a first line
+  std::vector<std::vector<Option>> Options;  // per column
+  int Unknown = 0;
+
+  int Sgr(int from, int to) const {
+    if (from == to) return 0;
+    return static_cast<int>(
+        ShortestSgrChange(from == Unknown ? kUnknownAttribute : States[from], States[to]).size());
+  }
+  const std::string& SgrText(int from, int to) const {
+    static const std::string none;
+    if (from == to) return none;
+    return ShortestSgrChange(from == Unknown ? kUnknownAttribute : States[from], States[to]);
+  }
+  int ToLineEnd(int from) const {
+    if (from != Unknown && States[from] == kLineEndAttribute) return 0;
+    return static_cast<int>(
+        ShortestSgrChange(from == Unknown ? kUnknownAttribute : States[from], kLineEndAttribute)
+            .size());
+  }
+};
+
+int AddState(RowSearch& s, uint8_t attribute) {
+  for (size_t i = 0; i < s.States.size(); ++i) {
+    if (s.States[i] == attribute) return static_cast<int>(i);
+  }
+  s.States.push_back(attribute);
+  return static_cast<int>(s.States.size()) - 1;
+}
+
+void Prepare(RowSearch& s, const ArtCanvas& canvas, int y, int firstColumn) {
+  s.Ice = canvas.IceColours;
+  for (int x = 0; x < kViewerColumns; ++x) {
+    int cx = firstColumn + x;
+    s.Source[x] = (cx < canvas.Width && y < canvas.Height) ? canvas.At(cx, y) : ArtCell{};
+    CellLook look = LookOf(s.Source[x].Glyph, s.Source[x].Attribute, s.Ice);
+    if (!look.Solid && (x == kLast || !Writable(s.Source[x].Glyph))) {
+      look = {true, 0, BackgroundOf(s.Source[x].Attribute, s.Ice), 0, false};
+    }
+    s.Want[x] = look;
+  }
+  s.States.clear();
+  AddState(s, kLineEndAttribute);
+  for (int x = 0; x < kLast; ++x) {
+    if (!s.Want[x].Solid) AddState(s, s.Source[x].Attribute);
+  }
+  // An attribute for each solid colour: a blank on it as background, or a full block in it.
+  for (int x = 0; x < kViewerColumns; ++x) {
+    if (!s.Want[x].Solid) continue;
+    uint8_t c = s.Want[x].Colour;
+    if (s.Ice || c < 8) {
+      AddState(s, static_cast<uint8_t>(((c & 15) << 4) | 0x07));
+    } else {
+      AddState(s, c);
+    }
+    AddState(s, s.Source[x].Attribute);
+  }
+  s.Unknown = static_cast<int>(s.States.size());
+  s.Options.assign(kViewerColumns, {});
+  for (int x = 0; x < kLast; ++x) {
+    for (int i = 0; i < s.Unknown; ++i) {
+      for (uint8_t g : {s.Source[x].Glyph, uint8_t(32), uint8_t(219)}) {
+        if (Writable(g) && LookOf(g, s.States[i], s.Ice) == s.Want[x]) {
+          s.Options[x].push_back({g, i});
+          break;
+        }
+      }
+    }
+  }
+}
+
+int Index(int x, int state, int lost, int states, int maxLost) {
+  return (x * states + state) * (maxLost + 1) + lost;
+}
+
+struct Ending {
+  int Cost = kInfinite;
+  int Column = 0, State = 0, PathLost = 0;  // the path's end, from which the line ends
+  int EraseState = -1;  // an erase to the end of the line in this attribute, or none
+};
+
+// The cheapest line losing at most maxLost cells; the cost of its bytes, or kInfinite.
+Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& back) {
+  const int states = s.Unknown + 1;
+  back.assign(static_cast<size_t>(kViewerColumns + 1) * states * (maxLost + 1), Back{});
+  const int start = firstLine ? s.Unknown : 0;
+  back[Index(0, start, 0, states, maxLost)].Cost = 0;
+  // Cells from each column to the row's end that a clear in each colour would not show.
+  int unlike[16][kViewerColumns + 1];
+  for (int colour = 0; colour < 16; ++colour) {
+    const CellLook cleared = {true, 0, static_cast<uint8_t>(colour), 0, false};
+    unlike[colour][kViewerColumns] = 0;
+    for (int x = kViewerColumns - 1; x >= 0; --x) {
+      unlike[colour][x] = unlike[colour][x + 1] + (s.Want[x] == cleared ? 0 : 1);
+    }
+  }
+  Ending best;
+  auto relax = [&](int x, int state, int lost, int cost, int fx, int fs, int fl, Step how,
+                   uint8_t glyph) {
+    if (lost > maxLost) return;
+    Back& b = back[Index(x, state, lost, states, maxLost)];
+    if (cost < b.Cost) b = {cost, fx, fs, fl, how, glyph};
+  };
+  for (int x = 0; x < kViewerColumns; ++x) {
+    for (int st = 0; st < states; ++st) {
+      for (int l = 0; l <= maxLost; ++l) {
+        const int cost = back[Index(x, st, l, states, maxLost)].Cost;
+        if (cost >= kInfinite) continue;
+        // The row ends here: the rest is the cleared window.
+        if (l + unlike[0][x] <= maxLost) {
+          int c = cost + s.ToLineEnd(st);
+          if (c < best.Cost) best = {c, x, st, l, -1};
+        }
+        // An erase to the end of the line in some attribute.
+        for (int a = 0; a < s.Unknown; ++a) {
+          if (l + unlike[BackgroundOf(s.States[a], s.Ice)][x] > maxLost) continue;
+          int c = cost + s.Sgr(st, a) + 3 + s.ToLineEnd(a);
+          if (c < best.Cost) best = {c, x, st, l, a};
+        }
+        if (x == kLast) continue;
+        // A glyph in an attribute that draws the cell as it is.
+        for (const Option& o : s.Options[x]) {
+          relax(x + 1, o.State, l, cost + s.Sgr(st, o.State) + 1, x, st, l, Step::Glyph, o.Glyph);
+        }
+        // Stepping over cells: those that are not blanks on black are lost.
+        int stepLost = l;
+        for (int k = 1; x + k <= kLast; ++k) {
+          stepLost += unlike[0][x + k - 1] - unlike[0][x + k];
+          if (stepLost > maxLost) break;
+          relax(x + k, st, stepLost, cost + CursorForwardBytes(k), x, st, l, Step::Forward, 0);
+        }
+        // A blank in the attribute in force, whatever the cell shows (a lost cell unless alike).
+        if (st != s.Unknown && maxLost > l) {
+          bool alike = LookOf(32, s.States[st], s.Ice) == s.Want[x];
+          if (!alike) relax(x + 1, st, l + 1, cost + 1, x, st, l, Step::Blank, 32);
+        }
+      }
+    }
+  }
+  return best;
+}
+
+std::string Line(const RowSearch& s, const Ending& end, int maxLost,
+                 const std::vector<Back>& back) {
+  const int states = s.Unknown + 1;
+  std::string tail;
+  if (end.EraseState >= 0) {
+    tail = s.SgrText(end.State, end.EraseState) + "\x1b[K" +
+           ShortestSgrChange(s.States[end.EraseState], kLineEndAttribute);
+  } else if (end.State == s.Unknown || s.States[end.State] != kLineEndAttribute) {
+    tail = ShortestSgrChange(end.State == s.Unknown ? kUnknownAttribute : s.States[end.State],
+                             kLineEndAttribute);
+  }
+  std::vector<std::string> pieces;
+  int x = end.Column, st = end.State, l = end.PathLost;
+  while (x > 0) {
+    const Back& b = back[Index(x, st, l, states, maxLost)];
+    switch (b.How) {
+      case Step::Glyph:
+      case Step::Blank:
+        pieces.push_back(s.SgrText(b.FromState, st) + static_cast<char>(b.Glyph));
+        break;
+      case Step::Forward:
+        pieces.push_back(CursorForward(x - b.FromColumn));
+        break;
+      case Step::None:
+        return tail;  // unreachable: every entry but the start has a step
+    }
+    x = b.FromColumn;
+    st = b.FromState;
+    l = b.FromLost;
+  }
+  std::string line;
+  for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) line += *it;
+  return line + tail;
+}
+
+}  // namespace
+
+ReflowedRow ReflowRow(const ArtCanvas& canvas, int y, int firstColumn, bool firstLine) {
+  RowSearch s;
+  Prepare(s, canvas, y, firstColumn);
+  std::vector<Back> back;
+  ReflowedRow row;
+  Ending end = Run(s, 0, firstLine, back);
+  int maxLost = 0;
+  if (end.Cost > static_cast<int>(kViewerLineBytes)) {
+    // Too long even at its shortest: the fewest lost cells that bring it within the limit
+    // (more cells allowed to go never make the line longer).
+    int low = 1, high = kViewerColumns;
+    while (low < high) {
+      int mid = (low + high) / 2;
+      if (Run(s, mid, firstLine, back).Cost <= static_cast<int>(kViewerLineBytes)) {
+        high = mid;
+      } else {
+        low = mid + 1;
+      }
+    }
+    maxLost = low;
+    end = Run(s, maxLost, firstLine, back);
+  }
+  row.Bytes = Line(s, end, maxLost, back);
+  DrawnRow drawn = DrawLine(row.Bytes, firstLine ? 0x0F : kLineEndAttribute);
+  for (int x = 0; x < kViewerColumns; ++x) {
+    const ArtCell& c = drawn.Cells[x];
+    if (LookOf(c.Glyph, c.Attribute, s.Ice) ==
+        LookOf(s.Source[x].Glyph, s.Source[x].Attribute, s.Ice)) {
+      continue;
+    }
+    LossKind kind = LossKind::TooLong;
+    if (LookOf(c.Glyph, c.Attribute, s.Ice) == s.Want[x]) {
+      kind = x == kLast ? LossKind::Column80 : LossKind::Unwritable;
+    }
+    row.Lost.push_back({x, kind});
+  }
+  return row;
+}
+
+DrawnRow DrawLine(const std::string& line, uint8_t startAttribute) {
+  DrawnRow row;
+  for (ArtCell& c : row.Cells) c = {32, 0x07};
+  uint8_t attribute = startAttribute;
+  int x = 0;
+  for (size_t i = 0; i < line.size();) {
+    uint8_t c = static_cast<uint8_t>(line[i]);
+    if (c == 27 && i + 1 < line.size() && line[i + 1] == '[') {
+      size_t j = i + 2;
+      while (j < line.size() && ((line[j] >= '0' && line[j] <= '9') || line[j] == ';')) ++j;
+      if (j >= line.size()) break;
+      std::string params = line.substr(i + 2, j - i - 2);
+      char command = line[j];
+      i = j + 1;
+      if (command == 'm') {
+        if (params.empty()) {
+          attribute = 0x07;  // the screen's normal attribute: light grey where the viewer runs
+          continue;
+        }
+        size_t p = 0;
+        while (p <= params.size()) {
+          size_t q = params.find(';', p);
+          if (q == std::string::npos) q = params.size();
+          std::string field = params.substr(p, q - p);
+          attribute = ApplySgrParameter(attribute, field.empty() ? 0 : std::stoi(field));
+          p = q + 1;
+          if (q == params.size()) break;
+          if (p == params.size()) break;  // a trailing separator adds no field
+        }
+      } else if (command == 'C') {
+        int n = params.empty() ? 1 : std::max(1, std::stoi(params));
+        x = std::min(kLast, x + n);
+      } else if (command == 'K') {
+        for (int k = x; k < kViewerColumns; ++k) row.Cells[k] = {32, attribute};
+      }
+      continue;
+    }
+    if (x <= kLast) row.Cells[x] = {c, attribute};
+    x = std::min(kViewerColumns, x + 1);
+    ++i;
+  }
+  row.EndAttribute = attribute;
+  return row;
+}
