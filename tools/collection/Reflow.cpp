@@ -58,29 +58,23 @@ struct RowSearch {
                                 // stands for the unknown attribute of a first line
   std::vector<std::vector<Option>> Options;  // per column
   int Unknown = 0;
+  std::vector<int> SgrBytes;        // (Unknown + 1) x Unknown: the change from one state to another
+  std::vector<int> EndBytes;        // Unknown + 1: the change to the line end's attribute
+  std::vector<uint8_t> Background;  // of each state
+  int16_t StateOf[256];             // index of an attribute in States, or -1
 
-  int Sgr(int from, int to) const {
-    if (from == to) return 0;
-    return static_cast<int>(
-        ShortestSgrChange(from == Unknown ? kUnknownAttribute : States[from], States[to]).size());
-  }
+  int Sgr(int from, int to) const { return SgrBytes[static_cast<size_t>(from) * Unknown + to]; }
   const std::string& SgrText(int from, int to) const {
     static const std::string none;
     if (from == to) return none;
     return ShortestSgrChange(from == Unknown ? kUnknownAttribute : States[from], States[to]);
   }
-  int ToLineEnd(int from) const {
-    if (from != Unknown && States[from] == kLineEndAttribute) return 0;
-    return static_cast<int>(
-        ShortestSgrChange(from == Unknown ? kUnknownAttribute : States[from], kLineEndAttribute)
-            .size());
-  }
+  int ToLineEnd(int from) const { return EndBytes[from]; }
 };
 
 int AddState(RowSearch& s, uint8_t attribute) {
-  for (size_t i = 0; i < s.States.size(); ++i) {
-    if (s.States[i] == attribute) return static_cast<int>(i);
-  }
+  if (s.StateOf[attribute] >= 0) return s.StateOf[attribute];
+  s.StateOf[attribute] = static_cast<int16_t>(s.States.size());
   s.States.push_back(attribute);
   return static_cast<int>(s.States.size()) - 1;
 }
@@ -97,6 +91,7 @@ void Prepare(RowSearch& s, const ArtCanvas& canvas, int y, int firstColumn) {
     s.Want[x] = look;
   }
   s.States.clear();
+  for (int16_t& i : s.StateOf) i = -1;
   AddState(s, kLineEndAttribute);
   for (int x = 0; x < kLast; ++x) {
     if (!s.Want[x].Solid) AddState(s, s.Source[x].Attribute);
@@ -113,14 +108,34 @@ void Prepare(RowSearch& s, const ArtCanvas& canvas, int y, int firstColumn) {
     AddState(s, s.Source[x].Attribute);
   }
   s.Unknown = static_cast<int>(s.States.size());
-  s.Options.assign(kViewerColumns, {});
+  s.Background.clear();
+  for (uint8_t a : s.States) s.Background.push_back(BackgroundOf(a, s.Ice));
+  s.SgrBytes.assign(static_cast<size_t>(s.Unknown + 1) * s.Unknown, 0);
+  s.EndBytes.assign(static_cast<size_t>(s.Unknown + 1), 0);
+  for (int from = 0; from <= s.Unknown; ++from) {
+    const int f = from == s.Unknown ? kUnknownAttribute : s.States[from];
+    for (int to = 0; to < s.Unknown; ++to) {
+      s.SgrBytes[static_cast<size_t>(from) * s.Unknown + to] =
+          from == to ? 0 : static_cast<int>(ShortestSgrChange(f, s.States[to]).size());
+    }
+    s.EndBytes[from] = static_cast<int>(ShortestSgrChange(f, kLineEndAttribute).size());
+  }
+  s.Options.resize(kViewerColumns);
   for (int x = 0; x < kLast; ++x) {
+    std::vector<Option>& options = s.Options[x];
+    options.clear();
+    const CellLook& want = s.Want[x];
+    if (!want.Solid) {
+      // Every attribute bit shows in a glyph that is neither blank nor a full block.
+      options.push_back({s.Source[x].Glyph, s.StateOf[s.Source[x].Attribute]});
+      continue;
+    }
     for (int i = 0; i < s.Unknown; ++i) {
-      for (uint8_t g : {s.Source[x].Glyph, uint8_t(32), uint8_t(219)}) {
-        if (Writable(g) && LookOf(g, s.States[i], s.Ice) == s.Want[x]) {
-          s.Options[x].push_back({g, i});
-          break;
-        }
+      const uint8_t a = s.States[i];
+      if (s.Background[i] == want.Colour) {
+        options.push_back({32, i});
+      } else if ((a & 15) == want.Colour && (s.Ice || !(a & 0x80))) {
+        options.push_back({219, i});
       }
     }
   }
@@ -159,6 +174,28 @@ Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& b
     if (cost < b.Cost) b = {cost, fx, fs, fl, how, glyph};
   };
   for (int x = 0; x < kViewerColumns; ++x) {
+    // A glyph in an attribute that draws the cell as it is. A colour change costs at least 4
+    // bytes, so where staying in an option's attribute is within 4 of the cheapest state no
+    // change into it can be cheaper.
+    for (int l = 0; l <= maxLost && x < kLast; ++l) {
+      int cheapest = kInfinite;
+      for (int st = 0; st < states; ++st) {
+        cheapest = std::min(cheapest, back[Index(x, st, l, states, maxLost)].Cost);
+      }
+      if (cheapest >= kInfinite) continue;
+      for (const Option& o : s.Options[x]) {
+        const int stay = back[Index(x, o.State, l, states, maxLost)].Cost;
+        if (stay < kInfinite) {
+          relax(x + 1, o.State, l, stay + 1, x, o.State, l, Step::Glyph, o.Glyph);
+          if (stay <= cheapest + 4) continue;
+        }
+        for (int st = 0; st < states; ++st) {
+          const int cost = back[Index(x, st, l, states, maxLost)].Cost;
+          if (cost >= kInfinite || st == o.State) continue;
+          relax(x + 1, o.State, l, cost + s.Sgr(st, o.State) + 1, x, st, l, Step::Glyph, o.Glyph);
+        }
+      }
+    }
     for (int st = 0; st < states; ++st) {
       for (int l = 0; l <= maxLost; ++l) {
         const int cost = back[Index(x, st, l, states, maxLost)].Cost;
@@ -170,15 +207,13 @@ Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& b
         }
         // An erase to the end of the line in some attribute.
         for (int a = 0; a < s.Unknown; ++a) {
-          if (l + unlike[BackgroundOf(s.States[a], s.Ice)][x] > maxLost) continue;
+          // Without losses only a clear in the colour of this cell can do.
+          if (maxLost == 0 && (!s.Want[x].Solid || s.Background[a] != s.Want[x].Colour)) continue;
+          if (l + unlike[s.Background[a]][x] > maxLost) continue;
           int c = cost + s.Sgr(st, a) + 3 + s.ToLineEnd(a);
           if (c < best.Cost) best = {c, x, st, l, a};
         }
         if (x == kLast) continue;
-        // A glyph in an attribute that draws the cell as it is.
-        for (const Option& o : s.Options[x]) {
-          relax(x + 1, o.State, l, cost + s.Sgr(st, o.State) + 1, x, st, l, Step::Glyph, o.Glyph);
-        }
         // Stepping over cells: those that are not blanks on black are lost.
         int stepLost = l;
         for (int k = 1; x + k <= kLast; ++k) {
@@ -235,16 +270,23 @@ std::string Line(const RowSearch& s, const Ending& end, int maxLost,
 }  // namespace
 
 ReflowedRow ReflowRow(const ArtCanvas& canvas, int y, int firstColumn, bool firstLine) {
-  RowSearch s;
+  // The search's tables are kept from row to row, to spare their allocation.
+  thread_local RowSearch s;
+  thread_local std::vector<Back> back;
   Prepare(s, canvas, y, firstColumn);
-  std::vector<Back> back;
   ReflowedRow row;
   Ending end = Run(s, 0, firstLine, back);
   int maxLost = 0;
   if (end.Cost > static_cast<int>(kViewerLineBytes)) {
     // Too long even at its shortest: the fewest lost cells that bring it within the limit
-    // (more cells allowed to go never make the line longer).
-    int low = 1, high = kViewerColumns;
+    // (more cells allowed to go never make the line longer). Usually one or two: the
+    // allowance doubles until it is enough, then a bisection finds the least.
+    int low = 1, high = 1;
+    while (high < kViewerColumns &&
+           Run(s, high, firstLine, back).Cost > static_cast<int>(kViewerLineBytes)) {
+      low = high + 1;
+      high = std::min(kViewerColumns, high * 2);
+    }
     while (low < high) {
       int mid = (low + high) / 2;
       if (Run(s, mid, firstLine, back).Cost <= static_cast<int>(kViewerLineBytes)) {
