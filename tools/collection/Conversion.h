@@ -23,6 +23,14 @@ struct ArtEntry {
   std::function<bool(std::string& bytes, std::string& error)> Read;
 };
 
+// The data files every collection holds beside its art (pictures, music, sound drivers).
+inline const std::vector<std::string>& CollectionDataFiles() {
+  static const std::vector<std::string> names = {"Vok.vkp",      "Vok2.vkp",     "Vok.VKM",
+                                                 "Vokgus.drv",   "vokpas16.drv", "VokSb16.drv",
+                                                 "VokSBPRO.Drv", "voksb10.drv"};
+  return names;
+}
+
 // The viewer's memory, as its catalogue and line store take it.
 constexpr uint32_t kViewerHeap = 96000;
 constexpr int kViewerLines = 5000;

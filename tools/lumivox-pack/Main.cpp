@@ -25,9 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kDataFiles[] = {"Vok.vkp",      "Vok2.vkp",    "Vok.VKM",      "Vokgus.drv",
-                                  "vokpas16.drv", "VokSb16.drv", "VokSBPRO.Drv", "voksb10.drv"};
-
 void Usage() {
   std::fprintf(stderr,
                "usage: lumivox-pack [--demo DIR] SOURCE DEST\n"
@@ -270,7 +267,7 @@ int main(int argc, char** argv) {
       return read(bytes, err);
     };
   }
-  std::vector<std::string> reserved(std::begin(kDataFiles), std::end(kDataFiles));
+  const std::vector<std::string>& reserved = CollectionDataFiles();
   auto write = [&](const std::string& name, const std::string& bytes, std::string& err) {
     if (!WriteNew(staging.Folder / name, bytes, err)) {
       err = "cannot write " + (staging.Folder / name).string() + ": " + err;
@@ -286,7 +283,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lumivox-pack: %s; nothing written\n", EscapedName(error).c_str());
     return 1;
   }
-  for (const char* d : kDataFiles) {
+  for (const std::string& d : reserved) {
     std::string bytes;
     std::string readError;
     std::vector<ArtEntry> one;
@@ -294,7 +291,7 @@ int main(int argc, char** argv) {
     if (!CollectSourceEntries(demo / d, one, none, readError) || one.empty() ||
         !one[0].Read(bytes, readError) || !write(d, bytes, readError)) {
       std::fprintf(stderr, "lumivox-pack: the demo collection %s lacks %s: %s\n",
-                   EscapedName(demo.string()).c_str(), d, EscapedName(readError).c_str());
+                   EscapedName(demo.string()).c_str(), d.c_str(), EscapedName(readError).c_str());
       return 1;
     }
   }
