@@ -151,4 +151,134 @@ TEST(RoundTrip, EveryCorpusFileShowsAsTheEnginesCanvas) {
               tally.Lost, static_cast<long long>(ms));
 }
 
+// A SAUCE record for ANSI art of a width, with the iCE flag when asked.
+std::string Sauce(const std::string& title, int width, bool ice) {
+  std::string r(128, '\0');
+  r.replace(0, 7, "SAUCE00");
+  std::string t = title;
+  t.resize(35, ' ');
+  r.replace(7, 35, t);
+  r[94] = 1;  // character
+  r[95] = 1;  // ANSI
+  r[96] = static_cast<char>(width & 0xFF);
+  r[97] = static_cast<char>(width >> 8);
+  r[105] = ice ? 1 : 0;
+  return "\x1a" + r;
+}
+
+// Rows of colourful cells: every cell a colour change, so that each line is long.
+std::string ColourfulRows(int rows, int width) {
+  std::string art;
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < width; ++x) {
+      int a = (x * 5 + y) % 8, b = (x * 3 + y + 1) % 8;
+      art += "\x1b[" + std::to_string(30 + a) + ";" + std::to_string(40 + b) + "m" +
+             static_cast<char>('a' + (x + y) % 26);
+    }
+    art += "\x1b[0m\r\n";
+  }
+  return art;
+}
+
+struct SplitCase {
+  const char* What;
+  std::string Bytes;
+  size_t Parts;
+  const char* Reason;
+};
+
+TEST(RoundTrip, TallWideAndHeavyPiecesAreSplitAndShowWhole) {
+  std::string tall;
+  for (int i = 1; i <= 5010; ++i) tall += "line " + std::to_string(i) + "\r\n";
+  std::string wide;
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 160; ++x) wide += static_cast<char>('A' + (x / 10 + y) % 26);
+  }
+  const SplitCase cases[] = {
+      {"tall", tall, 2, "taller than 5000 lines"},
+      {"heavy", ColourfulRows(700, 40), 0, "too large for the viewer's memory"},
+      {"wide", "\x1b[1;32m" + wide + Sauce("Wide", 160, false), 2, "wider than 80 columns"},
+  };
+  for (const SplitCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TempDir root;
+    fs::create_directory(root / "art");
+    WriteFileBytes(root / "art/" + std::string(c.What) + ".ans", c.Bytes);
+    Tally tally;
+    std::vector<ViewedFile> viewed;
+    ConversionReport report;
+    RoundTrip(root / "art", root / "collection", tally, &viewed, &report);
+    EXPECT_EQ(tally.Different, 0);
+    ASSERT_EQ(report.Pieces.size(), 1u);
+    const PieceReport& piece = report.Pieces[0];
+    EXPECT_EQ(piece.SplitReason, c.Reason);
+    if (c.Parts) {
+      EXPECT_EQ(piece.Parts.size(), c.Parts);
+    } else {
+      EXPECT_GE(piece.Parts.size(), 2u);
+    }
+    // Titled by part, every row in exactly one part, every part within the viewer's limits.
+    int rows = 0;
+    for (size_t i = 0; i < piece.Parts.size(); ++i) {
+      const PartFile& part = piece.Parts[i];
+      std::string suffix =
+          " (" + std::to_string(i + 1) + "/" + std::to_string(piece.Parts.size()) + ")";
+      EXPECT_EQ(part.Description.substr(part.Description.size() - suffix.size()), suffix);
+      EXPECT_LE(part.Rows, kViewerLines);
+      if (part.FirstColumn == 0) rows += part.Rows;
+      uint32_t heap = HeapCost(kMenuDescription);
+      std::string bytes = ReadFileBytes(root / "collection/" + part.FileName);
+      size_t at = bytes.find("\r\n") + 2;
+      while (at < bytes.size()) {
+        size_t end = bytes.find("\r\n", at);
+        heap += HeapCost(end - at);
+        at = end + 2;
+      }
+      EXPECT_LE(heap, kViewerHeap) << part.FileName;
+    }
+    EXPECT_EQ(rows, piece.Height);
+    if (std::string(c.What) == "heavy") {
+      // Unsplit, its lines would not fit the heap: the viewer would have ended with 203.
+      uint32_t whole = 0;
+      for (const PartFile& part : piece.Parts) {
+        std::string bytes = ReadFileBytes(root / "collection/" + part.FileName);
+        whole += static_cast<uint32_t>(bytes.size());
+      }
+      EXPECT_GT(whole, kViewerHeap);
+    }
+  }
+}
+
+TEST(RoundTrip, IceColouredArtShowsBrightBackgroundsWhileItIsOpen) {
+  TempDir root;
+  fs::create_directory(root / "art");
+  // Bright backgrounds by SAUCE's iCE flag, and by the sequence that switches iCE on.
+  WriteFileBytes(root / "art/flag.ans",
+                 "\x1b[0;5;44;33mbright blue\x1b[0m plain\r\n" + Sauce("Flagged", 80, true));
+  WriteFileBytes(root / "art/plain.ans", "\x1b[5;31mblinking\x1b[0m\r\n");
+  Tally tally;
+  std::vector<ViewedFile> viewed;
+  ConversionReport report;
+  RoundTrip(root / "art", root / "collection", tally, &viewed, &report);
+  EXPECT_EQ(tally.Different, 0);
+  ASSERT_EQ(viewed.size(), 2u);
+  EXPECT_EQ(viewed[0].HeaderLine, "@@DESCRIPT \"Flagged\" lumivox:ice-colours");
+  EXPECT_EQ(viewed[1].HeaderLine, "@@DESCRIPT \"plain\"");
+  for (bool off : viewed[0].BlinkOff) EXPECT_TRUE(off);
+  for (bool off : viewed[1].BlinkOff) EXPECT_FALSE(off) << "no marker: blinking as before";
+  EXPECT_EQ(viewed[0].Cells[0].Attribute, 0x96) << "brown on bright blue";
+  // Back in the menu, attribute bit 7 blinks again.
+  std::vector<Dump> dumps = ReadDumps(root / "collection");
+  ASSERT_FALSE(dumps.empty());
+  EXPECT_NE(dumps.back().Header.find(" blink on"), std::string::npos) << dumps.back().Header;
+  bool menuAfterIce = false;
+  for (size_t i = 1; i < dumps.size(); ++i) {
+    if (dumps[i - 1].Header.find(" blink off") != std::string::npos &&
+        dumps[i].Header.find(" blink on") != std::string::npos) {
+      menuAfterIce = true;
+    }
+  }
+  EXPECT_TRUE(menuAfterIce);
+}
+
 }  // namespace

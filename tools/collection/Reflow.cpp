@@ -152,7 +152,9 @@ struct Ending {
 };
 
 // The cheapest line losing at most maxLost cells; the cost of its bytes, or kInfinite.
-Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& back) {
+// byLost, when given, gets the cheapest line for each number of lost cells.
+Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& back,
+           std::vector<Ending>* byLost = nullptr) {
   const int states = s.Unknown + 1;
   back.assign(static_cast<size_t>(kViewerColumns + 1) * states * (maxLost + 1), Back{});
   const int start = firstLine ? s.Unknown : 0;
@@ -167,6 +169,11 @@ Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& b
     }
   }
   Ending best;
+  if (byLost) byLost->assign(static_cast<size_t>(maxLost) + 1, Ending{});
+  auto end = [&](const Ending& e, int lost) {
+    if (e.Cost < best.Cost) best = e;
+    if (byLost && e.Cost < (*byLost)[lost].Cost) (*byLost)[lost] = e;
+  };
   auto relax = [&](int x, int state, int lost, int cost, int fx, int fs, int fl, Step how,
                    uint8_t glyph) {
     if (lost > maxLost) return;
@@ -203,7 +210,7 @@ Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& b
         // The row ends here: the rest is the cleared window.
         if (l + unlike[0][x] <= maxLost) {
           int c = cost + s.ToLineEnd(st);
-          if (c < best.Cost) best = {c, x, st, l, -1};
+          end({c, x, st, l, -1}, l + unlike[0][x]);
         }
         // An erase to the end of the line in some attribute.
         for (int a = 0; a < s.Unknown; ++a) {
@@ -211,15 +218,25 @@ Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& b
           if (maxLost == 0 && (!s.Want[x].Solid || s.Background[a] != s.Want[x].Colour)) continue;
           if (l + unlike[s.Background[a]][x] > maxLost) continue;
           int c = cost + s.Sgr(st, a) + 3 + s.ToLineEnd(a);
-          if (c < best.Cost) best = {c, x, st, l, a};
+          end({c, x, st, l, a}, l + unlike[s.Background[a]][x]);
         }
         if (x == kLast) continue;
-        // Stepping over cells: those that are not blanks on black are lost.
-        int stepLost = l;
-        for (int k = 1; x + k <= kLast; ++k) {
-          stepLost += unlike[0][x + k - 1] - unlike[0][x + k];
-          if (stepLost > maxLost) break;
-          relax(x + k, st, stepLost, cost + CursorForwardBytes(k), x, st, l, Step::Forward, 0);
+        // Stepping over cells: those that are not blanks on black are lost. Without losses a
+        // step goes to the end of the run of blanks on black at once: a cursor forward costs
+        // at most 5 bytes, so stopping short of the run's end never saves any.
+        if (maxLost == 0) {
+          if (unlike[0][x] == unlike[0][x + 1]) {
+            int k = 1;
+            while (x + k < kLast && unlike[0][x + k] == unlike[0][x + k + 1]) ++k;
+            relax(x + k, st, l, cost + CursorForwardBytes(k), x, st, l, Step::Forward, 0);
+          }
+        } else {
+          int stepLost = l;
+          for (int k = 1; x + k <= kLast; ++k) {
+            stepLost += unlike[0][x + k - 1] - unlike[0][x + k];
+            if (stepLost > maxLost) break;
+            relax(x + k, st, stepLost, cost + CursorForwardBytes(k), x, st, l, Step::Forward, 0);
+          }
         }
         // A blank in the attribute in force, whatever the cell shows (a lost cell unless alike).
         if (st != s.Unknown && maxLost > l) {
@@ -278,25 +295,21 @@ ReflowedRow ReflowRow(const ArtCanvas& canvas, int y, int firstColumn, bool firs
   Ending end = Run(s, 0, firstLine, back);
   int maxLost = 0;
   if (end.Cost > static_cast<int>(kViewerLineBytes)) {
-    // Too long even at its shortest: the fewest lost cells that bring it within the limit
-    // (more cells allowed to go never make the line longer). Usually one or two: the
-    // allowance doubles until it is enough, then a bisection finds the least.
-    int low = 1, high = 1;
-    while (high < kViewerColumns &&
-           Run(s, high, firstLine, back).Cost > static_cast<int>(kViewerLineBytes)) {
-      low = high + 1;
-      high = std::min(kViewerColumns, high * 2);
-    }
-    while (low < high) {
-      int mid = (low + high) / 2;
-      if (Run(s, mid, firstLine, back).Cost <= static_cast<int>(kViewerLineBytes)) {
-        high = mid;
-      } else {
-        low = mid + 1;
+    // Too long even at its shortest: the fewest lost cells that bring it within the limit.
+    // One search gives the cheapest line for every number of losses up to its allowance;
+    // usually a few cells are enough.
+    std::vector<Ending> byLost;
+    for (int allowance : {8, kViewerColumns}) {
+      Run(s, allowance, firstLine, back, &byLost);
+      auto fits = std::find_if(byLost.begin(), byLost.end(), [](const Ending& e) {
+        return e.Cost <= static_cast<int>(kViewerLineBytes);
+      });
+      if (fits != byLost.end()) {
+        end = *fits;
+        maxLost = allowance;
+        break;
       }
     }
-    maxLost = low;
-    end = Run(s, maxLost, firstLine, back);
   }
   row.Bytes = Line(s, end, maxLost, back);
   DrawnRow drawn = DrawLine(row.Bytes, firstLine ? 0x0F : kLineEndAttribute);
