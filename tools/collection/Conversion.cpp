@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "art/ArtReader.h"
+#include "tools/collection/CellLook.h"
 
 namespace {
 
@@ -56,6 +57,21 @@ bool OwnHeader(const std::string& bytes, std::string& description) {
   size_t close = open == std::string::npos ? open : first.find('"', open + 1);
   description = open == std::string::npos ? "" : first.substr(open + 1, close - open - 1);
   return true;
+}
+
+int UsedWidth(const ArtCanvas& canvas) {
+  int used = 0;
+  for (int y = 0; y < canvas.Height; ++y) {
+    for (int x = canvas.Width - 1; x >= used; --x) {
+      const ArtCell& c = canvas.At(x, y);
+      const CellLook look = LookOf(c.Glyph, c.Attribute, canvas.IceColours);
+      if (!(look.Solid && look.Colour == 0)) {
+        used = x + 1;
+        break;
+      }
+    }
+  }
+  return used;
 }
 
 struct Piece {
@@ -217,7 +233,9 @@ bool ConvertArt(const std::vector<ArtEntry>& entries, const std::vector<std::str
       r.Description = MenuDescription(art.Sauce.Title);
       if (r.Description.empty()) r.Description = MenuDescription(stem);
       if (r.Description.empty()) r.Description = MenuDescription(art.Sauce.Author);
-      r.WideParts = (canvas.Width + kViewerColumns - 1) / kViewerColumns;
+      // Columns right of everything drawn (blanks on black) need no part of their own: a
+      // SAUCE width far beyond the art makes no empty parts.
+      r.WideParts = std::max(1, (UsedWidth(canvas) + kViewerColumns - 1) / kViewerColumns);
       bool keep = cached < kCacheBytes;
       if (keep) p.Rows.emplace();
       for (int w = 0; w < r.WideParts; ++w) {
@@ -321,8 +339,9 @@ bool ConvertArt(const std::vector<ArtEntry>& entries, const std::vector<std::str
     } else if (r.WideParts > 1) {
       r.SplitReason = "wider than 80 columns";
     } else if (tall > 1) {
-      r.SplitReason =
-          r.Height > kViewerLines ? "taller than 5000 lines" : "too large for the viewer's memory";
+      r.SplitReason = tall == (r.Height + kViewerLines - 1) / kViewerLines
+                          ? "taller than 5000 lines"
+                          : "too large for the viewer's memory";
     }
   }
 

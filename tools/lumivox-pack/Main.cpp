@@ -61,12 +61,14 @@ bool WriteNew(const fs::path& path, const std::string& bytes, std::string& error
     if (n <= 0) {
       error = std::strerror(n < 0 ? errno : ENOSPC);
       close(fd);
+      unlink(path.c_str());  // made by this call: nothing half-written stays
       return false;
     }
     done += static_cast<size_t>(n);
   }
   if (close(fd) != 0) {
     error = std::strerror(errno);
+    unlink(path.c_str());
     return false;
   }
   return true;
