@@ -20,6 +20,7 @@
 #include "tests/support/RunLumivox.h"
 #include "tools/collection/CellLook.h"
 #include "tools/collection/Conversion.h"
+#include "tools/lumivox-demo/Collection.h"
 
 namespace fs = std::filesystem;
 
@@ -279,6 +280,59 @@ TEST(RoundTrip, IceColouredArtShowsBrightBackgroundsWhileItIsOpen) {
     }
   }
   EXPECT_TRUE(menuAfterIce);
+}
+
+// The demo collection is made the same way: every piece shows whole, no line is longer than
+// the viewer keeps.
+TEST(RoundTrip, TheDemoCollectionShowsEveryPieceWhole) {
+  std::vector<DrawnArt> art;
+  std::string error;
+  ASSERT_TRUE(CollectArt(LUMIVOX_DEMO_ART_DIR, art, error)) << error;
+  TempDir dir;
+  for (const auto& e : fs::directory_iterator(std::string(LUMIVOX_BUILD_DIR) + "/demo")) {
+    if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename().string());
+  }
+  std::vector<ViewedFile> viewed;
+  ASSERT_TRUE(ViewCollection(dir.Path, viewed, error)) << error;
+  std::map<std::string, const ViewedFile*> byName;
+  for (const ViewedFile& v : viewed) byName[v.Name] = &v;
+  Tally tally;
+  for (const DrawnArt& a : art) {
+    SCOPED_TRACE(a.File.FileName);
+    std::string source = ArtSourceBytes(a.File);
+    std::vector<ArtEntry> entries = {{a.File.FileName,
+                                      [&](std::string& bytes, std::string&) {
+                                        bytes = source;
+                                        return true;
+                                      },
+                                      a.File.Description}};
+    ConversionReport report;
+    std::map<std::string, std::string> files;
+    ASSERT_TRUE(ConvertArt(
+        entries, CollectionDataFiles(),
+        [&](const std::string& name, const std::string& bytes, std::string&) {
+          files[name] = bytes;
+          return true;
+        },
+        report, error));
+    ASSERT_EQ(report.Pieces[0].Parts.size(), 1u) << "no demo piece needs parts";
+    const PartFile& part = report.Pieces[0].Parts[0];
+    std::string written = ReadFileBytes(dir / part.FileName);
+    EXPECT_EQ(written, files[part.FileName]);
+    for (size_t at = 0, end; at < written.size(); at = end + 2) {
+      end = written.find("\r\n", at);
+      EXPECT_LE(end - at, kViewerLineBytes);
+    }
+    EXPECT_EQ(report.Pieces[0].TooLongCells, 0);
+    ArtPiece piece;
+    std::string reason;
+    ASSERT_TRUE(ReadArtFile(a.File.FileName, reinterpret_cast<const uint8_t*>(source.data()),
+                            source.size(), piece, reason));
+    ASSERT_TRUE(byName.count(part.FileName));
+    CompareFile(*byName[part.FileName], part, piece.Canvas, tally);
+  }
+  EXPECT_EQ(tally.Different, 0);
+  EXPECT_EQ(tally.Lost, 0) << "the demo's art leaves column 80 alone";
 }
 
 }  // namespace

@@ -230,7 +230,8 @@ bool ConvertArt(const std::vector<ArtEntry>& entries, const std::vector<std::str
       r.Ice = canvas.IceColours;
       r.Notes = canvas.Notes;
       std::string stem = SplitExtension(BaseName(entries[i].Name)).first;
-      r.Description = MenuDescription(art.Sauce.Title);
+      r.Description = MenuDescription(entries[i].Description);
+      if (r.Description.empty()) r.Description = MenuDescription(art.Sauce.Title);
       if (r.Description.empty()) r.Description = MenuDescription(stem);
       if (r.Description.empty()) r.Description = MenuDescription(art.Sauce.Author);
       // Columns right of everything drawn (blanks on black) need no part of their own: a

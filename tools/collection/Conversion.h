@@ -21,6 +21,9 @@ struct ArtEntry {
   std::string Name;  // the path within the source, folders separated by '/'
   // Reads the bytes; false with a reason (the entry is then left out and listed).
   std::function<bool(std::string& bytes, std::string& error)> Read;
+  // The menu's description when the source gives one (else the SAUCE title, the file name
+  // without its extension, the author).
+  std::string Description = {};
 };
 
 // The data files every collection holds beside its art (pictures, music, sound drivers).
