@@ -61,7 +61,8 @@ struct RowSearch {
   std::vector<int> SgrBytes;        // (Unknown + 1) x Unknown: the change from one state to another
   std::vector<int> EndBytes;        // Unknown + 1: the change to the line end's attribute
   std::vector<uint8_t> Background;  // of each state
-  int16_t StateOf[256];             // index of an attribute in States, or -1
+  std::vector<int> ByBackground[16];  // the states of each background colour
+  int16_t StateOf[256];               // index of an attribute in States, or -1
 
   int Sgr(int from, int to) const { return SgrBytes[static_cast<size_t>(from) * Unknown + to]; }
   const std::string& SgrText(int from, int to) const {
@@ -109,7 +110,11 @@ void Prepare(RowSearch& s, const ArtCanvas& canvas, int y, int firstColumn) {
   }
   s.Unknown = static_cast<int>(s.States.size());
   s.Background.clear();
-  for (uint8_t a : s.States) s.Background.push_back(BackgroundOf(a, s.Ice));
+  for (auto& list : s.ByBackground) list.clear();
+  for (uint8_t a : s.States) {
+    s.ByBackground[BackgroundOf(a, s.Ice)].push_back(static_cast<int>(s.Background.size()));
+    s.Background.push_back(BackgroundOf(a, s.Ice));
+  }
   s.SgrBytes.assign(static_cast<size_t>(s.Unknown + 1) * s.Unknown, 0);
   s.EndBytes.assign(static_cast<size_t>(s.Unknown + 1), 0);
   for (int from = 0; from <= s.Unknown; ++from) {
@@ -180,25 +185,29 @@ Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& b
     Back& b = back[Index(x, state, lost, states, maxLost)];
     if (cost < b.Cost) b = {cost, fx, fs, fl, how, glyph};
   };
+  std::vector<std::pair<int, int>> reachable;  // (state, cost) at the column
   for (int x = 0; x < kViewerColumns; ++x) {
     // A glyph in an attribute that draws the cell as it is. A colour change costs at least 4
     // bytes, so where staying in an option's attribute is within 4 of the cheapest state no
     // change into it can be cheaper.
     for (int l = 0; l <= maxLost && x < kLast; ++l) {
       int cheapest = kInfinite;
+      reachable.clear();
       for (int st = 0; st < states; ++st) {
-        cheapest = std::min(cheapest, back[Index(x, st, l, states, maxLost)].Cost);
+        const int cost = back[Index(x, st, l, states, maxLost)].Cost;
+        if (cost >= kInfinite) continue;
+        reachable.push_back({st, cost});
+        cheapest = std::min(cheapest, cost);
       }
-      if (cheapest >= kInfinite) continue;
+      if (reachable.empty()) continue;
       for (const Option& o : s.Options[x]) {
         const int stay = back[Index(x, o.State, l, states, maxLost)].Cost;
         if (stay < kInfinite) {
           relax(x + 1, o.State, l, stay + 1, x, o.State, l, Step::Glyph, o.Glyph);
           if (stay <= cheapest + 4) continue;
         }
-        for (int st = 0; st < states; ++st) {
-          const int cost = back[Index(x, st, l, states, maxLost)].Cost;
-          if (cost >= kInfinite || st == o.State) continue;
+        for (auto [st, cost] : reachable) {
+          if (st == o.State || cost + 4 >= stay) continue;
           relax(x + 1, o.State, l, cost + s.Sgr(st, o.State) + 1, x, st, l, Step::Glyph, o.Glyph);
         }
       }
@@ -212,13 +221,20 @@ Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& b
           int c = cost + s.ToLineEnd(st);
           end({c, x, st, l, -1}, l + unlike[0][x]);
         }
-        // An erase to the end of the line in some attribute.
-        for (int a = 0; a < s.Unknown; ++a) {
-          // Without losses only a clear in the colour of this cell can do.
-          if (maxLost == 0 && (!s.Want[x].Solid || s.Background[a] != s.Want[x].Colour)) continue;
-          if (l + unlike[s.Background[a]][x] > maxLost) continue;
-          int c = cost + s.Sgr(st, a) + 3 + s.ToLineEnd(a);
-          end({c, x, st, l, a}, l + unlike[s.Background[a]][x]);
+        // An erase to the end of the line in some attribute. Without losses only a clear in
+        // the colour of every cell from here on can do, so only when there is one.
+        if (maxLost == 0) {
+          if (s.Want[x].Solid && unlike[s.Want[x].Colour][x] == 0) {
+            for (int a : s.ByBackground[s.Want[x].Colour]) {
+              end({cost + s.Sgr(st, a) + 3 + s.ToLineEnd(a), x, st, l, a}, l);
+            }
+          }
+        } else {
+          for (int a = 0; a < s.Unknown; ++a) {
+            const int lost = l + unlike[s.Background[a]][x];
+            if (lost > maxLost) continue;
+            end({cost + s.Sgr(st, a) + 3 + s.ToLineEnd(a), x, st, l, a}, lost);
+          }
         }
         if (x == kLast) continue;
         // Stepping over cells: those that are not blanks on black are lost. Without losses a
