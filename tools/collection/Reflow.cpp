@@ -43,8 +43,10 @@ struct Option {
 enum class Step : uint8_t { None, Glyph, Forward, Blank };
 
 struct Back {
-  int Cost = kInfinite;
-  int FromColumn = -1, FromState = -1, FromLost = 0;
+  int32_t Cost = kInfinite;
+  int16_t FromState = -1;
+  int8_t FromColumn = -1;
+  uint8_t FromLost = 0;
   Step How = Step::None;
   uint8_t Glyph = 0;
 };
@@ -62,7 +64,9 @@ struct RowSearch {
   std::vector<int> EndBytes;        // Unknown + 1: the change to the line end's attribute
   std::vector<uint8_t> Background;  // of each state
   std::vector<int> ByBackground[16];  // the states of each background colour
-  int16_t StateOf[256];               // index of an attribute in States, or -1
+  // Cells from each column to the row's end that a clear in each colour would not show.
+  int Unlike[16][kViewerColumns + 1];
+  int16_t StateOf[256];  // index of an attribute in States, or -1
 
   int Sgr(int from, int to) const { return SgrBytes[static_cast<size_t>(from) * Unknown + to]; }
   const std::string& SgrText(int from, int to) const {
@@ -106,9 +110,13 @@ void Prepare(RowSearch& s, const ArtCanvas& canvas, int y, int firstColumn) {
     } else {
       AddState(s, c);
     }
-    AddState(s, s.Source[x].Attribute);
   }
   s.Unknown = static_cast<int>(s.States.size());
+  for (int colour = 0; colour < 16; ++colour) s.Unlike[colour][kViewerColumns] = 0;
+  for (int x = kViewerColumns - 1; x >= 0; --x) {
+    for (int colour = 0; colour < 16; ++colour) s.Unlike[colour][x] = s.Unlike[colour][x + 1] + 1;
+    if (s.Want[x].Solid) --s.Unlike[s.Want[x].Colour][x];
+  }
   s.Background.clear();
   for (auto& list : s.ByBackground) list.clear();
   for (uint8_t a : s.States) {
@@ -121,9 +129,9 @@ void Prepare(RowSearch& s, const ArtCanvas& canvas, int y, int firstColumn) {
     const int f = from == s.Unknown ? kUnknownAttribute : s.States[from];
     for (int to = 0; to < s.Unknown; ++to) {
       s.SgrBytes[static_cast<size_t>(from) * s.Unknown + to] =
-          from == to ? 0 : static_cast<int>(ShortestSgrChange(f, s.States[to]).size());
+          from == to ? 0 : ShortestSgrLength(f, s.States[to]);
     }
-    s.EndBytes[from] = static_cast<int>(ShortestSgrChange(f, kLineEndAttribute).size());
+    s.EndBytes[from] = ShortestSgrLength(f, kLineEndAttribute);
   }
   s.Options.resize(kViewerColumns);
   for (int x = 0; x < kLast; ++x) {
@@ -164,15 +172,7 @@ Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& b
   back.assign(static_cast<size_t>(kViewerColumns + 1) * states * (maxLost + 1), Back{});
   const int start = firstLine ? s.Unknown : 0;
   back[Index(0, start, 0, states, maxLost)].Cost = 0;
-  // Cells from each column to the row's end that a clear in each colour would not show.
-  int unlike[16][kViewerColumns + 1];
-  for (int colour = 0; colour < 16; ++colour) {
-    const CellLook cleared = {true, 0, static_cast<uint8_t>(colour), 0, false};
-    unlike[colour][kViewerColumns] = 0;
-    for (int x = kViewerColumns - 1; x >= 0; --x) {
-      unlike[colour][x] = unlike[colour][x + 1] + (s.Want[x] == cleared ? 0 : 1);
-    }
-  }
+  const auto& unlike = s.Unlike;
   Ending best;
   if (byLost) byLost->assign(static_cast<size_t>(maxLost) + 1, Ending{});
   auto end = [&](const Ending& e, int lost) {
@@ -183,7 +183,10 @@ Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& b
                    uint8_t glyph) {
     if (lost > maxLost) return;
     Back& b = back[Index(x, state, lost, states, maxLost)];
-    if (cost < b.Cost) b = {cost, fx, fs, fl, how, glyph};
+    if (cost < b.Cost) {
+      b = {cost, static_cast<int16_t>(fs), static_cast<int8_t>(fx), static_cast<uint8_t>(fl), how,
+           glyph};
+    }
   };
   std::vector<std::pair<int, int>> reachable;  // (state, cost) at the column
   for (int x = 0; x < kViewerColumns; ++x) {
@@ -230,10 +233,12 @@ Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& b
             }
           }
         } else {
-          for (int a = 0; a < s.Unknown; ++a) {
-            const int lost = l + unlike[s.Background[a]][x];
+          for (int colour = 0; colour < 16; ++colour) {
+            const int lost = l + unlike[colour][x];
             if (lost > maxLost) continue;
-            end({cost + s.Sgr(st, a) + 3 + s.ToLineEnd(a), x, st, l, a}, lost);
+            for (int a : s.ByBackground[colour]) {
+              end({cost + s.Sgr(st, a) + 3 + s.ToLineEnd(a), x, st, l, a}, lost);
+            }
           }
         }
         if (x == kLast) continue;
@@ -315,7 +320,7 @@ ReflowedRow ReflowRow(const ArtCanvas& canvas, int y, int firstColumn, bool firs
     // One search gives the cheapest line for every number of losses up to its allowance;
     // usually a few cells are enough.
     std::vector<Ending> byLost;
-    for (int allowance : {8, kViewerColumns}) {
+    for (int allowance : {2, 8, kViewerColumns}) {
       Run(s, allowance, firstLine, back, &byLost);
       auto fits = std::find_if(byLost.begin(), byLost.end(), [](const Ending& e) {
         return e.Cost <= static_cast<int>(kViewerLineBytes);

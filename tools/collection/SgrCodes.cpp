@@ -25,6 +25,7 @@ std::vector<Parameter> Parameters() {
 
 struct Table {
   std::array<std::array<std::string, 256>, kUnknownAttribute + 1> Change;
+  std::array<std::array<uint8_t, 256>, kUnknownAttribute + 1> Length;
   Table();
 };
 
@@ -32,7 +33,8 @@ struct Table {
 void Search(uint8_t from, const std::vector<Parameter>& parameters, std::array<int, 256>& cost,
             std::array<std::string, 256>& list) {
   cost.fill(1 << 30);
-  list.fill("");
+  std::array<int16_t, 256> previous, parameter;
+  previous.fill(-1);
   using Item = std::pair<int, int>;
   std::priority_queue<Item, std::vector<Item>, std::greater<Item>> queue;
   cost[from] = 0;
@@ -46,10 +48,24 @@ void Search(uint8_t from, const std::vector<Parameter>& parameters, std::array<i
       int nc = c + p.Cost;
       if (nc < cost[next]) {
         cost[next] = nc;
-        list[next] = list[a] + (list[a].empty() ? "" : ";") + std::to_string(p.Value);
+        previous[next] = static_cast<int16_t>(a);
+        parameter[next] = static_cast<int16_t>(p.Value);
         queue.push({nc, next});
       }
     }
+  }
+  // Each list from its path, first parameter first.
+  for (int to = 0; to < 256; ++to) {
+    int path[32], n = 0;
+    for (int at = to; at != from && previous[at] >= 0 && n < 32; at = previous[at]) {
+      path[n++] = parameter[at];
+    }
+    std::string text;
+    for (int i = n - 1; i >= 0; --i) {
+      if (i != n - 1) text += ';';
+      text += std::to_string(path[i]);
+    }
+    list[to] = std::move(text);
   }
 }
 
@@ -73,6 +89,10 @@ Table::Table() {
       int plain = cost[to] + 2, reset = to == kResetAttribute ? 4 : resetCost[to] + 3;
       Change[from][to] = plain <= reset ? "\x1b[" + list[to] + "m" : Change[kUnknownAttribute][to];
     }
+  }
+  for (int from = 0; from <= kUnknownAttribute; ++from) {
+    for (int to = 0; to < 256; ++to)
+      Length[from][to] = static_cast<uint8_t>(Change[from][to].size());
   }
 }
 
@@ -104,4 +124,8 @@ uint8_t ApplySgrParameter(uint8_t a, int v) {
 
 const std::string& ShortestSgrChange(int from, uint8_t to) {
   return Changes().Change[from][to];
+}
+
+int ShortestSgrLength(int from, uint8_t to) {
+  return Changes().Length[from][to];
 }

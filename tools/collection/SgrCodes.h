@@ -15,3 +15,5 @@ uint8_t ApplySgrParameter(uint8_t attribute, int parameter);
 // The sequence that turns `from` into `to` (from kUnknownAttribute: whatever stood before, so
 // the sequence starts with a reset); empty when from equals to.
 const std::string& ShortestSgrChange(int from, uint8_t to);
+// Its length in bytes.
+int ShortestSgrLength(int from, uint8_t to);
