@@ -3,6 +3,7 @@
 #include "art/ArtReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 
@@ -117,31 +118,32 @@ const char* ArtFormatName(ArtFormat format) {
 }
 
 bool LooksLikeBinary(const uint8_t* data, size_t size) {
-  static const char* const kMagics[] = {"\x89PNG",
-                                        "GIF8",
-                                        "PK\x03\x04",
-                                        "MZ",
-                                        "\x7f"
-                                        "ELF",
-                                        "Extended Module:",
-                                        "RIFF",
-                                        "\xff\xd8\xff",
-                                        "%PDF"};
+  static const char* const kMagics[] = {
+      "\x89PNG",          "GIF8", "PK\x03\x04",   "MZ",  "\x7f\x45LF",
+      "Extended Module:", "RIFF", "\xff\xd8\xff", "%PDF"};
   for (const char* magic : kMagics) {
     if (StartsWith(data, size, magic)) return true;
   }
-  // Text art uses a few control characters as glyphs, and NUL as a blank; a file that is
-  // mostly control bytes or NULs is something else.
+  // PCX: manufacturer 10, a version of 0 to 5, run-length encoding 1.
+  if (size >= 128 && data[0] == 0x0A && data[1] <= 5 && data[2] == 1) return true;
+  // Text art uses a few control characters as glyphs (under 0.6% of the bytes in the corpus's
+  // art), and NUL as a blank; binary files have far more (3% in a module, 10% in compressed
+  // data and more in pictures and programs).
+  static constexpr auto kControl = [] {
+    std::array<uint8_t, 256> control{};
+    for (int b = 1; b < 0x20; ++b) {
+      control[b] = b != 0x1B && b != '\r' && b != '\n' && b != '\t' && b != 0x0C;
+    }
+    return control;
+  }();
   size_t controls = 0, nuls = 0;
   for (size_t i = 0; i < size; ++i) {
-    const uint8_t b = data[i];
-    if (b == 0) {
-      ++nuls;
-    } else if (b < 0x20 && b != 0x1B && b != '\r' && b != '\n' && b != '\t' && b != 0x0C) {
-      ++controls;
-    }
+    controls += kControl[data[i]];
+    nuls += data[i] == 0;
   }
-  return controls * 8 > size || nuls * 2 > size;
+  // A few bytes say little: short files are text unless a signature says otherwise.
+  if (size < 64) return false;
+  return controls * 40 > size || nuls * 2 > size;
 }
 
 ArtFormat DetectArtFormat(const std::string& fileName, const uint8_t* data, size_t size,
@@ -150,9 +152,11 @@ ArtFormat DetectArtFormat(const std::string& fileName, const uint8_t* data, size
   if (format != ArtFormat::Unknown) return format;
   bool decided = false;
   format = FormatBySauce(sauce, decided);
-  if (decided) return format;
-  format = FormatByExtension(Extension(fileName));
-  if (format != ArtFormat::Unknown) return format;
+  const ArtFormat byName = FormatByExtension(Extension(fileName));
+  // ASCII or ANSI is what many tools write into every record; a name that says a format of
+  // its own (.PCB, .BIN, ...) is the better word then.
+  if (decided && !(format == ArtFormat::Ansi && byName != ArtFormat::Unknown)) return format;
+  if (byName != ArtFormat::Unknown) return byName;
   const size_t end = std::min(sauce.ContentEnd, size);
   return end > 0 && !LooksLikeBinary(data, end) ? ArtFormat::Ansi : ArtFormat::Unknown;
 }
@@ -172,6 +176,14 @@ bool ReadArtFile(const std::string& fileName, const uint8_t* data, size_t size, 
       }
       read = ReadAnsiArt(data, size, piece.Sauce, piece.Canvas, reason);
       break;
+    case ArtFormat::Unknown:
+      if (piece.Sauce.Present && piece.Sauce.DataType != 1 && piece.Sauce.DataType != 0) {
+        reason = "SAUCE says it is no character art (data type " +
+                 std::to_string(piece.Sauce.DataType) + ")";
+      } else {
+        reason = LooksLikeBinary(data, end) ? "binary, not text art" : "unknown format";
+      }
+      return false;
     default:
       reason = "unknown format";
       return false;

@@ -42,7 +42,9 @@ TEST(ArtReader, FormatFromNameSauceAndContent) {
       {"noext", "XBIN\x1a....", {}, ArtFormat::XBin},
       {"x.ans", "\x18TUNDRA24", {}, ArtFormat::TundraDraw},
       {"README", "plain words\r\n", {}, ArtFormat::Ansi},
-      {"x.dat", std::string("\x01\x02\x03\x04\x05\x06", 6), {}, ArtFormat::Unknown},
+      {"x.dat", std::string(100, '\x01'), {}, ArtFormat::Unknown},
+      {"x.dat", std::string(300, '\0'), {}, ArtFormat::Unknown},
+      {"short", std::string("\x01\x02\x03", 3), {}, ArtFormat::Ansi},  // too short to tell
       {"x.gif", "GIF89a....", {}, ArtFormat::Unknown},
       {"x.dat", "text", Typed(1, 1), ArtFormat::Ansi},
       {"x.dat", "text", Typed(1, 4), ArtFormat::PcBoard},
@@ -50,9 +52,12 @@ TEST(ArtReader, FormatFromNameSauceAndContent) {
       {"x.dat", "text", Typed(1, 8), ArtFormat::TundraDraw},
       {"x.dat", "text", Typed(5, 0), ArtFormat::Bin},
       {"x.dat", "text", Typed(6, 0), ArtFormat::XBin},
-      {"x.ans", "text", Typed(2, 0), ArtFormat::Unknown},  // a picture with a record
-      {"x.ans", "text", Typed(4, 0), ArtFormat::Unknown},  // a module with a record
-      {"x.ans", "text", Typed(0, 0), ArtFormat::Ansi},     // no type: the name decides
+      {"x.ans", "text", Typed(2, 0), ArtFormat::Unknown},    // a picture with a record
+      {"x.ans", "text", Typed(4, 0), ArtFormat::Unknown},    // a module with a record
+      {"x.ans", "text", Typed(0, 0), ArtFormat::Ansi},       // no type: the name decides
+      {"x.pcb", "@X07hi", Typed(1, 1), ArtFormat::PcBoard},  // a record's ANSI yields to the
+      {"x.bin", "A\x07", Typed(1, 0), ArtFormat::Bin},       // name of a format of its own
+      {"x.nfo", "text", Typed(1, 4), ArtFormat::PcBoard},    // but a record's own format wins
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Detect(c.Name, c.Bytes, c.Sauce), c.Expected)
