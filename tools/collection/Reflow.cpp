@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kLast = kViewerColumns - 1;  // column 80, never written
 constexpr int kInfinite = INT_MAX / 4;
+constexpr int kLossSearchStates = 32;  // rows of more attributes are cut, not searched
 
 bool Writable(uint8_t glyph) {
   switch (glyph) {
@@ -270,6 +271,27 @@ Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& b
   return best;
 }
 
+// The longest start of the shortest line that, ended there, fits in 255 bytes.
+Ending CutWhereFull(const RowSearch& s, bool firstLine, const std::vector<Back>& back) {
+  const int states = s.Unknown + 1;
+  for (int x = kLast; x >= 0; --x) {
+    Ending best;
+    for (int st = 0; st < states; ++st) {
+      const int cost = back[Index(x, st, 0, states, 0)].Cost;
+      if (cost >= kInfinite) continue;
+      const int total = cost + s.ToLineEnd(st);
+      if (total <= static_cast<int>(kViewerLineBytes) && total < best.Cost) {
+        best = {total, x, st, 0, -1};
+      }
+    }
+    if (best.Cost < kInfinite) return best;
+  }
+  Ending nothing;  // unreachable: the empty line fits
+  nothing.Cost = 0;
+  nothing.State = firstLine ? s.Unknown : 0;
+  return nothing;
+}
+
 std::string Line(const RowSearch& s, const Ending& end, int maxLost,
                  const std::vector<Back>& back) {
   const int states = s.Unknown + 1;
@@ -318,18 +340,29 @@ ReflowedRow ReflowRow(const ArtCanvas& canvas, int y, int firstColumn, bool firs
   if (end.Cost > static_cast<int>(kViewerLineBytes)) {
     // Too long even at its shortest: the fewest lost cells that bring it within the limit.
     // One search gives the cheapest line for every number of losses up to its allowance;
-    // usually a few cells are enough.
-    std::vector<Ending> byLost;
-    for (int allowance : {2, 8, kViewerColumns}) {
-      Run(s, allowance, firstLine, back, &byLost);
-      auto fits = std::find_if(byLost.begin(), byLost.end(), [](const Ending& e) {
-        return e.Cost <= static_cast<int>(kViewerLineBytes);
-      });
-      if (fits != byLost.end()) {
-        end = *fits;
-        maxLost = allowance;
-        break;
+    // real art needs a few cells at most. The search grows with the attributes a row uses, so
+    // rows of many (noise rather than art) and rows that would lose more than 8 cells are cut
+    // instead where the shortest line reaches 255 bytes, the rest of the row left blank.
+    bool fitted = false;
+    if (s.Unknown <= kLossSearchStates) {
+      std::vector<Ending> byLost;
+      for (int allowance : {2, 8}) {
+        Run(s, allowance, firstLine, back, &byLost);
+        auto fits = std::find_if(byLost.begin(), byLost.end(), [](const Ending& e) {
+          return e.Cost <= static_cast<int>(kViewerLineBytes);
+        });
+        if (fits != byLost.end()) {
+          end = *fits;
+          maxLost = allowance;
+          fitted = true;
+          break;
+        }
       }
+    }
+    if (!fitted) {
+      Run(s, 0, firstLine, back);
+      end = CutWhereFull(s, firstLine, back);
+      maxLost = 0;
     }
   }
   row.Bytes = Line(s, end, maxLost, back);
