@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/pc/AttributeMode.h"
 #include "platform/pc/Font.h"
 #include "platform/pc/Pc.h"
 
@@ -57,8 +58,9 @@ void TextColours(uint32_t colour[16]) {
 }
 
 // Whether some cell's look depends on the blink phase: attribute bit 7 over a glyph with dots
-// whose foreground differs from its background.
+// whose foreground differs from its background, while bit 7 means blinking.
 bool SomethingBlinks() {
+  if (!BlinkEnabled()) return false;
   const int cells = TextColumns() * kRows;
   const uint8_t* page = TextPage();
   const uint8_t* font = VgaFont();
@@ -82,7 +84,8 @@ void RenderText(Frame& frame, int64_t nowMicros) {
   const uint8_t* font = VgaFont();
   const uint8_t* page = TextPage();
   const int64_t frameIndex = FrameIndexAt(nowMicros);
-  const bool blinkShown = BlinkPhaseShown(frameIndex);
+  const bool blinking = BlinkEnabled();
+  const bool blinkShown = !blinking || BlinkPhaseShown(frameIndex);
   uint32_t colour[16];
   TextColours(colour);
   CursorCell cursor = CursorInCurrentMode();
@@ -92,7 +95,7 @@ void RenderText(Frame& frame, int64_t nowMicros) {
     for (int column = 0; column < columns; ++column) {
       const uint8_t ch = page[(row * columns + column) * 2];
       const uint8_t attr = page[(row * columns + column) * 2 + 1];
-      const uint32_t fg = colour[attr & 15], bg = colour[(attr >> 4) & 7];
+      const uint32_t fg = colour[attr & 15], bg = colour[DisplayedBackground(attr, blinking)];
       const uint32_t diff = fg ^ bg;
       const uint8_t* glyph = (attr & 0x80) && !blinkShown ? kBlankGlyph : font + ch * kCellHeight;
       const bool lineGraphics = ch >= 0xC0 && ch <= 0xDF;
@@ -148,6 +151,7 @@ void CaptureDisplayInputs(DisplayInputs& inputs, int64_t nowMicros) {
   const VgaState& v = Pc.Vga;
   b.push_back(v.Mode);
   b.push_back(static_cast<uint8_t>(TextColumns()));
+  b.push_back(BlinkEnabled());
   Append(b, v.PaletteRegisters, sizeof v.PaletteRegisters);
   Append(b, v.Dac, sizeof v.Dac);
   if (InTextMode()) {
