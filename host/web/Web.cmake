@@ -32,7 +32,7 @@ target_include_directories(lumivox_host_web PRIVATE ${EMSCRIPTEN_SYSROOT}/includ
 
 set(web_link_options -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=33554432 -sENVIRONMENT=web,node -sEXIT_RUNTIME=0
-    -sEXPORTED_RUNTIME_METHODS=FS,ENV,ccall -Wl,--wrap=isatty)
+    -sEXPORTED_RUNTIME_METHODS=FS,ENV,ccall,UTF8ToString -Wl,--wrap=isatty)
 foreach(target lumivox-web lumivox-node)
   add_executable(${target} host/WebMain.cpp)
   target_link_libraries(${target} PRIVATE lumivox_app lumivox_host_web)

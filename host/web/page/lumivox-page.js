@@ -32,6 +32,10 @@
     waker: null,
   };
   window.lumivox = page;
+  // The program's end unwinds its stack with an ExitStatus; that is no error of the page.
+  const isExit = (e) => e && e.name === 'ExitStatus';
+  window.addEventListener('error', (e) => { if (isExit(e.error)) e.preventDefault(); });
+  window.addEventListener('unhandledrejection', (e) => { if (isExit(e.reason)) e.preventDefault(); });
 
   function say(text) {
     $('status').textContent = text;
@@ -94,8 +98,10 @@
     });
   };
 
+  // The program blocks for a key with an empty keyboard buffer.
   page.keyWait = function () {
     if (page.timings.firstKeyWait === null) page.timings.firstKeyWait = performance.now();
+    page.waitingForKey = true;
   };
 
   // ---- audio: the program's own mix at its own rate, pulled as Web Audio plays
@@ -167,6 +173,7 @@
       [e.code || '', e.key || '', modifiers(e), e.repeat ? 1 : 0, down ? 1 : 0]);
     if (taken) {
       e.preventDefault();
+      page.waitingForKey = false;
       if (page.waker) page.waker();
     } else if (down && ['Tab', 'Backspace', 'F1', 'F3', 'F5', 'F10', 'Space', 'ArrowUp',
       'ArrowDown', 'PageUp', 'PageDown', 'Home', 'End'].includes(e.code)) {
