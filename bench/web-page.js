@@ -1,5 +1,5 @@
 // Benchmark of the web viewer in Debian's chromium (headless): page load to the first painted
-// frame and to the first screen waiting for a key, then to the menu, and the page's main-thread
+// frame and to the menu (the first wait for a key), and the page's main-thread
 // time while the menu stands idle (chromium's TaskDuration counter), as a share of one core.
 //   node bench/web-page.js PUBLISHED_DIR   (a folder lumivox-web wrote)
 'use strict';
@@ -37,15 +37,7 @@ const server = http.createServer((req, res) => {
   const at = (v) => (v - t.start).toFixed(0) + ' ms';
   console.log('collection fetched:', at(t.loaded));
   console.log('first frame:', at(t.firstFrame));
-  console.log('first screen waiting for a key (opening picture and title shown):', at(t.firstKeyWait));
-  const menuPress = Date.now();
-  await page.keyboard.press('Enter');
-  await page.waitForFunction(() => {
-    const p = window.lumivox.program;
-    return / dac startup /.test(p.UTF8ToString(p._WebScreenText()).split('\n')[0]) &&
-      p.UTF8ToString(p._WebScreenText()).includes('Cabin');
-  }, null, { timeout: 60000, polling: 50 });
-  console.log('menu after Enter:', Date.now() - menuPress, 'ms');
+  console.log('menu (the first key wait, after the opening picture and title):', at(t.firstKeyWait));
   await page.waitForTimeout(1000);
   const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable');

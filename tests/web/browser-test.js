@@ -190,47 +190,49 @@ async function main() {
     await t.page.close();
 
     // 2. The real page: the menu, keys moving it and opening a piece, the music playing.
-    const menuRun = nativeRun(demoDir, 'Enter,Down,Enter', 'menu');
+    const menuRun = nativeRun(demoDir, 'Down,Enter,Down,Esc', 'menu');
     const keyDumps = Object.keys(menuRun.dumps).filter((n) => /-key\.txt$/.test(n)).sort();
-    const [opening, menu, moved, piece] = keyDumps.map((n) => screenRows(menuRun.dumps[n].toString()));
+    const [menu, moved, piece, scrolled, back] = keyDumps.map((n) => screenRows(menuRun.dumps[n].toString()));
     const live = await openPage(context, server, '');
     await live.page.waitForFunction(() => window.lumivox.state === 'running');
     check(await live.page.evaluate(() => !document.getElementById('hint').hidden),
       'page: a hint asks for a key or a click for sound');
     const screen = () => live.page.evaluate(() =>
       window.lumivox.program ? window.lumivox.program.UTF8ToString(window.lumivox.program._WebScreenText()) : '');
-    const waitFor = async (want, what, blocked) => {
+    const keyWaitScreen = async (want, what) => {
       const until = Date.now() + 30000;
       let got = '';
       while (Date.now() < until) {
         got = screenRows(await screen());
-        if (got === want && (!blocked || await live.page.evaluate(() => window.lumivox.waitingForKey))) return true;
+        if (got === want) break;
         await new Promise((r) => setTimeout(r, 50));
       }
-      check(false, what + ':\n' + got.split('\n').slice(0, 25).join('\n'));
-      return false;
+      check(got === want, what + (got === want ? '' : ':\n' + got.split('\n').slice(0, 25).join('\n')));
     };
-    const keyWaitScreen = async (want, what, blocked) => {
-      if (await waitFor(want, what, blocked)) check(true, what);
-    };
-    await keyWaitScreen(opening, 'page: the opening screen waits for a key as in the native run');
-    await live.page.keyboard.press('Enter');
-    await keyWaitScreen(menu, 'page: Enter shows the menu');
-    check(await live.page.evaluate(() => document.getElementById('hint').hidden),
-      'page: the hint goes with the first key');
+    await keyWaitScreen(menu, 'page: the menu as in the native run');
+    // The canvas shows it at the next animation frame, as the native PNG of the same dump.
+    await live.page.waitForTimeout(300);
+    await live.page.evaluate(() => window.lumivox.snapshot('live-menu'));
+    const menuPng = menuRun.dumps[keyDumps[0].replace(/\.txt$/, '.png')];
+    const why = await canvasEqualsPng(live.page, 'live-menu', menuPng);
+    check(why === '', 'page: the canvas shows the menu dot for dot as the native PNG ' + why);
     await live.page.keyboard.press('ArrowDown');
     await keyWaitScreen(moved, 'page: Down moves the menu bar');
+    check(await live.page.evaluate(() => document.getElementById('hint').hidden),
+      'page: the hint goes with the first key');
     await live.page.keyboard.press('Enter');
     await keyWaitScreen(piece, 'page: Enter opens the piece');
+    await live.page.keyboard.press('ArrowDown');
+    await keyWaitScreen(scrolled, 'page: Down scrolls the piece');
     await live.page.waitForTimeout(1000);
     const audio = await live.page.evaluate(() => window.lumivox.audio);
     check(audio.context !== null && audio.loudFrames > 0,
       `page: the music plays through Web Audio at ${audio.rate} Hz (${audio.loudFrames} of ${audio.frames} frames sound)`);
-    check(live.errors.length === 0, 'page: no console errors ' + live.errors.join(' | '));
     await live.page.keyboard.press('Escape');
-    await keyWaitScreen(moved, 'page: Esc goes back to the menu');
+    await keyWaitScreen(back, 'page: Esc goes back to the menu');
     // The menu takes keys once its own fade has ended.
     await live.page.waitForTimeout(1000);
+    check(live.errors.length === 0, 'page: no console errors ' + live.errors.join(' | '));
     await live.page.keyboard.press('Escape');
     await live.page.waitForFunction(() => window.lumivox.state === 'finished', null, { timeout: 30000 });
     const ended = await live.page.evaluate(() => ({
@@ -239,7 +241,7 @@ async function main() {
     }));
     check(ended.button && ended.text.includes('Lumivox'), 'page: the final screen and a button to start again');
     await live.page.click('#again');
-    await keyWaitScreen(opening, 'page: started again');
+    await keyWaitScreen(menu, 'page: started again, up to the menu');
     await live.page.close();
 
     // 3. A file that cannot be fetched and a broken one: the program's own messages.
