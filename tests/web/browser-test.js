@@ -244,7 +244,27 @@ async function main() {
     await keyWaitScreen(menu, 'page: started again, up to the menu');
     await live.page.close();
 
-    // 3. A file that cannot be fetched and a broken one: the program's own messages.
+    // 3. The corpus's art packed as a collection (when the corpus is there): the same run.
+    const corpus = process.env.LUMIVOX_CORPUS_DIR || path.resolve(__dirname, '../../../shared/corpus');
+    const pack = path.join(path.dirname(lumivox), 'lumivox-pack');
+    if (fs.existsSync(path.join(corpus, 'ansi')) && fs.existsSync(pack)) {
+      const packed = path.join(work, 'packed');
+      execFileSync(pack, ['--demo', demoDir, path.join(corpus, 'ansi'), packed], { stdio: 'ignore' });
+      const corpusKeys = 'Enter,PgDn,PgDn,Esc,End,Enter,Down,Esc,Esc';
+      const want = nativeRun(packed, corpusKeys, 'packed');
+      const s = await serve(publish(packed, 'packed'));
+      servers.push(s);
+      const r = await testModeRun(context, s, corpusKeys);
+      const wantNames = Object.keys(want.dumps).sort();
+      const equal = wantNames.filter((n) => Buffer.from(r.result.dumps[n] || '', 'base64').equals(want.dumps[n]));
+      check(equal.length === wantNames.length && Buffer.from(r.result.audio, 'base64').equals(want.audio),
+        `corpus art packed: the ${wantNames.length} dump files and the audio copy equal the native run's`);
+      await r.page.close();
+    } else {
+      console.log('skipped: the corpus art (no ' + path.join(corpus, 'ansi') + ')');
+    }
+
+    // 4. A file that cannot be fetched and a broken one: the program's own messages.
     const cases = [
       ['missing', 'Vok.VKM', (dir) => fs.unlinkSync(path.join(dir, 'Vok.VKM'))],
       ['broken', 'Vok.vkp', (dir) => fs.truncateSync(path.join(dir, 'Vok.vkp'), 300)],
