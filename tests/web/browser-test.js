@@ -264,7 +264,20 @@ async function main() {
       console.log('skipped: the corpus art (no ' + path.join(corpus, 'ansi') + ')');
     }
 
-    // 4. A file that cannot be fetched and a broken one: the program's own messages.
+    // 4. A browser without WebAssembly or without Web Audio: a plain message, nothing started.
+    for (const [what, hide] of [['WebAssembly', 'delete window.WebAssembly'],
+      ['Web Audio', 'delete window.AudioContext; delete window.webkitAudioContext']]) {
+      const p = await context.newPage();
+      await p.addInitScript(hide);
+      await p.goto(`http://127.0.0.1:${server.address().port}/`);
+      await p.waitForFunction(() => window.lumivox && window.lumivox.state === 'failed', null, { timeout: 10000 });
+      const message = await p.evaluate(() => document.getElementById('status').textContent);
+      check(message.includes(what) && (await p.evaluate(() => window.lumivox.program === null)),
+        `no ${what}: the page says so ("${message}")`);
+      await p.close();
+    }
+
+    // 5. A file that cannot be fetched and a broken one: the program's own messages.
     const cases = [
       ['missing', 'Vok.VKM', (dir) => fs.unlinkSync(path.join(dir, 'Vok.VKM'))],
       ['broken', 'Vok.vkp', (dir) => fs.truncateSync(path.join(dir, 'Vok.vkp'), 300)],
