@@ -30,7 +30,11 @@ lumivox_library(lumivox_host_web host/web lumivox_pc lumivox_host_headless)
 target_sources(lumivox_host_web PRIVATE ${CMAKE_SOURCE_DIR}/host/sdl/KeyMapping.cpp)
 target_include_directories(lumivox_host_web PRIVATE ${EMSCRIPTEN_SYSROOT}/include/SDL)
 
-set(web_link_options -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1
+# The program's waits yield to the page through ASYNCIFY: every function that can be on the
+# stack at a wait is instrumented. The libraries never call back into the program, so they are
+# left as they are (a third smaller and faster).
+set(web_link_options -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
+    "-sASYNCIFY_REMOVE=OpenMPT::*,openmpt::*,png_*,deflate*,inflate*,gz*" -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=33554432 -sENVIRONMENT=web,node -sEXIT_RUNTIME=0
     -sEXPORTED_RUNTIME_METHODS=FS,ENV,ccall,UTF8ToString -Wl,--wrap=isatty)
 foreach(target lumivox-web lumivox-node)
