@@ -38,6 +38,8 @@ const server = http.createServer((req, res) => {
   console.log('collection fetched:', at(t.loaded));
   console.log('first frame:', at(t.firstFrame));
   console.log('menu (the first key wait, after the opening picture and title):', at(t.firstKeyWait));
+  // A click starts the sound, as a visitor's would: the idle menu with its music playing.
+  await page.mouse.click(10, 10);
   await page.waitForTimeout(1000);
   const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable');
@@ -52,8 +54,10 @@ const server = http.createServer((req, res) => {
   const b = await metric();
   const seconds = (Date.now() - wall0) / 1000;
   const frames = (await page.evaluate(() => window.lumivox.frames)) - frames0;
-  console.log(`idle in the menu: ${((100 * (b - a)) / seconds).toFixed(2)} % of a core on the ` +
-    `page's main thread, ${frames} frames painted in ${seconds.toFixed(1)} s`);
+  const audio = await page.evaluate(() => window.lumivox.audio.frames);
+  console.log(`idle in the menu with the music playing: ${((100 * (b - a)) / seconds).toFixed(2)} % ` +
+    `of a core on the page's main thread, ${frames} frames painted in ${seconds.toFixed(1)} s, ` +
+    `${audio} audio frames mixed`);
   await context.close();
   server.close();
   fs.rmSync(profile, { recursive: true, force: true });
