@@ -1,0 +1,181 @@
+// Telling an art file's format from its SAUCE record, its name and its content, and reading it
+// through that format's reader.
+#include "art/ArtReader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+std::string Extension(const std::string& fileName) {
+  const size_t slash = fileName.find_last_of("/\\");
+  const size_t dot = fileName.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string ext = fileName.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+bool StartsWith(const uint8_t* data, size_t size, const char* magic) {
+  const size_t n = std::strlen(magic);
+  return size >= n && std::memcmp(data, magic, n) == 0;
+}
+
+// Formats whose files say what they are in their first bytes.
+ArtFormat FormatByMagic(const uint8_t* data, size_t size) {
+  if (StartsWith(data, size, "XBIN\x1a")) return ArtFormat::XBin;
+  if (StartsWith(data, size, "\x18TUNDRA24")) return ArtFormat::TundraDraw;
+  if (StartsWith(data, size,
+                 "\x04"
+                 "1.4") ||
+      StartsWith(data, size,
+                 "\x04"
+                 "1.0")) {
+    return ArtFormat::IceDraw;
+  }
+  return ArtFormat::Unknown;
+}
+
+// What SAUCE's data type and file type say; Unknown when they say nothing the engine reads.
+ArtFormat FormatBySauce(const SauceRecord& sauce, bool& decided) {
+  decided = false;
+  if (!sauce.Present) return ArtFormat::Unknown;
+  decided = true;
+  switch (sauce.DataType) {
+    case 1:  // character
+      switch (sauce.FileType) {
+        case 0:  // ASCII
+        case 1:  // ANSI
+        case 2:  // ANSiMation
+          return ArtFormat::Ansi;
+        case 4:
+          return ArtFormat::PcBoard;
+        case 5:
+          return ArtFormat::Avatar;
+        case 8:
+          return ArtFormat::TundraDraw;
+        default:  // RIP, HTML, source code: not character art the engine reads
+          decided = false;
+          return ArtFormat::Unknown;
+      }
+    case 5:
+      return ArtFormat::Bin;
+    case 6:
+      return ArtFormat::XBin;
+    case 2:  // bitmap, audio, archive, executable: a record on something that is not art
+    case 4:
+    case 7:
+    case 8:
+      return ArtFormat::Unknown;
+    default:  // none, vector: the name and the content decide
+      decided = false;
+      return ArtFormat::Unknown;
+  }
+}
+
+ArtFormat FormatByExtension(const std::string& ext) {
+  static const char* const kText[] = {"ANS", "ASC", "NFO", "DIZ", "TXT", "ICE",
+                                      "DRK", "LIT", "MEM", "VT",  "ANSI"};
+  for (const char* t : kText) {
+    if (ext == t) return ArtFormat::Ansi;
+  }
+  if (ext == "XB") return ArtFormat::XBin;
+  if (ext == "BIN") return ArtFormat::Bin;
+  if (ext == "ADF") return ArtFormat::ArtWorx;
+  if (ext == "IDF") return ArtFormat::IceDraw;
+  if (ext == "TND") return ArtFormat::TundraDraw;
+  if (ext == "PCB") return ArtFormat::PcBoard;
+  if (ext == "AVT") return ArtFormat::Avatar;
+  return ArtFormat::Unknown;
+}
+
+}  // namespace
+
+const char* ArtFormatName(ArtFormat format) {
+  switch (format) {
+    case ArtFormat::Unknown:
+      return "unknown";
+    case ArtFormat::Ansi:
+      return "ANSI";
+    case ArtFormat::XBin:
+      return "XBin";
+    case ArtFormat::Bin:
+      return "BIN";
+    case ArtFormat::ArtWorx:
+      return "ArtWorx";
+    case ArtFormat::IceDraw:
+      return "iCEDraw";
+    case ArtFormat::TundraDraw:
+      return "TundraDraw";
+    case ArtFormat::PcBoard:
+      return "PCBoard";
+    case ArtFormat::Avatar:
+      return "Avatar";
+  }
+  return "unknown";
+}
+
+bool LooksLikeBinary(const uint8_t* data, size_t size) {
+  static const char* const kMagics[] = {"\x89PNG",
+                                        "GIF8",
+                                        "PK\x03\x04",
+                                        "MZ",
+                                        "\x7f"
+                                        "ELF",
+                                        "Extended Module:",
+                                        "RIFF",
+                                        "\xff\xd8\xff",
+                                        "%PDF"};
+  for (const char* magic : kMagics) {
+    if (StartsWith(data, size, magic)) return true;
+  }
+  // Text art uses a few control characters as glyphs, and NUL as a blank; a file that is
+  // mostly control bytes or NULs is something else.
+  size_t controls = 0, nuls = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const uint8_t b = data[i];
+    if (b == 0) {
+      ++nuls;
+    } else if (b < 0x20 && b != 0x1B && b != '\r' && b != '\n' && b != '\t' && b != 0x0C) {
+      ++controls;
+    }
+  }
+  return controls * 8 > size || nuls * 2 > size;
+}
+
+ArtFormat DetectArtFormat(const std::string& fileName, const uint8_t* data, size_t size,
+                          const SauceRecord& sauce) {
+  ArtFormat format = FormatByMagic(data, size);
+  if (format != ArtFormat::Unknown) return format;
+  bool decided = false;
+  format = FormatBySauce(sauce, decided);
+  if (decided) return format;
+  format = FormatByExtension(Extension(fileName));
+  if (format != ArtFormat::Unknown) return format;
+  const size_t end = std::min(sauce.ContentEnd, size);
+  return end > 0 && !LooksLikeBinary(data, end) ? ArtFormat::Ansi : ArtFormat::Unknown;
+}
+
+bool ReadArtFile(const std::string& fileName, const uint8_t* data, size_t size, ArtPiece& piece,
+                 std::string& reason) {
+  piece = ArtPiece();
+  piece.Sauce = ReadSauce(data, size);
+  piece.Format = DetectArtFormat(fileName, data, size, piece.Sauce);
+  const size_t end = std::min(piece.Sauce.ContentEnd, size);
+  bool read = false;
+  switch (piece.Format) {
+    case ArtFormat::Ansi:
+      if (LooksLikeBinary(data, end)) {
+        reason = "binary, not text art";
+        return false;
+      }
+      read = ReadAnsiArt(data, size, piece.Sauce, piece.Canvas, reason);
+      break;
+    default:
+      reason = "unknown format";
+      return false;
+  }
+  if (read && !piece.Sauce.Fault.empty()) piece.Canvas.Notes.push_back(piece.Sauce.Fault);
+  return read;
+}
