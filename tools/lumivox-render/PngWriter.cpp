@@ -1,0 +1,192 @@
+// The PNG chunk writer: each frame's rows filtered (none for colour numbers, the left neighbour's
+// difference for RGB) and deflated into IDAT chunks, or fdAT chunks after the first frame.
+#include "tools/lumivox-render/PngWriter.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// The picture's data leaves in chunks of this size.
+constexpr size_t kChunkData = 256 * 1024;
+// Art compresses well at a low level: long runs of the same colour numbers.
+constexpr int kCompressionLevel = 6;
+
+void Put32(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v >> 24);
+  p[1] = static_cast<uint8_t>(v >> 16);
+  p[2] = static_cast<uint8_t>(v >> 8);
+  p[3] = static_cast<uint8_t>(v);
+}
+
+void Put16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v >> 8);
+  p[1] = static_cast<uint8_t>(v);
+}
+
+}  // namespace
+
+int PngWriter::BitDepthFor(size_t colours) {
+  if (colours <= 2) return 1;
+  if (colours <= 4) return 2;
+  if (colours <= 16) return 4;
+  return 8;
+}
+
+PngWriter::PngWriter(std::FILE* file, int width, int height, std::vector<uint32_t> palette)
+    : File(file), Palette(std::move(palette)) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (std::fwrite(kSignature, 1, 8, File) != 8) Failure = std::strerror(errno);
+  BitDepth = Palette.empty() ? 8 : BitDepthFor(Palette.size());
+  uint8_t header[13];
+  Put32(header, static_cast<uint32_t>(width));
+  Put32(header + 4, static_cast<uint32_t>(height));
+  header[8] = static_cast<uint8_t>(BitDepth);
+  header[9] = Palette.empty() ? 2 : 3;       // RGB or indexed
+  header[10] = header[11] = header[12] = 0;  // deflate, adaptive filters, not interlaced
+  WriteChunk("IHDR", header, sizeof header);
+  if (!Palette.empty()) {
+    std::vector<uint8_t> entries;
+    for (uint32_t rgb : Palette) {
+      entries.push_back(static_cast<uint8_t>(rgb >> 16));
+      entries.push_back(static_cast<uint8_t>(rgb >> 8));
+      entries.push_back(static_cast<uint8_t>(rgb));
+    }
+    WriteChunk("PLTE", entries.data(), entries.size());
+  }
+  Compressed.resize(4 + kChunkData);
+}
+
+PngWriter::~PngWriter() {
+  if (StreamOpen) deflateEnd(&Stream);
+}
+
+void PngWriter::Animate(int frames, int plays) {
+  Animated = true;
+  uint8_t control[8];
+  Put32(control, static_cast<uint32_t>(frames));
+  Put32(control + 4, static_cast<uint32_t>(plays));
+  WriteChunk("acTL", control, sizeof control);
+}
+
+void PngWriter::BeginFrame(int x, int y, int width, int height, uint16_t delayNumerator,
+                           uint16_t delayDenominator) {
+  if (Animated) {
+    uint8_t control[26];
+    Put32(control, Sequence++);
+    Put32(control + 4, static_cast<uint32_t>(width));
+    Put32(control + 8, static_cast<uint32_t>(height));
+    Put32(control + 12, static_cast<uint32_t>(x));
+    Put32(control + 16, static_cast<uint32_t>(y));
+    Put16(control + 20, delayNumerator);
+    Put16(control + 22, delayDenominator);
+    control[24] = 0;  // the frame stays as drawn
+    control[25] = 0;  // its dots replace what was there
+    WriteChunk("fcTL", control, sizeof control);
+  }
+  FrameWidth = width;
+  ++FramesBegun;
+  Stream = z_stream{};
+  if (deflateInit(&Stream, kCompressionLevel) != Z_OK) {
+    Failure = "out of memory";
+    return;
+  }
+  StreamOpen = true;
+  Stream.next_out = Compressed.data() + 4;
+  Stream.avail_out = static_cast<uInt>(Compressed.size() - 4);
+  const size_t bytes = Palette.empty() ? static_cast<size_t>(width) * 3
+                                       : (static_cast<size_t>(width) * BitDepth + 7) / 8;
+  Row.assign(bytes + 1, 0);
+}
+
+void PngWriter::WriteRow(const uint32_t* values) {
+  if (!StreamOpen) return;
+  uint8_t* out = Row.data() + 1;
+  if (Palette.empty()) {
+    // Filter 1: each byte less the same colour's byte of the dot to the left.
+    Row[0] = 1;
+    uint32_t left = 0;
+    for (int x = 0; x < FrameWidth; ++x) {
+      const uint32_t v = values[x];
+      out[0] = static_cast<uint8_t>((v >> 16) - (left >> 16));
+      out[1] = static_cast<uint8_t>((v >> 8) - (left >> 8));
+      out[2] = static_cast<uint8_t>(v - left);
+      out += 3;
+      left = v;
+    }
+  } else if (BitDepth == 8) {
+    Row[0] = 0;
+    for (int x = 0; x < FrameWidth; ++x) out[x] = static_cast<uint8_t>(values[x]);
+  } else {
+    Row[0] = 0;
+    const int perByte = 8 / BitDepth;
+    std::memset(out, 0, Row.size() - 1);
+    for (int x = 0; x < FrameWidth; ++x) {
+      const int shift = 8 - BitDepth * (x % perByte + 1);
+      out[x / perByte] |= static_cast<uint8_t>(values[x] << shift);
+    }
+  }
+  Deflate(Row.data(), Row.size(), Z_NO_FLUSH);
+}
+
+void PngWriter::EndFrame() {
+  if (!StreamOpen) return;
+  Deflate(nullptr, 0, Z_FINISH);
+  FlushData();
+  deflateEnd(&Stream);
+  StreamOpen = false;
+}
+
+bool PngWriter::Finish() {
+  if (StreamOpen) EndFrame();
+  WriteChunk("IEND", nullptr, 0);
+  if (Failure.empty() && std::fflush(File) != 0) Failure = std::strerror(errno);
+  return Failure.empty();
+}
+
+void PngWriter::Deflate(const uint8_t* data, size_t size, int flush) {
+  Stream.next_in = const_cast<Bytef*>(data);
+  Stream.avail_in = static_cast<uInt>(size);
+  for (;;) {
+    const int result = deflate(&Stream, flush);
+    if (Stream.avail_out == 0) {
+      FlushData();
+      continue;
+    }
+    if (flush == Z_FINISH ? result == Z_STREAM_END : Stream.avail_in == 0) break;
+    if (result != Z_OK && result != Z_BUF_ERROR) {
+      Failure = "compression failed";
+      break;
+    }
+  }
+}
+
+// The compressed bytes so far as one chunk: IDAT in the first frame, fdAT after it, with its
+// sequence number in the four bytes kept free before the data.
+void PngWriter::FlushData() {
+  const size_t size = Compressed.size() - 4 - Stream.avail_out;
+  if (size == 0) return;
+  if (FramesBegun <= 1) {
+    WriteChunk("IDAT", Compressed.data() + 4, size);
+  } else {
+    Put32(Compressed.data(), Sequence++);
+    WriteChunk("fdAT", Compressed.data(), size + 4);
+  }
+  Stream.next_out = Compressed.data() + 4;
+  Stream.avail_out = static_cast<uInt>(Compressed.size() - 4);
+}
+
+void PngWriter::WriteChunk(const char* type, const uint8_t* data, size_t size) {
+  if (!Failure.empty()) return;
+  uint8_t head[8];
+  Put32(head, static_cast<uint32_t>(size));
+  std::memcpy(head + 4, type, 4);
+  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+  if (size) crc = crc32(crc, data, static_cast<uInt>(size));
+  uint8_t tail[4];
+  Put32(tail, static_cast<uint32_t>(crc));
+  if (std::fwrite(head, 1, 8, File) != 8 || (size && std::fwrite(data, 1, size, File) != size) ||
+      std::fwrite(tail, 1, 4, File) != 4) {
+    Failure = std::strerror(errno);
+  }
+}
