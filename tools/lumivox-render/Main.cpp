@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -151,6 +152,21 @@ bool MakeFolder(const std::string& folder) {
   return false;
 }
 
+// The files' numbers, largest file first: the longest drawings start first, so that the last
+// to end is a short one.
+std::vector<int> LargestFirst(const std::vector<std::string>& files) {
+  std::vector<std::pair<off_t, int>> sizes;
+  for (size_t i = 0; i < files.size(); ++i) {
+    struct stat st {};
+    sizes.emplace_back(stat(files[i].c_str(), &st) == 0 ? st.st_size : 0, static_cast<int>(i));
+  }
+  std::stable_sort(sizes.begin(), sizes.end(),
+                   [](const auto& x, const auto& y) { return x.first > y.first; });
+  std::vector<int> order;
+  for (const auto& size : sizes) order.push_back(size.second);
+  return order;
+}
+
 std::string Message(const std::string& path, const std::string& what) {
   return std::string(kName) + ": " + Printable(path) + ": " + what;
 }
@@ -176,7 +192,9 @@ int RenderFiles(const Arguments& a) {
   const int count = static_cast<int>(a.Files.size());
   Progress progress(count, count > 1 && isatty(STDERR_FILENO));
   std::vector<char> failed(count, 0);
-  RunParallel(count, Threads(a), [&](int i) {
+  const std::vector<int> order = LargestFirst(a.Files);
+  RunParallel(count, Threads(a), [&](int job) {
+    const int i = order[job];
     const std::string& file = a.Files[i];
     SourcePiece piece;
     std::string error;
@@ -215,8 +233,12 @@ int RenderSheet(const Arguments& a) {
   std::vector<SheetEntry> entries(count);
   std::vector<char> drawn(count, 0);
   Progress progress(count, isatty(STDERR_FILENO));
-  RunParallel(count, Threads(a), [&](int i) {
-    const std::string path = a.Sheet + "/" + names[i];
+  std::vector<std::string> paths;
+  for (const std::string& name : names) paths.push_back(a.Sheet + "/" + name);
+  const std::vector<int> order = LargestFirst(paths);
+  RunParallel(count, Threads(a), [&](int job) {
+    const int i = order[job];
+    const std::string& path = paths[i];
     SourcePiece piece;
     std::string reason;
     if (ReadSourcePiece(path, piece, reason) &&

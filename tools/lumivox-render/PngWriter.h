@@ -50,6 +50,7 @@ class PngWriter {
   uint32_t Sequence = 0;  // the APNG's fcTL and fdAT number
   z_stream Stream{};
   bool StreamOpen = false;
-  std::vector<uint8_t> Row, Compressed;
+  std::vector<uint8_t> Row, Compressed, Previous, UpRow;
+  bool HavePrevious = false;
   std::string Failure;
 };
