@@ -279,7 +279,9 @@ TEST(RenderTool, NinthColumnAndBrightBackgroundsOnAHandMadeCase) {
   const std::string cells = "\x1b[0;1;5;33;44m\xC4\xB1\xC0\r\n\xDB\xCD\xDF\x1b[0m";
   WriteFileBytes(dir / "blink.ans", cells);
   WriteFileBytes(dir / "ice.ans", cells + Sauce("Bright", 2, 0x01));
-  for (const char* name : {"blink.ans", "ice.ans"}) {
+  // A collection's file that the viewer shows with blinking off.
+  WriteFileBytes(dir / "marked.ans", "@@DESCRIPT \"Bright\" lumivox:ice-colours\r\n" + cells);
+  for (const char* name : {"blink.ans", "ice.ans", "marked.ans"}) {
     for (int width : {9, 8}) {
       SCOPED_TRACE(std::string(name) + " " + std::to_string(width));
       RunResult r =
@@ -289,7 +291,7 @@ TEST(RenderTool, NinthColumnAndBrightBackgroundsOnAHandMadeCase) {
       ASSERT_TRUE(ReadPngFile(dir / "out.png", png));
       ASSERT_EQ(png.Width, 80 * width);
       ASSERT_EQ(png.Height, 2 * 16);
-      const bool ice = std::string(name) == "ice.ans";
+      const bool ice = std::string(name) != "blink.ans";
       // Blinking shows its "on" phase over blue; iCE shows a bright blue background.
       const uint32_t fg = kVga[14], bg = ice ? kVga[9] : kVga[1];
       const uint8_t glyphs[2][3] = {{0xC4, 0xB1, 0xC0}, {0xDB, 0xCD, 0xDF}};

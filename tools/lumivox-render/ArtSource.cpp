@@ -66,10 +66,10 @@ std::string WithoutExtension(const std::string& name) {
 
 }  // namespace
 
-bool CollectionHeader(const std::string& bytes, std::string& description, size_t& bodyStart) {
+bool ReadCollectionHeader(const std::string& bytes, CollectionHeaderLine& header) {
   // The viewer reads the first line up to its CR (LF ends it too), at most 255 characters.
   const size_t end = std::min(bytes.find_first_of("\r\n\x1a"), bytes.size());
-  std::string line = bytes.substr(0, std::min<size_t>(end, 255));
+  const std::string line = bytes.substr(0, std::min<size_t>(end, 255));
   std::string upper = line;
   for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
   const size_t at = upper.find("@@DESCRIPT");
@@ -78,11 +78,17 @@ bool CollectionHeader(const std::string& bytes, std::string& description, size_t
   const size_t open = rest.find('"');
   if (open != std::string::npos) rest = rest.substr(open + 1);
   const size_t close = rest.find('"');
-  if (close != std::string::npos) rest = rest.substr(0, close);
-  description = rest;
-  bodyStart = end;
-  if (bodyStart < bytes.size() && bytes[bodyStart] == '\r') ++bodyStart;
-  if (bodyStart < bytes.size() && bytes[bodyStart] == '\n') ++bodyStart;
+  header.Description = rest.substr(0, close);
+  header.IceColours = false;
+  if (close != std::string::npos) {
+    const std::string after = rest.substr(close + 1);
+    const std::string marker = " lumivox:ice-colours";
+    header.IceColours = after.compare(0, marker.size(), marker) == 0 &&
+                        (after.size() == marker.size() || after[marker.size()] == ' ');
+  }
+  header.BodyStart = end;
+  if (header.BodyStart < bytes.size() && bytes[header.BodyStart] == '\r') ++header.BodyStart;
+  if (header.BodyStart < bytes.size() && bytes[header.BodyStart] == '\n') ++header.BodyStart;
   return true;
 }
 
@@ -117,15 +123,17 @@ bool ReadSourcePiece(const std::string& path, SourcePiece& piece, std::string& e
   std::string bytes;
   if (!ReadWholeFile(path, bytes, error)) return false;
   const std::string name = BaseName(path);
-  std::string description;
-  size_t bodyStart = 0;
-  if (CollectionHeader(bytes, description, bodyStart)) bytes.erase(0, bodyStart);
+  CollectionHeaderLine header;
+  const bool collection = ReadCollectionHeader(bytes, header);
+  if (collection) bytes.erase(0, header.BodyStart);
   if (!ReadArtFile(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), piece.Art,
                    error)) {
     return false;
   }
+  // The viewer shows a marked file with blinking off.
+  if (collection && header.IceColours) piece.Art.Canvas.IceColours = true;
   piece.Title = piece.Art.Sauce.Title;
-  if (piece.Title.empty()) piece.Title = description;
+  if (piece.Title.empty()) piece.Title = header.Description;
   if (piece.Title.empty()) piece.Title = NameInCp437(WithoutExtension(name));
   return true;
 }

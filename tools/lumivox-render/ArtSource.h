@@ -19,9 +19,16 @@ constexpr size_t kLargestArtFile = size_t{256} << 20;
 
 // False with a one-line reason when the file cannot be read or holds no art the engine reads.
 bool ReadSourcePiece(const std::string& path, SourcePiece& piece, std::string& error);
-// The text of a collection's description header (the catalogue's rule: a first line holding
-// "@@DESCRIPT" in any case and a double quote, the description between the quotes after it),
-// and where the art after that line begins; false when the first line is no such header.
-bool CollectionHeader(const std::string& bytes, std::string& description, size_t& bodyStart);
+// A collection's description header (the catalogue's rule: a first line holding "@@DESCRIPT"
+// in any case and a double quote, the description between the quotes after it): its text,
+// whether it carries the viewer's iCE marker (the word "lumivox:ice-colours" after the closing
+// quote: bit 7 is a bright background), and where the art after the line begins; false when
+// the first line is no such header.
+struct CollectionHeaderLine {
+  std::string Description;
+  bool IceColours = false;
+  size_t BodyStart = 0;
+};
+bool ReadCollectionHeader(const std::string& bytes, CollectionHeaderLine& header);
 // A file name (UTF-8) in code page 437, '?' for what it lacks.
 std::string NameInCp437(const std::string& utf8);
