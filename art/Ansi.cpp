@@ -12,7 +12,8 @@
 namespace {
 
 constexpr uint8_t kBlank = 0x20;
-constexpr uint8_t kNormal = 0x07;
+constexpr int kScreenRows = 25;
+constexpr int kTallestScreen = 50;  // the VGA's 50-line text mode
 
 // SGR numbers colours red, green, yellow, blue...; the VGA's attribute blue, green, cyan, red...
 constexpr int kVgaColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -46,8 +47,11 @@ struct AnsiReader {
   int MaxRows;  // rows the canvas may grow to
   Cursor At, Saved;
   Graphics Sgr;
+  uint8_t Attribute = 0x07;   // Sgr's, kept at hand for every glyph drawn
   uint8_t Previous = kBlank;  // the last glyph drawn, for REP
   bool RowsCut = false;
+  int Clears = 0;  // clears of the screen that blanked something drawn
+  int ScreenTop = 0, ScreenRows = kScreenRows;
   std::set<std::string> Ignored;
 
   // The row exists (grown with blanks) and is inside the limit.
@@ -64,7 +68,9 @@ struct AnsiReader {
   }
 
   void Draw(uint8_t glyph) {
-    if (MakeRow(At.Row)) Canvas.At(At.Column, At.Row) = {glyph, Sgr.Attribute()};
+    if (At.Row < Canvas.Height || MakeRow(At.Row)) {
+      Canvas.Cells[static_cast<size_t>(At.Row) * Canvas.Width + At.Column] = {glyph, Attribute};
+    }
     Previous = glyph;
     // The cursor wraps as soon as the last column is written, as DOS's console does.
     if (++At.Column >= Canvas.Width) {
@@ -73,14 +79,36 @@ struct AnsiReader {
     }
   }
 
-  void LineDown(int rows) { At.Row = std::min(At.Row + rows, MaxRows); }
+  // Going down past the screen's last row scrolls it: the screen's top follows the lowest row
+  // the cursor has reached, and absolute positions count from there, as on a terminal whose
+  // scrolled-off rows stay in the picture above. Art that never scrolls keeps its top at row 1.
+  void LineDown(int rows) {
+    At.Row = std::min(At.Row + rows, MaxRows);
+    ScreenTop = std::max(ScreenTop, At.Row - (ScreenRows - 1));
+  }
+
+  // An absolute row (from 1) on the screen; a row beyond the 25th makes the screen as tall
+  // (art for the 43- and 50-line modes positions that far).
+  // Rows past the 50th are the 50th, as the console keeps the cursor on its screen.
+  int ScreenRow(int row) {
+    row = std::min(std::max(1, row), kTallestScreen);
+    ScreenRows = std::max(ScreenRows, row);
+    return std::min(ScreenTop + row - 1, MaxRows);
+  }
+
+  // Moving down without a line feed stops at the screen's last row, as on the console: only
+  // line feeds and the wrap scroll.
+  void CursorDown(int rows) {
+    const int bottom = std::max(At.Row, ScreenTop + ScreenRows - 1);
+    At.Row = std::min({At.Row + rows, bottom, MaxRows});
+  }
 
   // Blank cells [from, to) of a row in the current colours; a row not yet drawn stays absent
   // while the blanks are plain.
   void Erase(int row, int from, int to) {
-    if (row >= Canvas.Height && (Sgr.Attribute() & 0xF0) == 0) return;
+    if (row >= Canvas.Height && (Attribute & 0xF0) == 0) return;
     if (from >= to || !MakeRow(row)) return;
-    ArtCell blank{kBlank, Sgr.Attribute()};
+    ArtCell blank{kBlank, Attribute};
     std::fill(&Canvas.At(from, row), &Canvas.At(from, row) + (to - from), blank);
   }
 
@@ -93,9 +121,16 @@ struct AnsiReader {
       for (int r = 0; r < At.Row; ++r) Erase(r, 0, w);
       Erase(At.Row, 0, std::min(At.Column + 1, w));
     } else if (mode == 2) {
-      // The whole picture is blanked and the cursor goes home, as ANSI.SYS does.
-      for (int r = 0; r < Canvas.Height; ++r) Erase(r, 0, w);
+      // The screen is blank again and the cursor home, as ANSI.SYS leaves it: what was drawn
+      // before (on the screen or scrolled off it) is gone, and the picture starts anew.
+      if (Canvas.Height > 0) ++Clears;
+      Canvas.Height = 0;
+      Canvas.Cells.clear();
       At = Cursor();
+      ScreenTop = 0;
+      if ((Attribute & 0xF0) != 0) {  // a coloured clear colours the whole screen
+        for (int r = 0; r < kScreenRows; ++r) Erase(r, 0, w);
+      }
     }
   }
 
@@ -115,10 +150,10 @@ struct AnsiReader {
     const int n = std::min(std::abs(count), w - At.Column);
     if (count > 0) {
       std::copy_backward(row + At.Column, row + w - n, row + w);
-      std::fill(row + At.Column, row + At.Column + n, ArtCell{kBlank, Sgr.Attribute()});
+      std::fill(row + At.Column, row + At.Column + n, ArtCell{kBlank, Attribute});
     } else {
       std::copy(row + At.Column + n, row + w, row + At.Column);
-      std::fill(row + w - n, row + w, ArtCell{kBlank, Sgr.Attribute()});
+      std::fill(row + w - n, row + w, ArtCell{kBlank, Attribute});
     }
   }
 
@@ -129,7 +164,7 @@ struct AnsiReader {
     auto first = Canvas.Cells.begin() + static_cast<ptrdiff_t>(At.Row * w);
     const size_t rows = static_cast<size_t>(Canvas.Height - At.Row);
     const size_t n = std::min(static_cast<size_t>(std::abs(count)), rows);
-    ArtCell blank{kBlank, Sgr.Attribute()};
+    ArtCell blank{kBlank, Attribute};
     if (count > 0) {
       std::copy_backward(first, Canvas.Cells.end() - static_cast<ptrdiff_t>(n * w),
                          Canvas.Cells.end());
@@ -141,6 +176,11 @@ struct AnsiReader {
   }
 
   void SelectGraphics(const AnsiEvent& e) {
+    SetGraphics(e);
+    Attribute = Sgr.Attribute();
+  }
+
+  void SetGraphics(const AnsiEvent& e) {
     if (e.Count == 0) {
       Sgr = Graphics();
       return;
@@ -214,7 +254,7 @@ struct AnsiReader {
         At.Row = std::max(0, At.Row - n);
         break;
       case 'B':
-        LineDown(n);
+        CursorDown(n);
         break;
       case 'C':
         At.Column = std::min(w - 1, At.Column + n);
@@ -223,7 +263,7 @@ struct AnsiReader {
         At.Column = std::max(0, At.Column - n);
         break;
       case 'E':
-        LineDown(n);
+        CursorDown(n);
         At.Column = 0;
         break;
       case 'F':
@@ -235,11 +275,11 @@ struct AnsiReader {
         break;
       case 'H':
       case 'f':
-        At.Row = std::min(std::max(1, e.Parameter(0, 1)), MaxRows) - 1;
+        At.Row = ScreenRow(e.Parameter(0, 1));
         At.Column = std::min(std::max(1, e.Parameter(1, 1)), w) - 1;
         break;
       case 'd':
-        At.Row = std::min(n, MaxRows) - 1;
+        At.Row = ScreenRow(n);
         break;
       case 'J':
         EraseDisplay(e.Parameter(0, 0));
@@ -288,8 +328,6 @@ struct AnsiReader {
       case 0x00:  // NUL: a blank, as the screen shows it
         Draw(kBlank);
         break;
-      case 0x07:  // BEL rings; nothing is drawn
-        break;
       case 0x08:
         At.Column = std::max(0, At.Column - 1);
         break;
@@ -303,7 +341,7 @@ struct AnsiReader {
       case 0x0D:
         At.Column = 0;
         break;
-      default:  // the other control characters are glyphs on the PC's screen
+      default:  // the other control characters are glyphs (art uses BEL's bullet, for one)
         Draw(c);
         break;
     }
@@ -341,7 +379,13 @@ bool ReadAnsiArt(const uint8_t* data, size_t size, const SauceRecord& sauce, Art
   size_t at = 0;
   for (; at < end; ++at) {
     const uint8_t b = data[at];
-    if (b == 0x1A && parser.State == AnsiParserState::Ground) break;  // DOS's end of file
+    if (parser.State == AnsiParserState::Ground) {
+      if (b >= 0x20) {  // the most of any art: glyphs, straight onto the canvas
+        reader.Draw(b);
+        continue;
+      }
+      if (b == 0x1A) break;  // DOS's end of file
+    }
     if (!FeedAnsiParser(parser, b, event)) continue;
     switch (event.Kind) {
       case AnsiEventKind::Print:
@@ -363,9 +407,13 @@ bool ReadAnsiArt(const uint8_t* data, size_t size, const SauceRecord& sauce, Art
     }
   }
   if (AnsiParserInsideSequence(parser)) canvas.Notes.push_back("ends inside an escape sequence");
-  if (at < end) {
+  if (at + 1 < end) {
     canvas.Notes.push_back("text after a Ctrl-Z left out (" + std::to_string(end - at - 1) +
                            " bytes)");
+  }
+  if (reader.Clears > 0) {
+    canvas.Notes.push_back("the screen is cleared " + std::to_string(reader.Clears) +
+                           " times; the picture is what the last clear left");
   }
   if (reader.RowsCut) {
     canvas.Notes.push_back("cut at " + std::to_string(reader.MaxRows) + " rows");

@@ -130,8 +130,11 @@ bool LooksLikeBinary(const uint8_t* data, size_t size) {
   for (const char* magic : kMagics) {
     if (StartsWith(data, size, magic)) return true;
   }
-  // Text art uses a few control characters as glyphs, and NUL as a blank; a file that is
-  // mostly control bytes or NULs is something else.
+  // PCX: manufacturer 10, a version of 0 to 5, run-length encoding 1.
+  if (size >= 128 && data[0] == 0x0A && data[1] <= 5 && data[2] == 1) return true;
+  // Text art uses a few control characters as glyphs (under 0.6% of the bytes in the corpus's
+  // art), and NUL as a blank; binary files have far more (3% in a module, 10% in compressed
+  // data and more in pictures and programs).
   size_t controls = 0, nuls = 0;
   for (size_t i = 0; i < size; ++i) {
     const uint8_t b = data[i];
@@ -141,7 +144,9 @@ bool LooksLikeBinary(const uint8_t* data, size_t size) {
       ++controls;
     }
   }
-  return controls * 8 > size || nuls * 2 > size;
+  // A few bytes say little: short files are text unless a signature says otherwise.
+  if (size < 64) return false;
+  return controls * 40 > size || nuls * 2 > size;
 }
 
 ArtFormat DetectArtFormat(const std::string& fileName, const uint8_t* data, size_t size,
@@ -172,6 +177,14 @@ bool ReadArtFile(const std::string& fileName, const uint8_t* data, size_t size, 
       }
       read = ReadAnsiArt(data, size, piece.Sauce, piece.Canvas, reason);
       break;
+    case ArtFormat::Unknown:
+      if (piece.Sauce.Present && piece.Sauce.DataType != 1 && piece.Sauce.DataType != 0) {
+        reason = "SAUCE says it is no character art (data type " +
+                 std::to_string(piece.Sauce.DataType) + ")";
+      } else {
+        reason = LooksLikeBinary(data, end) ? "binary, not text art" : "unknown format";
+      }
+      return false;
     default:
       reason = "unknown format";
       return false;

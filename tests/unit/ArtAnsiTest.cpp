@@ -65,8 +65,9 @@ const GlyphCase kGlyphCases[] = {
     {"TAB goes to the next multiple of 8", "ab\tc\td", {"ab      c       d"}},
     {"TAB from a stop goes to the next", "12345678\tx", {"12345678        x"}},
     {"BS steps back", "ab\bc", {"ac"}},
-    {"BEL draws nothing", "a\ab", {"ab"}},
-    {"other control characters are glyphs", "\x01\x02\x0c\x1f", {"\x01\x02\x0c\x1f"}},
+    {"other control characters are glyphs, BEL's bullet too",
+     "\x01\x02\a\x0c\x1f",
+     {"\x01\x02\a\x0c\x1f"}},
     {"cursor forward", "a\x1b[3Cb", {"a   b"}},
     {"cursor forward stops at the last column", "a\x1b[200Cb", {Join({"a", Repeat(' ', 78), "b"})}},
     {"cursor back, and 0 means 1", "abc\x1b[2DX\x1b[0DY", {"aYc"}},
@@ -83,7 +84,9 @@ const GlyphCase kGlyphCases[] = {
     {"erase to end of line", "abcdef\x1b[3D\x1b[K", {"abc"}},
     {"erase to start of line", "abcdef\x1b[3D\x1b[1K", {"    ef"}},
     {"erase the whole line", "abc\x1b[2K", {""}},
-    {"erase display homes the cursor", "abc\r\ndef\x1b[2Jx", {"x", ""}},
+    {"clearing the screen starts the picture anew", "abc\r\ndef\x1b[2Jx", {"x"}},
+    {"erase below", "abc\r\ndef\r\nghi\x1b[2;2H\x1b[J", {"abc", "d", ""}},
+    {"erase above", "abc\r\ndef\r\nghi\x1b[2;2H\x1b[1J", {"", "  f", "ghi"}},
     {"erase characters", "abcdef\x1b[4D\x1b[2X", {"ab  ef"}},
     {"delete characters", "abcdef\x1b[4D\x1b[2P", {"abef"}},
     {"insert characters", "abcdef\x1b[4D\x1b[2@", {"ab  cdef"}},
@@ -113,6 +116,38 @@ TEST(ArtAnsi, EachRuleGivesItsGlyphs) {
   for (const GlyphCase& c : kGlyphCases) {
     EXPECT_EQ(Rows(Read(c.Input)), c.Expected) << c.Rule;
   }
+}
+
+// Numbered lines "0" to "count - 1", each ending in CR LF.
+std::string NumberedLines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += std::to_string(i) + "\r\n";
+  return text;
+}
+
+TEST(ArtAnsi, PositionsCountFromTheTopOfTheScreen) {
+  // Art that never scrolled positions from the first row; a position past row 25 is a taller
+  // screen (43- and 50-line modes).
+  ArtCanvas tall = Read("a\x1b[50;2Hb");
+  ASSERT_EQ(tall.Height, 50);
+  EXPECT_EQ(tall.At(1, 49).Glyph, 'b');
+  // After 30 lines the 25-row screen has scrolled 6 rows: its top is row 7 of the picture, and
+  // the rows above stay in the picture.
+  ArtCanvas scrolled = Read(NumberedLines(30) + "\x1b[HX\x1b[25;1HY");
+  std::vector<std::string> rows = Rows(scrolled);
+  ASSERT_EQ(rows.size(), 31u);
+  EXPECT_EQ(rows[5], "5");
+  EXPECT_EQ(rows[6], "X");
+  EXPECT_EQ(rows[30], "Y");
+  // Cursor-up moves within the picture, not only the screen, as art editors write them.
+  EXPECT_EQ(Rows(Read(NumberedLines(30) + "\x1b[29AZ"))[1], "Z");
+}
+
+TEST(ArtAnsi, AColouredClearColoursTheScreen) {
+  ArtCanvas canvas = Read("abc\x1b[44m\x1b[2J");
+  ASSERT_EQ(canvas.Height, 25);
+  EXPECT_EQ(canvas.At(0, 0), (ArtCell{' ', 0x17}));
+  EXPECT_EQ(canvas.At(79, 24), (ArtCell{' ', 0x17}));
 }
 
 TEST(ArtAnsi, SauceWidthSetsTheWrap) {

@@ -42,7 +42,9 @@ TEST(ArtReader, FormatFromNameSauceAndContent) {
       {"noext", "XBIN\x1a....", {}, ArtFormat::XBin},
       {"x.ans", "\x18TUNDRA24", {}, ArtFormat::TundraDraw},
       {"README", "plain words\r\n", {}, ArtFormat::Ansi},
-      {"x.dat", std::string("\x01\x02\x03\x04\x05\x06", 6), {}, ArtFormat::Unknown},
+      {"x.dat", std::string(100, '\x01'), {}, ArtFormat::Unknown},
+      {"x.dat", std::string(300, '\0'), {}, ArtFormat::Unknown},
+      {"short", std::string("\x01\x02\x03", 3), {}, ArtFormat::Ansi},  // too short to tell
       {"x.gif", "GIF89a....", {}, ArtFormat::Unknown},
       {"x.dat", "text", Typed(1, 1), ArtFormat::Ansi},
       {"x.dat", "text", Typed(1, 4), ArtFormat::PcBoard},
