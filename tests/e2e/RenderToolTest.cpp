@@ -423,6 +423,24 @@ TEST(RenderTool, ScaleRepeatsDotsAndAspectIsTheWindowsScaling) {
   EXPECT_TRUE(window.Pixels == scaled);
 }
 
+TEST(RenderTool, TallPictureCompressedInPiecesOnThreadsIsTheSamePicture) {
+  TempDir dir;
+  // 700 rows: about 4 MB of row data, compressed in four pieces.
+  WriteFileBytes(dir / "tall.ans", HandMadePiece(700));
+  for (const char* scale : {"1", "2"}) {
+    SCOPED_TRACE(scale);
+    ASSERT_EQ(Render(dir.Path, {"tall.ans", "--scale", scale, "-j", "1", "-o", "one.png"}).ExitCode,
+              0);
+    ASSERT_EQ(
+        Render(dir.Path, {"tall.ans", "--scale", scale, "-j", "4", "-o", "four.png"}).ExitCode, 0);
+    PngPicture one, four;
+    ASSERT_TRUE(ReadPngFile(dir / "one.png", one));  // libpng checks the stream's Adler-32
+    ASSERT_TRUE(ReadPngFile(dir / "four.png", four));
+    ASSERT_EQ(one.Height, 700 * 16 * std::stoi(scale));
+    EXPECT_TRUE(one.Pixels == four.Pixels);
+  }
+}
+
 TEST(RenderTool, SheetShowsThreePiecesInRowsWithTitles) {
   TempDir dir;
   ASSERT_EQ(mkdir((dir / "art").c_str(), 0755), 0);

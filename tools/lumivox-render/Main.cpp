@@ -55,6 +55,11 @@ struct Arguments {
   bool Verbose = false;
 };
 
+int Cores() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores ? static_cast<int>(cores) : 1;
+}
+
 bool ParseNumber(const char* text, long low, long high, long& value) {
   char* end = nullptr;
   errno = 0;
@@ -118,6 +123,7 @@ bool ParseArguments(int argc, char** argv, Arguments& a) {
   a.Sheets.Columns = static_cast<int>(columns);
   a.Sheets.ThumbWidth = static_cast<int>(thumbWidth);
   a.Threads = static_cast<int>(threads);
+  a.Picture.Threads = a.Threads > 0 ? a.Threads : Cores();
   const char* wrong = nullptr;
   if (!a.Sheet.empty() && !a.Files.empty()) wrong = "--sheet takes a folder, not files";
   if (!a.Sheet.empty() && !a.Folder.empty()) wrong = "--sheet writes one picture: use -o";
@@ -138,9 +144,7 @@ std::string BaseName(std::string path) {
 }
 
 int Threads(const Arguments& a) {
-  if (a.Threads > 0) return a.Threads;
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores ? static_cast<int>(cores) : 1;
+  return a.Threads > 0 ? a.Threads : Cores();
 }
 
 bool MakeFolder(const std::string& folder) {

@@ -1,5 +1,5 @@
-// The PNG chunk writer: each frame's rows filtered (none for colour numbers, the left neighbour's
-// difference for RGB) and deflated into IDAT chunks, or fdAT chunks after the first frame.
+// The PNG chunk writer: each frame's rows packed and filtered, deflated into IDAT chunks, or
+// fdAT chunks after the first frame.
 #include "tools/lumivox-render/PngWriter.h"
 
 #include <cerrno>
@@ -9,9 +9,6 @@ namespace {
 
 // The picture's data leaves in chunks of this size.
 constexpr size_t kChunkData = 256 * 1024;
-// Art compresses well at a low level (long runs of the same colour numbers): level 3 writes
-// files smaller than ansilove's at a quarter of level 6's time.
-constexpr int kCompressionLevel = 3;
 
 void Put32(uint8_t* p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v >> 24);
@@ -44,6 +41,56 @@ void PackDots(const uint32_t* values, int width, uint8_t* out) {
 
 }  // namespace
 
+PngRowPacker::PngRowPacker(int width, int bitDepth, bool rgb)
+    : Width(width), BitDepth(bitDepth), Rgb(rgb) {
+  const size_t bytes =
+      rgb ? static_cast<size_t>(width) * 3 : (static_cast<size_t>(width) * bitDepth + 7) / 8;
+  Row.assign(bytes + 1, 0);
+  Previous.assign(bytes, 0);
+  UpRow.assign(bytes + 1, 0);
+  UpRow[0] = 2;
+}
+
+const std::vector<uint8_t>& PngRowPacker::Pack(const uint32_t* values) {
+  uint8_t* out = Row.data() + 1;
+  if (Rgb) {
+    // Filter 1: each byte less the same colour's byte of the dot to the left.
+    Row[0] = 1;
+    uint32_t left = 0;
+    for (int x = 0; x < Width; ++x) {
+      const uint32_t v = values[x];
+      out[0] = static_cast<uint8_t>((v >> 16) - (left >> 16));
+      out[1] = static_cast<uint8_t>((v >> 8) - (left >> 8));
+      out[2] = static_cast<uint8_t>(v - left);
+      out += 3;
+      left = v;
+    }
+  } else {
+    Row[0] = 0;
+    switch (BitDepth) {
+      case 8:
+        for (int x = 0; x < Width; ++x) out[x] = static_cast<uint8_t>(values[x]);
+        break;
+      case 4:
+        PackDots<4>(values, Width, out);
+        break;
+      case 2:
+        PackDots<2>(values, Width, out);
+        break;
+      default:
+        PackDots<1>(values, Width, out);
+        break;
+    }
+  }
+  // Filtered alike, rows are alike: the same row again goes as filter 2, all zeros.
+  if (HavePrevious && std::memcmp(Previous.data(), Row.data() + 1, Previous.size()) == 0) {
+    return UpRow;
+  }
+  std::memcpy(Previous.data(), Row.data() + 1, Previous.size());
+  HavePrevious = true;
+  return Row;
+}
+
 int PngWriter::BitDepthFor(size_t colours) {
   if (colours <= 2) return 1;
   if (colours <= 4) return 2;
@@ -55,11 +102,11 @@ PngWriter::PngWriter(std::FILE* file, int width, int height, std::vector<uint32_
     : File(file), Palette(std::move(palette)) {
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (std::fwrite(kSignature, 1, 8, File) != 8) Failure = std::strerror(errno);
-  BitDepth = Palette.empty() ? 8 : BitDepthFor(Palette.size());
+  Depth = Palette.empty() ? 8 : BitDepthFor(Palette.size());
   uint8_t header[13];
   Put32(header, static_cast<uint32_t>(width));
   Put32(header + 4, static_cast<uint32_t>(height));
-  header[8] = static_cast<uint8_t>(BitDepth);
+  header[8] = static_cast<uint8_t>(Depth);
   header[9] = Palette.empty() ? 2 : 3;       // RGB or indexed
   header[10] = header[11] = header[12] = 0;  // deflate, adaptive filters, not interlaced
   WriteChunk("IHDR", header, sizeof header);
@@ -88,7 +135,7 @@ void PngWriter::Animate(int frames, int plays) {
 }
 
 void PngWriter::BeginFrame(int x, int y, int width, int height, uint16_t delayNumerator,
-                           uint16_t delayDenominator) {
+                           uint16_t delayDenominator, bool compressedElsewhere) {
   if (Animated) {
     uint8_t control[26];
     Put32(control, Sequence++);
@@ -102,74 +149,46 @@ void PngWriter::BeginFrame(int x, int y, int width, int height, uint16_t delayNu
     control[25] = 0;  // its dots replace what was there
     WriteChunk("fcTL", control, sizeof control);
   }
-  FrameWidth = width;
   ++FramesBegun;
+  Held = 0;
+  Packer.clear();
+  if (compressedElsewhere) return;
+  Packer.emplace_back(width, Depth, Palette.empty());
   Stream = z_stream{};
-  if (deflateInit(&Stream, kCompressionLevel) != Z_OK) {
+  if (deflateInit(&Stream, kPngCompressionLevel) != Z_OK) {
     Failure = "out of memory";
     return;
   }
   StreamOpen = true;
   Stream.next_out = Compressed.data() + 4;
   Stream.avail_out = static_cast<uInt>(Compressed.size() - 4);
-  const size_t bytes = Palette.empty() ? static_cast<size_t>(width) * 3
-                                       : (static_cast<size_t>(width) * BitDepth + 7) / 8;
-  Row.assign(bytes + 1, 0);
-  Previous.assign(bytes, 0);
-  HavePrevious = false;
-  UpRow.assign(bytes + 1, 0);
-  UpRow[0] = 2;
 }
 
 void PngWriter::WriteRow(const uint32_t* values) {
   if (!StreamOpen) return;
-  uint8_t* out = Row.data() + 1;
-  if (Palette.empty()) {
-    // Filter 1: each byte less the same colour's byte of the dot to the left.
-    Row[0] = 1;
-    uint32_t left = 0;
-    for (int x = 0; x < FrameWidth; ++x) {
-      const uint32_t v = values[x];
-      out[0] = static_cast<uint8_t>((v >> 16) - (left >> 16));
-      out[1] = static_cast<uint8_t>((v >> 8) - (left >> 8));
-      out[2] = static_cast<uint8_t>(v - left);
-      out += 3;
-      left = v;
-    }
-  } else if (BitDepth == 8) {
-    Row[0] = 0;
-    for (int x = 0; x < FrameWidth; ++x) out[x] = static_cast<uint8_t>(values[x]);
-  } else {
-    Row[0] = 0;
-    switch (BitDepth) {
-      case 4:
-        PackDots<4>(values, FrameWidth, out);
-        break;
-      case 2:
-        PackDots<2>(values, FrameWidth, out);
-        break;
-      default:
-        PackDots<1>(values, FrameWidth, out);
-        break;
-    }
+  const std::vector<uint8_t>& row = Packer[0].Pack(values);
+  Deflate(row.data(), row.size(), Z_NO_FLUSH);
+}
+
+void PngWriter::WriteData(const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const size_t room = Compressed.size() - 4 - Held;
+    const size_t n = size < room ? size : room;
+    std::memcpy(Compressed.data() + 4 + Held, data, n);
+    Held += n;
+    data += n;
+    size -= n;
+    if (Held == Compressed.size() - 4) FlushData();
   }
-  // A row like the one above (text art has many: the rows of a glyph that repeat, blank rows)
-  // goes as filter 2, the difference to the row above: zeros, which compress at once.
-  if (HavePrevious && std::memcmp(Previous.data(), Row.data() + 1, Previous.size()) == 0) {
-    Deflate(UpRow.data(), UpRow.size(), Z_NO_FLUSH);
-    return;
-  }
-  std::memcpy(Previous.data(), Row.data() + 1, Previous.size());
-  HavePrevious = true;
-  Deflate(Row.data(), Row.size(), Z_NO_FLUSH);
 }
 
 void PngWriter::EndFrame() {
-  if (!StreamOpen) return;
-  Deflate(nullptr, 0, Z_FINISH);
+  if (StreamOpen) {
+    Deflate(nullptr, 0, Z_FINISH);
+    deflateEnd(&Stream);
+    StreamOpen = false;
+  }
   FlushData();
-  deflateEnd(&Stream);
-  StreamOpen = false;
 }
 
 bool PngWriter::Finish() {
@@ -184,6 +203,7 @@ void PngWriter::Deflate(const uint8_t* data, size_t size, int flush) {
   Stream.avail_in = static_cast<uInt>(size);
   for (;;) {
     const int result = deflate(&Stream, flush);
+    Held = Compressed.size() - 4 - Stream.avail_out;
     if (Stream.avail_out == 0) {
       FlushData();
       continue;
@@ -196,17 +216,18 @@ void PngWriter::Deflate(const uint8_t* data, size_t size, int flush) {
   }
 }
 
-// The compressed bytes so far as one chunk: IDAT in the first frame, fdAT after it, with its
-// sequence number in the four bytes kept free before the data.
+// The data so far as one chunk: IDAT in the first frame, fdAT after it, with its sequence
+// number in the four bytes kept free before the data.
 void PngWriter::FlushData() {
-  const size_t size = Compressed.size() - 4 - Stream.avail_out;
-  if (size == 0) return;
-  if (FramesBegun <= 1) {
-    WriteChunk("IDAT", Compressed.data() + 4, size);
-  } else {
-    Put32(Compressed.data(), Sequence++);
-    WriteChunk("fdAT", Compressed.data(), size + 4);
+  if (Held > 0) {
+    if (FramesBegun <= 1) {
+      WriteChunk("IDAT", Compressed.data() + 4, Held);
+    } else {
+      Put32(Compressed.data(), Sequence++);
+      WriteChunk("fdAT", Compressed.data(), Held + 4);
+    }
   }
+  Held = 0;
   Stream.next_out = Compressed.data() + 4;
   Stream.avail_out = static_cast<uInt>(Compressed.size() - 4);
 }
