@@ -18,7 +18,10 @@ bool FileCanBeOpened(const ShortString& name) {
 void ShowUsage() {
   if (ParamCount() == 0) return;
   ShortString p = ParamStr(1);
-  if (View(p) != "?" && View(UpperCase(p)) != "/?") return;
+  // "--help" and "-h" are what a user of today types first; they get the usage text too.
+  const bool asked =
+      View(p) == "?" || View(UpperCase(p)) == "/?" || View(p) == "--help" || View(p) == "-h";
+  if (!asked) return;
   ClearWindow();
   SetForeground(7);
   ConsoleWriteLine("Lumivox 1.o3");

@@ -123,7 +123,7 @@ const std::string kUsage =
     "Lumivox 1.o3\nParamaters:\n/silent       Run Lumivox silently(no music)\n";
 
 TEST(Usage, QuestionMarkOrSlashQuestionMarkShowsTheUsageOnly) {
-  for (const char* p : {"?", "/?"}) {
+  for (const char* p : {"?", "/?", "--help", "-h"}) {
     TempDir dir;
     // The machine is not examined: even an EGA gets the usage text.
     RunResult r = RunLumivox(dir.Path, {p, "more"}, {{"LUMIVOX_MACHINE", "display=ega"}});
@@ -145,8 +145,16 @@ TEST(Usage, NeedsNoDisplay) {
 }
 
 TEST(Usage, OtherParametersStartTheProgram) {
-  for (std::vector<std::string> args :
-       {std::vector<std::string>{"/?x"}, {"x?"}, {"/"}, {"x", "?"}, {"/silent"}, {"/SILENT"}}) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"/?x"},
+                                        {"x?"},
+                                        {"/"},
+                                        {"x", "?"},
+                                        {"/silent"},
+                                        {"/SILENT"},
+                                        {"-H"},
+                                        {"--HELP"},
+                                        {"-help"},
+                                        {"--help2"}}) {
     TempDir dir;
     RunResult r = RunLumivox(dir.Path, args, {}, false);
     EXPECT_EQ(r.ExitCode, 0) << args[0];
