@@ -52,6 +52,7 @@ struct AnsiReader {
   bool RowsCut = false;
   int Clears = 0;  // clears of the screen that blanked something drawn
   int ScreenTop = 0, ScreenRows = kScreenRows;
+  int TrueColours = 0;  // 24-bit colour sequences, shown in the SGR colours written beside them
   std::set<std::string> Ignored;
 
   // The row exists (grown with blanks) and is inside the limit.
@@ -317,6 +318,13 @@ struct AnsiReader {
       case 'h':
       case 'l':
         break;
+      case 't':  // ESC[0;R;G;Bt and ESC[1;R;G;Bt: a 24-bit background or foreground
+        if (e.Count == 4 && e.Parameter(0, 0) <= 1) {
+          ++TrueColours;
+        } else {
+          Ignore(e);
+        }
+        break;
       default:
         Ignore(e);
         break;
@@ -375,7 +383,6 @@ bool ReadAnsiArt(const uint8_t* data, size_t size, const SauceRecord& sauce, Art
   AnsiReader reader(canvas, static_cast<int>(std::min<size_t>(
                                 kArtMaxRows, kArtMaxCells / static_cast<size_t>(canvas.Width))));
   AnsiParser parser;
-  AnsiEvent event;
   size_t at = 0;
   for (; at < end; ++at) {
     const uint8_t b = data[at];
@@ -386,7 +393,9 @@ bool ReadAnsiArt(const uint8_t* data, size_t size, const SauceRecord& sauce, Art
       }
       if (b == 0x1A) break;  // DOS's end of file
     }
-    if (!FeedAnsiParser(parser, b, event)) continue;
+    const AnsiEvent* fed = FeedAnsiParser(parser, b);
+    if (fed == nullptr) continue;
+    const AnsiEvent& event = *fed;
     switch (event.Kind) {
       case AnsiEventKind::Print:
         reader.Draw(event.Byte);
@@ -417,6 +426,9 @@ bool ReadAnsiArt(const uint8_t* data, size_t size, const SauceRecord& sauce, Art
   }
   if (reader.RowsCut) {
     canvas.Notes.push_back("cut at " + std::to_string(reader.MaxRows) + " rows");
+  }
+  if (reader.TrueColours > 0) {
+    canvas.Notes.push_back("24-bit colours shown in the 16 colours the file gives beside them");
   }
   if (!reader.Ignored.empty()) {
     std::string list;

@@ -10,15 +10,20 @@ constexpr uint8_t kCan = 0x18;
 constexpr uint8_t kSub = 0x1A;
 constexpr uint8_t kBel = 0x07;
 
+// Parameters are written as they open, so only the counts need clearing.
 void StartSequence(AnsiParser& p) {
-  p.Pending = AnsiEvent();
+  AnsiEvent& e = p.Pending;
+  e.Private = 0;
+  e.Intermediate = 0;
+  e.Count = 0;
+  e.TooMany = false;
 }
 
-bool Emit(AnsiEvent& event, AnsiEventKind kind, uint8_t byte) {
-  event = AnsiEvent();
-  event.Kind = kind;
-  event.Byte = byte;
-  return true;
+const AnsiEvent* Emit(AnsiParser& p, AnsiEventKind kind, uint8_t byte, uint8_t intermediate = 0) {
+  p.Single.Kind = kind;
+  p.Single.Byte = byte;
+  p.Single.Intermediate = intermediate;
+  return &p.Single;
 }
 
 // The current parameter (the last one) receives a digit; the first digit opens it.
@@ -48,12 +53,11 @@ void AddSeparator(AnsiParser& p) {
   }
 }
 
-bool FinishCsi(AnsiParser& p, uint8_t final, AnsiEvent& event) {
+const AnsiEvent* FinishCsi(AnsiParser& p, uint8_t final) {
   p.State = AnsiParserState::Ground;
-  event = p.Pending;
-  event.Kind = AnsiEventKind::Csi;
-  event.Byte = final;
-  return true;
+  p.Pending.Kind = AnsiEventKind::Csi;
+  p.Pending.Byte = final;
+  return &p.Pending;
 }
 
 }  // namespace
@@ -62,7 +66,7 @@ bool AnsiParserInsideSequence(const AnsiParser& parser) {
   return parser.State != AnsiParserState::Ground;
 }
 
-bool FeedAnsiParser(AnsiParser& p, uint8_t b, AnsiEvent& event) {
+const AnsiEvent* FeedAnsiParser(AnsiParser& p, uint8_t b) {
   using S = AnsiParserState;
   // Inside a control string everything is its content until the string terminator.
   if (p.State == S::ControlString) {
@@ -70,83 +74,75 @@ bool FeedAnsiParser(AnsiParser& p, uint8_t b, AnsiEvent& event) {
       p.State = S::ControlStringEscape;
     } else if ((p.Osc && b == kBel) || b == kCan || b == kSub) {
       p.State = S::Ground;
-      return Emit(event, AnsiEventKind::ControlString, b);
+      return Emit(p, AnsiEventKind::ControlString, b);
     }
-    return false;
+    return nullptr;
   }
   if (p.State == S::ControlStringEscape) {
     if (b == '\\') {
       p.State = S::Ground;
-      return Emit(event, AnsiEventKind::ControlString, b);
+      return Emit(p, AnsiEventKind::ControlString, b);
     }
     p.State = b == kEsc ? S::ControlStringEscape : S::ControlString;
-    return false;
+    return nullptr;
   }
 
   if (b == kEsc) {  // begins a new sequence wherever it stands
     StartSequence(p);
     p.State = S::Escape;
-    return false;
+    return nullptr;
   }
   if (b < 0x20) {
     if (p.State != S::Ground && (b == kCan || b == kSub)) {  // cancels the sequence
       p.State = S::Ground;
-      return false;
+      return nullptr;
     }
-    return Emit(event, AnsiEventKind::Control, b);
+    return Emit(p, AnsiEventKind::Control, b);
   }
 
   switch (p.State) {
     case S::Ground:
-      return Emit(event, AnsiEventKind::Print, b);
+      return Emit(p, AnsiEventKind::Print, b);
     case S::Escape:
       if (b == '[') {
         p.State = S::CsiParameters;
-        return false;
+        return nullptr;
       }
       if (b == 'P' || b == ']' || b == 'X' || b == '^' || b == '_') {
         p.Osc = b == ']';
         p.State = S::ControlString;
-        return false;
+        return nullptr;
       }
       if (b >= 0x20 && b <= 0x2F) {
         p.Pending.Intermediate = b;
         p.State = S::EscapeIntermediate;
-        return false;
+        return nullptr;
       }
       if (b >= 0x30 && b <= 0x7E) {
         p.State = S::Ground;
-        event = AnsiEvent();
-        event.Kind = AnsiEventKind::Escape;
-        event.Byte = b;
-        return true;
+        return Emit(p, AnsiEventKind::Escape, b);
       }
       p.State = S::Ground;  // ESC before a glyph: the glyph is drawn
-      return Emit(event, AnsiEventKind::Print, b);
+      return Emit(p, AnsiEventKind::Print, b);
     case S::EscapeIntermediate:
       if (b >= 0x20 && b <= 0x2F) {
         p.Pending.Intermediate = b;
-        return false;
+        return nullptr;
       }
       if (b >= 0x30 && b <= 0x7E) {
         p.State = S::Ground;
-        uint8_t intermediate = p.Pending.Intermediate;
-        event = AnsiEvent();
-        event.Kind = AnsiEventKind::Escape;
-        event.Byte = b;
-        event.Intermediate = intermediate;
-        return true;
+        return Emit(p, AnsiEventKind::Escape, b, p.Pending.Intermediate);
       }
       p.State = S::Ground;
-      return Emit(event, AnsiEventKind::Print, b);
+      return Emit(p, AnsiEventKind::Print, b);
     case S::CsiParameters:
       if (b >= '0' && b <= '9') {
         AddDigit(p, b);
-        return false;
+        return nullptr;
       }
       if (b == ';') {
         AddSeparator(p);
-        return false;
+        return nullptr;
       }
       if (b >= '<' && b <= '?') {  // a private marker belongs at the start only
         if (p.Pending.Count == 0 && p.Pending.Private == 0) {
@@ -154,39 +150,39 @@ bool FeedAnsiParser(AnsiParser& p, uint8_t b, AnsiEvent& event) {
         } else {
           p.State = S::CsiIgnore;
         }
-        return false;
+        return nullptr;
       }
       if (b == ':') {  // sub-parameters: no function art uses has them
         p.State = S::CsiIgnore;
-        return false;
+        return nullptr;
       }
       [[fallthrough]];
     case S::CsiIntermediate:
       if (b >= 0x20 && b <= 0x2F) {
         p.Pending.Intermediate = b;
         p.State = S::CsiIntermediate;
-        return false;
+        return nullptr;
       }
-      if (b >= 0x40 && b <= 0x7E) return FinishCsi(p, b, event);
+      if (b >= 0x40 && b <= 0x7E) return FinishCsi(p, b);
       if (b >= 0x80) {
         p.State = S::Ground;
-        return Emit(event, AnsiEventKind::Print, b);
+        return Emit(p, AnsiEventKind::Print, b);
       }
       p.State = S::CsiIgnore;  // a parameter byte after an intermediate
-      return false;
+      return nullptr;
     case S::CsiIgnore:
       if (b >= 0x40 && b <= 0x7E) {
         p.State = S::Ground;
-        return false;
+        return nullptr;
       }
       if (b >= 0x80) {
         p.State = S::Ground;
-        return Emit(event, AnsiEventKind::Print, b);
+        return Emit(p, AnsiEventKind::Print, b);
       }
-      return false;
+      return nullptr;
     case S::ControlString:
     case S::ControlStringEscape:
       break;
   }
-  return false;
+  return nullptr;
 }

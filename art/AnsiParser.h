@@ -47,11 +47,12 @@ enum class AnsiParserState : uint8_t {
 struct AnsiParser {
   AnsiParserState State = AnsiParserState::Ground;
   AnsiEvent Pending;  // the sequence being collected
+  AnsiEvent Single;   // a byte's event: printed, control, escape, end of a control string
   bool Osc = false;   // the control string is an OSC, which a BEL also ends
 };
 
-// Feeds one byte; true when it completes an event (then event holds it). A control byte inside
-// a CSI is reported at once and the sequence goes on, as terminals do.
-bool FeedAnsiParser(AnsiParser& parser, uint8_t byte, AnsiEvent& event);
+// Feeds one byte; the event it completes (held in the parser until the next byte), or null.
+// A control byte inside a CSI is reported at once and the sequence goes on, as terminals do.
+const AnsiEvent* FeedAnsiParser(AnsiParser& parser, uint8_t byte);
 // True while a sequence or control string is open (at the end of the input: it was cut short).
 bool AnsiParserInsideSequence(const AnsiParser& parser);

@@ -3,6 +3,7 @@
 #include "art/ArtReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 
@@ -117,16 +118,9 @@ const char* ArtFormatName(ArtFormat format) {
 }
 
 bool LooksLikeBinary(const uint8_t* data, size_t size) {
-  static const char* const kMagics[] = {"\x89PNG",
-                                        "GIF8",
-                                        "PK\x03\x04",
-                                        "MZ",
-                                        "\x7f"
-                                        "ELF",
-                                        "Extended Module:",
-                                        "RIFF",
-                                        "\xff\xd8\xff",
-                                        "%PDF"};
+  static const char* const kMagics[] = {
+      "\x89PNG",          "GIF8", "PK\x03\x04",   "MZ",  "\x7f\x45LF",
+      "Extended Module:", "RIFF", "\xff\xd8\xff", "%PDF"};
   for (const char* magic : kMagics) {
     if (StartsWith(data, size, magic)) return true;
   }
@@ -135,14 +129,17 @@ bool LooksLikeBinary(const uint8_t* data, size_t size) {
   // Text art uses a few control characters as glyphs (under 0.6% of the bytes in the corpus's
   // art), and NUL as a blank; binary files have far more (3% in a module, 10% in compressed
   // data and more in pictures and programs).
+  static constexpr auto kControl = [] {
+    std::array<uint8_t, 256> control{};
+    for (int b = 1; b < 0x20; ++b) {
+      control[b] = b != 0x1B && b != '\r' && b != '\n' && b != '\t' && b != 0x0C;
+    }
+    return control;
+  }();
   size_t controls = 0, nuls = 0;
   for (size_t i = 0; i < size; ++i) {
-    const uint8_t b = data[i];
-    if (b == 0) {
-      ++nuls;
-    } else if (b < 0x20 && b != 0x1B && b != '\r' && b != '\n' && b != '\t' && b != 0x0C) {
-      ++controls;
-    }
+    controls += kControl[data[i]];
+    nuls += data[i] == 0;
   }
   // A few bytes say little: short files are text unless a signature says otherwise.
   if (size < 64) return false;
@@ -155,9 +152,11 @@ ArtFormat DetectArtFormat(const std::string& fileName, const uint8_t* data, size
   if (format != ArtFormat::Unknown) return format;
   bool decided = false;
   format = FormatBySauce(sauce, decided);
-  if (decided) return format;
-  format = FormatByExtension(Extension(fileName));
-  if (format != ArtFormat::Unknown) return format;
+  const ArtFormat byName = FormatByExtension(Extension(fileName));
+  // ASCII or ANSI is what many tools write into every record; a name that says a format of
+  // its own (.PCB, .BIN, ...) is the better word then.
+  if (decided && !(format == ArtFormat::Ansi && byName != ArtFormat::Unknown)) return format;
+  if (byName != ArtFormat::Unknown) return byName;
   const size_t end = std::min(sauce.ContentEnd, size);
   return end > 0 && !LooksLikeBinary(data, end) ? ArtFormat::Ansi : ArtFormat::Unknown;
 }
@@ -176,6 +175,27 @@ bool ReadArtFile(const std::string& fileName, const uint8_t* data, size_t size, 
         return false;
       }
       read = ReadAnsiArt(data, size, piece.Sauce, piece.Canvas, reason);
+      break;
+    case ArtFormat::XBin:
+      read = ReadXBinArt(data, size, piece.Sauce, piece.Canvas, reason);
+      break;
+    case ArtFormat::Bin:
+      read = ReadBinArt(data, size, piece.Sauce, piece.Canvas, reason);
+      break;
+    case ArtFormat::ArtWorx:
+      read = ReadArtWorxArt(data, size, piece.Sauce, piece.Canvas, reason);
+      break;
+    case ArtFormat::IceDraw:
+      read = ReadIceDrawArt(data, size, piece.Sauce, piece.Canvas, reason);
+      break;
+    case ArtFormat::TundraDraw:
+      read = ReadTundraDrawArt(data, size, piece.Sauce, piece.Canvas, reason);
+      break;
+    case ArtFormat::PcBoard:
+      read = ReadPcBoardArt(data, size, piece.Sauce, piece.Canvas, reason);
+      break;
+    case ArtFormat::Avatar:
+      read = ReadAvatarArt(data, size, piece.Sauce, piece.Canvas, reason);
       break;
     case ArtFormat::Unknown:
       if (piece.Sauce.Present && piece.Sauce.DataType != 1 && piece.Sauce.DataType != 0) {

@@ -115,6 +115,16 @@ TEST(AnsiloveCompare, EveryCorpusFileAgreesExceptWhereAnsiloveIsWrong) {
       files.push_back(entry.path().string());
     }
   }
+  // And the ANSI and text files among the other formats' (a broken SAUCE record, a DIZ).
+  const std::string formats = CorpusFolder("formats");
+  if (std::filesystem::is_directory(formats)) {
+    for (const auto& entry : std::filesystem::directory_iterator(formats)) {
+      const std::string ext = entry.path().extension().string();
+      if (ext == ".ANS" || ext == ".ans" || ext == ".ASC" || ext == ".DIZ") {
+        files.push_back(entry.path().string());
+      }
+    }
+  }
   std::sort(files.begin(), files.end());
   ASSERT_FALSE(files.empty());
   for (const std::string& path : files) {

@@ -182,6 +182,8 @@ const ColourCase kColourCases[] = {
     {"90-97 are bright foregrounds", "\x1b[93mx", 0x0E},
     {"100-107 are bright backgrounds", "\x1b[104mx", 0x97},
     {"SGR 38 and 48 forms are skipped whole", "\x1b[31;38;5;200mx", 0x04},
+    {"24-bit colours leave the SGR colours beside them", "\x1b[31;44m\x1b[1;255;0;0t\x1b[0;9;9;9tx",
+     0x14},
     {"NUL is a blank in the current colours", std::string("\x1b[44m\0", 6), 0x17},
 };
 

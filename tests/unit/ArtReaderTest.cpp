@@ -52,9 +52,12 @@ TEST(ArtReader, FormatFromNameSauceAndContent) {
       {"x.dat", "text", Typed(1, 8), ArtFormat::TundraDraw},
       {"x.dat", "text", Typed(5, 0), ArtFormat::Bin},
       {"x.dat", "text", Typed(6, 0), ArtFormat::XBin},
-      {"x.ans", "text", Typed(2, 0), ArtFormat::Unknown},  // a picture with a record
-      {"x.ans", "text", Typed(4, 0), ArtFormat::Unknown},  // a module with a record
-      {"x.ans", "text", Typed(0, 0), ArtFormat::Ansi},     // no type: the name decides
+      {"x.ans", "text", Typed(2, 0), ArtFormat::Unknown},    // a picture with a record
+      {"x.ans", "text", Typed(4, 0), ArtFormat::Unknown},    // a module with a record
+      {"x.ans", "text", Typed(0, 0), ArtFormat::Ansi},       // no type: the name decides
+      {"x.pcb", "@X07hi", Typed(1, 1), ArtFormat::PcBoard},  // a record's ANSI yields to the
+      {"x.bin", "A\x07", Typed(1, 0), ArtFormat::Bin},       // name of a format of its own
+      {"x.nfo", "text", Typed(1, 4), ArtFormat::PcBoard},    // but a record's own format wins
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Detect(c.Name, c.Bytes, c.Sauce), c.Expected)
