@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/Timing.h"
+#include "platform/pc/AttributeMode.h"
 #include "platform/pc/Audio.h"
 #include "platform/pc/Host.h"
 #include "platform/pc/Pc.h"
@@ -293,6 +294,7 @@ void SetBiosVideoMode(uint8_t mode, bool clearMemory) {
   }
   LoadModeRegisters(mode);
   LoadDefaultColours(mode);
+  ResetAttributeMode();
   v.FrameHz = mode == 18 || mode == 17 ? 59.94 : 70.086;
   v.ModeEpochMicros = Host().NowMicros();
 }
@@ -351,7 +353,9 @@ void VideoService(Registers& r) {
       r.SetBh(0);
       break;
     case 0x10:
-      if (r.Al() == 0x02 && r.Table) {
+      if (r.Al() == 0x03) {
+        ToggleBlinkService(r);
+      } else if (r.Al() == 0x02 && r.Table) {
         const uint8_t* table = static_cast<const uint8_t*>(r.Table);
         for (int i = 0; i < 16; ++i) Pc.Vga.PaletteRegisters[i] = table[i] & 0x3F;
         Pc.Vga.Border = table[16];

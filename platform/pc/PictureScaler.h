@@ -1,0 +1,42 @@
+// Scaling a frame onto the window's 4:3 picture on the processor, for the window's renderers
+// without a graphics card and for tools that draw art as the window shows it: each frame dot is
+// enlarged by whole multiples with sharp edges and the result smoothed onto the picture's size,
+// so that only the dots on a seam between two frame dots are blended (the same look as the two
+// textures of a card renderer).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/pc/Render.h"
+
+class PictureScaler {
+ public:
+  // Writes the frame scaled to width x height into out (pitch in pixels).
+  void Scale(const Frame& frame, int width, int height, uint32_t* out, int pitch);
+  // The same for only the output dots that read the frame's rectangle left..right, top..bottom
+  // (inclusive): out holds the rest from before. Gives the output rectangle written, or false
+  // when it is empty.
+  bool ScaleChanged(const Frame& frame, int frameLeft, int frameTop, int frameRight,
+                    int frameBottom, int width, int height, uint32_t* out, int pitch, int& x,
+                    int& y, int& w, int& h);
+
+ private:
+  // For each output dot along an axis: the two frame dots it lies between and the weight of
+  // the second (0 to 256).
+  struct Tap {
+    int First, Second;
+    uint32_t Weight;
+  };
+  struct Span {
+    int First, Last;
+  };
+  static void PlanAxis(int from, int to, std::vector<Tap>& taps);
+  static Span Reach(const std::vector<Tap>& taps, int first, int last);
+  void Plan(const Frame& frame, int width, int height);
+  void ScaleSpans(const Frame& frame, Span columns, Span rows, uint32_t* out, int pitch);
+
+  int ColumnsFrom = 0, ColumnsTo = 0, RowsFrom = 0, RowsTo = 0;
+  std::vector<Tap> Columns, Rows;
+  std::vector<uint32_t> Lines[2];
+};
