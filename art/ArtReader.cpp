@@ -176,6 +176,27 @@ bool ReadArtFile(const std::string& fileName, const uint8_t* data, size_t size, 
       }
       read = ReadAnsiArt(data, size, piece.Sauce, piece.Canvas, reason);
       break;
+    case ArtFormat::XBin:
+      read = ReadXBinArt(data, size, piece.Sauce, piece.Canvas, reason);
+      break;
+    case ArtFormat::Bin:
+      read = ReadBinArt(data, size, piece.Sauce, piece.Canvas, reason);
+      break;
+    case ArtFormat::ArtWorx:
+      read = ReadArtWorxArt(data, size, piece.Sauce, piece.Canvas, reason);
+      break;
+    case ArtFormat::IceDraw:
+      read = ReadIceDrawArt(data, size, piece.Sauce, piece.Canvas, reason);
+      break;
+    case ArtFormat::TundraDraw:
+      read = ReadTundraDrawArt(data, size, piece.Sauce, piece.Canvas, reason);
+      break;
+    case ArtFormat::PcBoard:
+      read = ReadPcBoardArt(data, size, piece.Sauce, piece.Canvas, reason);
+      break;
+    case ArtFormat::Avatar:
+      read = ReadAvatarArt(data, size, piece.Sauce, piece.Canvas, reason);
+      break;
     case ArtFormat::Unknown:
       if (piece.Sauce.Present && piece.Sauce.DataType != 1 && piece.Sauce.DataType != 0) {
         reason = "SAUCE says it is no character art (data type " +

@@ -77,7 +77,7 @@ BENCHMARK(BM_AnsiOutputTypicalArt)->Unit(benchmark::kMillisecond);
 void BM_AnsiOutputCorpusArt(benchmark::State& state) {
   std::filesystem::path dir = CorpusFolder("ansi");
   if (!std::filesystem::is_directory(dir)) {
-    state.SkipWithError("no corpus");
+    state.SkipWithError(CorpusMissing("ansi").c_str());
     return;
   }
   std::string art;

@@ -1,6 +1,7 @@
-// PCX pictures: the header and the mode choice, the palette trailer of 256-colour files, the
-// picture's colours for each mode, the run-length decoder with runs carried across lines, the
-// row writers of the CGA, planar and linear windows, and the error reports.
+// PCX pictures on the screen: the file read through its buffer, the palette trailer of
+// 256-colour files, the picture's colours for each mode, the row writers of the CGA, planar and
+// linear windows, and the error reports. The header's meaning and the run-length decoding are
+// PcxDecoder.cpp's, shared with the decoder from memory.
 //
 // What this display does with pictures that do not fit the screen or the buffers:
 // - A picture whose lines cannot be held (NPlanes x BytesPerLine plus the 62-byte overhang of
@@ -17,6 +18,7 @@
 #include <cstring>
 
 #include "console/TextConsole.h"
+#include "gfx/PcxDecoder.h"
 #include "gfx/VideoModes.h"
 #include "platform/Dac.h"
 #include "platform/Files.h"
@@ -101,61 +103,8 @@ bool CheckPcxIo(PcxIo kind) {
   return false;
 }
 
-int16_t HeaderWord(int offset) {
-  return static_cast<int16_t>(PcxHeader.Bytes[offset] | (PcxHeader.Bytes[offset + 1] << 8));
-}
-
-void DecodeHeaderFields() {
-  PcxHeaderRecord& h = PcxHeader;
-  h.Manufacturer = h.Bytes[0];
-  h.Version = h.Bytes[1];
-  h.Encoding = h.Bytes[2];
-  h.BitsPerPixel = h.Bytes[3];
-  h.Xmin = HeaderWord(4);
-  h.Ymin = HeaderWord(6);
-  h.Xmax = HeaderWord(8);
-  h.Ymax = HeaderWord(10);
-  std::memcpy(h.ColorMap, h.Bytes + 16, 48);
-  h.NPlanes = h.Bytes[65];
-  h.BytesPerLine = static_cast<uint16_t>(HeaderWord(66));
-}
-
 int32_t PictureWidth() {
-  return int32_t{PcxHeader.Xmax} - PcxHeader.Xmin + 1;
-}
-
-int32_t LineLength() {
-  return int32_t{PcxHeader.NPlanes} * PcxHeader.BytesPerLine;
-}
-
-// False for planes and bits per pixel of no supported kind.
-bool ChoosePictureMode() {
-  const PcxHeaderRecord& h = PcxHeader;
-  if (h.NPlanes == 4 && h.BitsPerPixel == 1) {
-    bool fits350 = int32_t{h.Ymax} - h.Ymin <= 349;
-    PictureMode = fits350 ? 16 : 18;
-    MaxRow = fits350 ? 349 : 479;
-    return true;
-  }
-  if (h.NPlanes != 1) return false;
-  MaxRow = 199;
-  switch (h.BitsPerPixel) {
-    case 1:
-      PictureMode = 6;
-      return true;
-    case 2:
-      PictureMode = 4;
-      return true;
-    case 8:
-      PictureMode = 19;
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool LinesFit() {
-  return LineLength() <= kLineBufferSize - kMaxRunOverhang && PictureWidth() > 0;
+  return PcxPictureWidth(PcxHeader);
 }
 
 // The 256 colours at the end of a version-5 256-colour file, behind the marker 12. Without the
@@ -179,13 +128,10 @@ bool ReadTrailerPalette() {
 bool ReadPcxHeader() {
   ReadExactly(PcxHeader.Bytes, 128);
   if (!CheckPcxIo(PcxIo::Read)) return false;
-  DecodeHeaderFields();
-  if (PcxHeader.Manufacturer != 10 || PcxHeader.Encoding != 1) {
-    ReportPcxError(kPcxNotValid);
-    return false;
-  }
-  if (!ChoosePictureMode() || !LinesFit()) {
-    ReportPcxError(kPcxWrongFormat);
+  DecodePcxHeaderFields(PcxHeader);
+  PcxFault fault = CheckPcxHeader(PcxHeader, PictureMode, MaxRow);
+  if (fault != PcxFault::None) {
+    ReportPcxError(fault == PcxFault::NotValid ? kPcxNotValid : kPcxWrongFormat);
     return false;
   }
   if (PictureMode == 19 && PcxHeader.Version == 5 && !ReadTrailerPalette()) return false;
@@ -268,25 +214,12 @@ inline uint8_t NextPcxByte() {
   return LastByte;
 }
 
-// One scan line of all planes into LineBuffer. A count byte (top two bits set) repeats the
-// next byte 0 to 63 times; a run passing the line's end is carried into the next line.
+// One scan line of all planes into LineBuffer, a run passing its end carried into the next.
 bool DecodeLine() {
-  const int32_t total = LineLength();
-  int32_t count = RunCarry;
-  if (count > 0) std::memset(LineBuffer, LastByte, static_cast<size_t>(count));
-  while (count < total) {
-    uint8_t b = NextPcxByte();
-    if ((b & 0xC0) == 0xC0) {
-      int n = b & 0x3F;
-      uint8_t v = NextPcxByte();
-      std::memset(LineBuffer + count, v, static_cast<size_t>(n));
-      count += n;
-    } else {
-      LineBuffer[count++] = b;
-    }
-  }
+  int32_t carry =
+      DecodePcxLine(LineBuffer, PcxLineLength(PcxHeader), RunCarry, LastByte, NextPcxByte);
   if (!CheckPcxIo(PcxIo::Read)) return false;
-  RunCarry = static_cast<int16_t>(count - total);
+  RunCarry = static_cast<int16_t>(carry);
   return true;
 }
 
@@ -353,8 +286,7 @@ void ShowPcx(const ShortString& fileName) {
   if (!ReadPcxHeader()) return;
   SetVideoMode(PictureMode);
   if (PcxHeader.Version == 5) SetPicturePalette();
-  int32_t last =
-      std::min({int32_t{PcxHeader.Ymin} + MaxRow, int32_t{PcxHeader.Ymax}, int32_t{MaxRow}});
+  int32_t last = PcxLastRow(PcxHeader, MaxRow);
   for (int32_t y = PcxHeader.Ymin; y <= last; ++y) {
     if (!DecodeLine()) return;
     if (y >= 0) WriteRow(y);

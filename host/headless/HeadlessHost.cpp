@@ -1,13 +1,18 @@
 // The headless host and its dump format.
 #include "host/headless/HeadlessHost.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/System.h"
 #include "platform/pc/Audio.h"
+#include "platform/pc/MessageText.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Render.h"
 #include "platform/pc/ScanCodes.h"
@@ -48,7 +53,13 @@ bool ParseScriptedKey(const std::string& text, ScriptedKey& key) {
   if (at != std::string::npos && at > 0) {
     std::string ms = text.substr(at + 1);
     if (ms.empty() || ms.find_first_not_of("0123456789") != std::string::npos) return false;
-    key.AtMillis = std::stoll(ms);
+    // The time in microseconds must fit the virtual clock.
+    int64_t millis = 0;
+    for (char c : ms) {
+      millis = millis * 10 + (c - '0');
+      if (millis > kMaxKeyMillis) return false;
+    }
+    key.AtMillis = millis;
     name = text.substr(0, at);
   }
   for (const NamedKey& k : kNamedKeys) {
@@ -95,7 +106,13 @@ bool HeadlessHost::Configure(const char* keys, const char* dumpDir, bool dumpPng
       if (!item.empty()) {
         ScriptedKey key;
         if (!ParseScriptedKey(item, key)) {
-          error = "LUMIVOX_KEYS: unknown key \"" + item + "\"";
+          size_t at = item.rfind('@');
+          ScriptedKey untimed;
+          bool badTime =
+              at != std::string::npos && at > 0 && ParseScriptedKey(item.substr(0, at), untimed);
+          error = badTime ? "LUMIVOX_KEYS: bad time in " + QuotedForMessage(item) +
+                                " (milliseconds, at most " + std::to_string(kMaxKeyMillis) + ")"
+                          : "LUMIVOX_KEYS: unknown key " + QuotedForMessage(item);
           return false;
         }
         (key.AtMillis >= 0 ? Timed : Plain).push_back(key);
@@ -107,7 +124,23 @@ bool HeadlessHost::Configure(const char* keys, const char* dumpDir, bool dumpPng
       return a.AtMillis < b.AtMillis;
     });
   }
-  if (dumpDir) DumpDir = dumpDir;
+  if (dumpDir && *dumpDir) {
+    // A folder the dumps cannot be written in is refused now, not found out at the first dump.
+    struct stat st;
+    if (stat(dumpDir, &st) != 0) {
+      error = "LUMIVOX_DUMP: cannot write in " + std::string(dumpDir) + ": " + std::strerror(errno);
+      return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+      error = "LUMIVOX_DUMP: " + std::string(dumpDir) + " is not a folder";
+      return false;
+    }
+    if (access(dumpDir, W_OK | X_OK) != 0) {
+      error = "LUMIVOX_DUMP: cannot write in " + std::string(dumpDir) + ": " + std::strerror(errno);
+      return false;
+    }
+    DumpDir = dumpDir;
+  }
   DumpPng = dumpPng;
   UseVirtualAudioClock();
   return true;
@@ -167,19 +200,28 @@ void HeadlessHost::Dump(const char* kind) {
   std::string path = DumpDir + "/" + base;
   std::string text = DumpHeaderLine(Now);
   bool graphics = !InTextMode();
+  // A dump that cannot be written is reported and the run goes on.
   if (graphics || DumpPng) {
     Frame frame;
     RenderDisplay(frame, Now);
-    WritePng((path + ".png").c_str(), frame);
+    std::string error;
+    if (!WritePng((path + ".png").c_str(), frame, &error)) {
+      std::fprintf(stderr, "lumivox: LUMIVOX_DUMP: %s\n", error.c_str());
+    }
   }
   if (graphics) {
     text += "png " + std::string(base) + ".png\n";
   } else {
     text += TextDump();
   }
-  if (FILE* f = std::fopen((path + ".txt").c_str(), "w")) {
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+  std::string textPath = path + ".txt";
+  FILE* f = std::fopen(textPath.c_str(), "w");
+  bool written = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  int saved = errno;
+  if (f && std::fclose(f) != 0 && written) written = false, saved = errno;
+  if (!written) {
+    std::fprintf(stderr, "lumivox: LUMIVOX_DUMP: cannot write %s: %s\n", textPath.c_str(),
+                 std::strerror(saved));
   }
 }
 

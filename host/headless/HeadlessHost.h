@@ -17,7 +17,10 @@ struct ScriptedKey {
   int64_t AtMillis = -1;  // -1: delivered when the program blocks for a key
 };
 
-// Parses one key name of the script; false when it is not a key.
+// The latest time a scripted key may name: its microseconds still count on the virtual clock.
+constexpr int64_t kMaxKeyMillis = INT64_MAX / 1000;
+
+// Parses one key name of the script; false when it is not a key or its time is out of range.
 bool ParseScriptedKey(const std::string& text, ScriptedKey& key);
 
 class HeadlessHost : public PcHost {

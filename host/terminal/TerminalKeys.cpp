@@ -151,11 +151,13 @@ bool AltKey(uint8_t b, PcKey& key) {
   return false;
 }
 
-// The parameters of a sequence: numbers separated by ";" (missing ones are 0).
+// The parameters of a sequence: numbers separated by ";" (missing ones are 0). Count goes on
+// past the four kept; the ones after them read as 0.
 struct Parameters {
   int Values[4] = {};
   int Count = 0;
   bool Private = false;  // a "?", "<", "=" or ">" among them: a report, no key
+  int At(int index) const { return index >= 0 && index < 4 ? Values[index] : 0; }
 };
 
 Parameters ReadParameters(std::string_view text) {
@@ -287,7 +289,7 @@ bool CsiKey(const Parameters& p, char final, int modifiers, PcKey& key) {
 }
 
 bool Ss3Key(const Parameters& p, char final, int modifiers, PcKey& key) {
-  if (p.Count >= 1) modifiers |= ModifiersOf(p.Values[p.Count - 1]);
+  if (p.Count >= 1) modifiers |= ModifiersOf(p.At(p.Count - 1));
   if (final >= 'p' && final <= 'y') {  // the keypad's digits in application mode
     key = Keypad(static_cast<KeypadKey>(final - 'p'));
     return true;

@@ -170,10 +170,12 @@ void InstallTerminalSignals(void (*leaveScreen)()) {
   // open to the same signal again so that re-raising it ends the process.
   action.sa_handler = OnCrash;
   action.sa_flags = SA_ONSTACK | SA_RESETHAND | SA_NODEFER;
+  // (SIGXFSZ is ignored, and the ending signals of platform/pc/Signals.h end the run in order.)
   for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGQUIT, SIGALRM,
-                SIGUSR1, SIGUSR2, SIGVTALRM, SIGXCPU, SIGXFSZ}) {
+                SIGUSR1, SIGUSR2, SIGVTALRM, SIGXCPU, SIGPROF, SIGIO, SIGSTKFLT}) {
     sigaction(s, &action, nullptr);
   }
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaction(s, &action, nullptr);
 }
 
 int TerminalWakeFd() {

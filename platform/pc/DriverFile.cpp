@@ -96,8 +96,11 @@ uint16_t ReadDriverFile(const ShortString& name, DriverFamily& family) {
   uint16_t error = ReadFile(file, bytes.data(), size, got);
   CloseFile(file);
   if (error != 0 || got != size) return kDriverReadFailure;
+  return ParseDriverFile(bytes, family);
+}
+
+uint16_t ParseDriverFile(std::string_view text, DriverFamily& family) {
   size_t at = 0;
-  std::string_view text = bytes;
   if (Trimmed(NextLine(text, at)) != kDriverIdentification) return kDriverBadIdentification;
   if (!ParseDriverFamily(Trimmed(NextLine(text, at)), family)) return kDriverBadIdentification;
   return kDriverReady;

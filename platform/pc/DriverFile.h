@@ -28,3 +28,5 @@ bool WriteDriverFile(const std::string& familyName, const std::string& path, std
 // kDriverNoMemory when it is too large to load, kDriverBadIdentification when it lacks the
 // identification or names no family (the LoadDriver results of platform/SoundKit.h).
 uint16_t ReadDriverFile(const ShortString& name, DriverFamily& family);
+// The text of a driver file: kDriverReady with its family, or kDriverBadIdentification.
+uint16_t ParseDriverFile(std::string_view text, DriverFamily& family);

@@ -1,6 +1,7 @@
 // Files and the directory search on the host's file system. Names are matched without regard
-// to letter case (an exact match wins; among case-variants the first in name order), nothing
-// that could block is ever opened, and failures map to DOS error numbers.
+// to letter case (an exact match wins; among case-variants the first in name order; in a folder
+// that cannot be listed, the usual spellings of the name), nothing that could block is ever
+// opened, and failures map to DOS error numbers.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,22 +41,68 @@ bool FoldedEqual(const std::string& a, const std::string& b) {
   return true;
 }
 
-std::vector<std::string> DirectoryNames() {
-  std::vector<std::string> names;
+// The names of the current directory in folded order; false when it cannot be listed.
+bool ListDirectory(std::vector<std::string>& names) {
+  names.clear();
   DIR* dir = opendir(".");
-  if (!dir) return names;
+  if (!dir) return false;
   while (dirent* e = readdir(dir)) names.emplace_back(e->d_name);
   closedir(dir);
   std::sort(names.begin(), names.end(), FoldedLess);
+  return true;
+}
+
+std::vector<std::string> DirectoryNames() {
+  std::vector<std::string> names;
+  ListDirectory(names);
   return names;
+}
+
+// The name's part before its last dot and the rest, each as given, in small letters, in
+// capitals and capitalised: the spellings a file of a folder that cannot be listed is looked
+// for by, the one given first.
+std::vector<std::string> CaseVariants(const std::string& name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos) dot = name.size();
+  auto spellings = [](const std::string& part) {
+    std::string lower = part, upper = part, capital;
+    for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    for (char& c : upper) c = static_cast<char>(FoldChar(c));
+    capital = lower;
+    for (char& c : capital) {
+      if (c != '.') {
+        c = static_cast<char>(FoldChar(c));
+        break;
+      }
+    }
+    return std::vector<std::string>{part, lower, upper, capital};
+  };
+  std::vector<std::string> variants;
+  for (const std::string& stem : spellings(name.substr(0, dot))) {
+    for (const std::string& extension : spellings(name.substr(dot))) {
+      std::string candidate = stem + extension;
+      if (std::find(variants.begin(), variants.end(), candidate) == variants.end()) {
+        variants.push_back(candidate);
+      }
+    }
+  }
+  return variants;
 }
 
 std::string Resolve(const std::string& name) {
   struct stat st;
   if (lstat(name.c_str(), &st) == 0) return name;
   if (name.find('/') != std::string::npos) return name;
-  for (const std::string& candidate : DirectoryNames()) {
-    if (FoldedEqual(candidate, name)) return candidate;
+  std::vector<std::string> names;
+  if (ListDirectory(names)) {
+    for (const std::string& candidate : names) {
+      if (FoldedEqual(candidate, name)) return candidate;
+    }
+    return name;
+  }
+  // A folder that can be entered but not listed: the usual spellings are tried by name.
+  for (const std::string& candidate : CaseVariants(name)) {
+    if (lstat(candidate.c_str(), &st) == 0) return candidate;
   }
   return name;
 }

@@ -23,38 +23,44 @@ bool ReadAll(const char* path, std::vector<uint8_t>& data) {
   return !data.empty();
 }
 
-bool Parse(const std::vector<uint8_t>& d) {
-  if (d.size() >= 4 && d[0] == 0x36 && d[1] == 0x04) {
+}  // namespace
+
+bool ParsePsfFont(const uint8_t* d, size_t size, uint8_t* glyphs) {
+  if (size >= 4 && d[0] == 0x36 && d[1] == 0x04) {
     int height = d[3];
-    if (height <= 0 || d.size() < 4 + 256u * height) return false;
+    if (height <= 0 || size < 4 + 256u * height) return false;
     for (int g = 0; g < 256; ++g) {
       for (int r = 0; r < 16; ++r) {
-        Glyphs[g * 16 + r] = r < height ? d[4 + g * height + r] : 0;
+        glyphs[g * 16 + r] = r < height ? d[4 + g * height + r] : 0;
       }
     }
     return true;
   }
-  if (d.size() >= 32 && d[0] == 0x72 && d[1] == 0xB5 && d[2] == 0x4A && d[3] == 0x86) {
+  if (size >= 32 && d[0] == 0x72 && d[1] == 0xB5 && d[2] == 0x4A && d[3] == 0x86) {
     auto word = [&](int at) {
       return static_cast<uint32_t>(d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) |
                                    (d[at + 3] << 24));
     };
     uint32_t header = word(8), count = word(16), bytes = word(20), height = word(24),
              width = word(28);
+    uint32_t rowBytes = (width + 7) / 8;
+    // Each glyph must hold its rows: a smaller glyph size would read the rows of the last ones
+    // beyond the file.
     if (count < 256 || width == 0 || width > 8 || height == 0 ||
-        d.size() < header + 256ull * bytes) {
+        bytes < uint64_t{height} * rowBytes || size < header + 256ull * bytes) {
       return false;
     }
-    uint32_t rowBytes = (width + 7) / 8;
     for (int g = 0; g < 256; ++g) {
       for (uint32_t r = 0; r < 16; ++r) {
-        Glyphs[g * 16 + r] = r < height ? d[header + g * bytes + r * rowBytes] : 0;
+        glyphs[g * 16 + r] = r < height ? d[header + g * bytes + r * rowBytes] : 0;
       }
     }
     return true;
   }
   return false;
 }
+
+namespace {
 
 void BuiltIn() {
   // Without a font file: blocks and shades stay recognisable, other glyphs show as a box.
@@ -92,7 +98,7 @@ const uint8_t* VgaFont() {
     const char* path = std::getenv("LUMIVOX_FONT");
     std::vector<uint8_t> data;
     if (!path || !*path) path = "/usr/share/consolefonts/default8x16.psf.gz";
-    Loaded = ReadAll(path, data) && Parse(data);
+    Loaded = ReadAll(path, data) && ParsePsfFont(data.data(), data.size(), Glyphs);
     if (!Loaded) BuiltIn();
   }
   return Glyphs;

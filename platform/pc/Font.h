@@ -2,9 +2,13 @@
 // package's default8x16), in code page 437 order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // 256 glyphs of 16 rows, one byte a row, leftmost pixel in bit 7. Loaded on first use; when no
 // font file can be read, a coarse built-in pattern keeps the screen legible.
 const uint8_t* VgaFont();
 bool VgaFontLoaded();
+// Reads a PSF1 or PSF2 font of at least 256 glyphs of width 8 or less from memory into glyphs
+// (256 x 16 bytes); false, glyphs untouched, when the bytes are no such font.
+bool ParsePsfFont(const uint8_t* data, size_t size, uint8_t* glyphs);

@@ -1,6 +1,7 @@
 // Machine profiles: LUMIVOX_MACHINE's key=value pairs, and what each display answers.
 #include <sstream>
 
+#include "platform/pc/MessageText.h"
 #include "platform/pc/Pc.h"
 
 namespace {
@@ -71,11 +72,11 @@ bool ParseMachineProfile(const std::string& text, MachineProfile& profile, std::
         if (value == name) profile.SoundCard = kind, ok = true;
       }
     } else {
-      error = "LUMIVOX_MACHINE: unknown key \"" + key + "\"";
+      error = "LUMIVOX_MACHINE: unknown key " + QuotedForMessage(key);
       return false;
     }
     if (!ok) {
-      error = "LUMIVOX_MACHINE: bad value \"" + value + "\" for " + key;
+      error = "LUMIVOX_MACHINE: bad value " + QuotedForMessage(value) + " for " + key;
       return false;
     }
   }

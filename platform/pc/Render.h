@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // A Dac entry (6-bit red, green, blue) as 0x00RRGGBB.
@@ -25,7 +26,8 @@ struct Frame {
 void RenderDisplay(Frame& frame, int64_t nowMicros);
 // Graphics modes 4, 6, 16, 18 and 19.
 void RenderGraphicsMode(Frame& frame);
-bool WritePng(const char* path, const Frame& frame);
+// Writes the frame as an RGB PNG; false when it cannot be written, with the reason in error.
+bool WritePng(const char* path, const Frame& frame, std::string* error = nullptr);
 
 // The VGA's blink clocks: a character of attribute bit 7 shows for 16 frames and hides for 16;
 // the cursor shows for 8 frames and hides for 8. Frames count from the mode set.

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/pc/AttributeMode.h"
@@ -118,6 +119,11 @@ std::string FinalScreenText(bool colours) {
 
 void WriteFinalScreen(FILE* out) {
   std::string text = FinalScreenText(isatty(fileno(out)) != 0);
-  std::fwrite(text.data(), 1, text.size(), out);
-  std::fflush(out);
+  bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  written = std::fflush(out) == 0 && written;
+  // The exit code stays the program's; the lost screen is said on standard error.
+  if (!written) {
+    std::fprintf(stderr, "lumivox: cannot write the final screen to standard output: %s\n",
+                 std::strerror(errno));
+  }
 }

@@ -11,7 +11,8 @@ std::string DumpHeaderLine(int64_t nowMicros);
 // 25 lines of 80 UTF-8 glyphs, then 25 lines of 160 hex digits (the attributes).
 std::string TextDump();
 // Rows 1 to the last non-blank row, CP437 turned into UTF-8; with SGR colours when the stream
-// is a terminal. Nothing when the display is not in a text mode.
+// is a terminal. Nothing when the display is not in a text mode. A failed write is reported on
+// standard error.
 void WriteFinalScreen(FILE* out);
 // The same with colours chosen by the caller.
 std::string FinalScreenText(bool colours);

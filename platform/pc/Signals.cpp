@@ -19,7 +19,10 @@ void InstallEndSignals() {
   struct sigaction action = {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGPWR}) sigaction(s, &action, nullptr);
+  // A file grown past the size limit fails its write (EFBIG), which the writer reports, instead
+  // of ending the program.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 void EndIfSignalled() {

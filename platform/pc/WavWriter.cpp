@@ -1,6 +1,8 @@
 // The WAV file of the audio copy.
 #include "platform/pc/WavWriter.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -37,23 +39,36 @@ void Header(uint8_t* h, uint32_t frames, uint32_t rate) {
   Put32(h + 40, data);
 }
 
+// Reports the failure of a write to the copy, once.
+void ReportFailure(WavWriter& wav, const char* what) {
+  if (wav.Failed) return;
+  wav.Failed = true;
+  std::fprintf(stderr, "lumivox: LUMIVOX_AUDIO: %s %s: %s\n", what, wav.Path.c_str(),
+               std::strerror(errno));
+}
+
 }  // namespace
 
 bool OpenWav(WavWriter& wav, const std::string& path, std::string& error) {
   wav = WavWriter{};
   wav.File = std::fopen(path.c_str(), "wb");
-  if (!wav.File) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
+  // Unbuffered, so that every write's failure is seen at once and the bytes that reached the
+  // file are known.
   uint8_t header[kHeaderBytes];
   Header(header, 0, 0);
-  std::fwrite(header, 1, kHeaderBytes, wav.File);
+  if (!wav.File || std::setvbuf(wav.File, nullptr, _IONBF, 0) != 0 ||
+      std::fwrite(header, 1, kHeaderBytes, wav.File) != kHeaderBytes) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    if (wav.File) std::fclose(wav.File);
+    wav.File = nullptr;
+    return false;
+  }
+  wav.Path = path;
   return true;
 }
 
 void WriteWavFrames(WavWriter& wav, const int16_t* stereoFrames, uint32_t frames) {
-  if (!wav.File) return;
+  if (!wav.File || wav.Failed) return;
   if (frames > kMaxFrames - wav.Frames) frames = kMaxFrames - wav.Frames;
   // Little-endian samples, whatever the machine.
   uint8_t bytes[4096 * kFrameBytes];
@@ -63,18 +78,29 @@ void WriteWavFrames(WavWriter& wav, const int16_t* stereoFrames, uint32_t frames
     for (uint32_t i = 0; i < n * 2; ++i) {
       Put16(bytes + i * 2, static_cast<uint16_t>(stereoFrames[done * 2 + i]));
     }
-    std::fwrite(bytes, 1, n * kFrameBytes, wav.File);
+    size_t written = std::fwrite(bytes, 1, n * kFrameBytes, wav.File);
+    wav.Frames += static_cast<uint32_t>(written / kFrameBytes);
+    if (written < n * kFrameBytes) {
+      ReportFailure(wav, "cannot write to");
+      return;
+    }
     done += n;
   }
-  wav.Frames += frames;
 }
 
 void CloseWav(WavWriter& wav, int rate) {
   if (!wav.File) return;
   uint8_t header[kHeaderBytes];
   Header(header, wav.Frames, static_cast<uint32_t>(rate));
-  std::fseek(wav.File, 0, SEEK_SET);
-  std::fwrite(header, 1, kHeaderBytes, wav.File);
-  std::fclose(wav.File);
+  // After a failed write the file may end in part of a frame: it ends where its data does.
+  if (wav.Failed) {
+    [[maybe_unused]] int cut =
+        ftruncate(fileno(wav.File), static_cast<off_t>(kHeaderBytes + wav.Frames * kFrameBytes));
+  }
+  if (std::fseek(wav.File, 0, SEEK_SET) != 0 ||
+      std::fwrite(header, 1, kHeaderBytes, wav.File) != kHeaderBytes) {
+    ReportFailure(wav, "cannot write the header of");
+  }
+  if (std::fclose(wav.File) != 0) ReportFailure(wav, "cannot close");
   wav.File = nullptr;
 }

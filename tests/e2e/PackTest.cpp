@@ -309,7 +309,7 @@ TEST(Pack, AFailureHalfWayWritesNothing) {
 // they are and the program ends normally.
 TEST(Pack, ArchiveArtIsPackedAndEveryPieceViewed) {
   std::string source = CorpusFolder("ansi");
-  if (!fs::is_directory(source)) GTEST_SKIP() << "no corpus at " << source;
+  if (!fs::is_directory(source)) GTEST_SKIP() << CorpusMissing("ansi");
   TempDir root;
   std::string dest = root / "collection";
   PackResult packed = RunPack("'" + source + "' '" + dest + "'");

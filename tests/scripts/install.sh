@@ -9,7 +9,7 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/lumivox bin/lumivox-pack share/lumivox/demo/Vok.VKM share/lumivox/demo/Vok.vkp \
   share/lumivox/demo/Vok2.vkp share/lumivox/demo/voksb10.drv share/lumivox/demo/LOGO.ANS \
-  share/man/man1/lumivox.1 share/man/man1/lumivox-pack.1 share/doc/Lumivox/README.md; do
+  share/man/man1/lumivox.1.gz share/man/man1/lumivox-pack.1.gz share/man/man1/lumivox-view.1.gz bin/lumivox-view share/doc/lumivox/README.md; do
   [ -e "$prefix/$f" ] || { echo "FAIL: $f not installed"; exit 1; }
 done
 export LUMIVOX_HOST=headless

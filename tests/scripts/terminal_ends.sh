@@ -1,5 +1,5 @@
 # The ways a run with the terminal host ends, in tmux: the usage text, refusals (a CGA, a missing
-# data file) and a run-time error leave the screen the headless host leaves; SIGTERM, SIGINT and SIGHUP end it with 128 +
+# data file) and a run-time error leave the screen the headless host leaves; SIGTERM, SIGINT, SIGHUP, SIGPIPE and SIGPWR end it with 128 +
 # the signal; a crash signal gives the terminal back and the process dies of it; a stop gives the
 # terminal back until the run continues. Every time the terminal's settings are given back as
 # they were. Ctrl+C and Ctrl+\ typed at the terminal are keys, not signals.
@@ -134,8 +134,9 @@ end_by_signal() {
   echo "ok: SIG$signal ($moment)"
 }
 
-# Ending from outside, and crashes (the process dies of the signal).
-for signal in TERM INT HUP SEGV ABRT; do end_by_signal "$signal" early; done
+# Ending from outside (PIPE and PWR too), and crashes and the other deadly signals (the process
+# dies of the signal).
+for signal in TERM INT HUP PIPE PWR SEGV ABRT PROF; do end_by_signal "$signal" early; done
 for signal in TERM SEGV; do end_by_signal "$signal" scan; done
 
 # Ctrl+C and Ctrl+\ are keys: the run goes on. A stop gives the terminal back; continuing takes

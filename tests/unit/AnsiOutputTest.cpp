@@ -184,7 +184,7 @@ void StartViewerWindow() {
 // stays in the window and nothing outside it changes.
 TEST(AnsiCorpus, EveryArtFileStaysInTheViewerWindow) {
   std::filesystem::path dir = CorpusFolder("ansi");
-  if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no corpus at " << dir;
+  if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << CorpusMissing("ansi");
   struct ReturnHome {
     std::filesystem::path Home = std::filesystem::current_path();
     ~ReturnHome() { std::filesystem::current_path(Home); }

@@ -241,7 +241,7 @@ HeaderKind KindOf(const std::string& bytes) {
 TEST(PcxImageMagick, CorpusPicturesShowAsImageMagickReadsThemOrGiveTheirMessage) {
   std::string folder = CorpusFolder("pcx");
   DIR* d = opendir(folder.c_str());
-  if (!d) GTEST_SKIP() << "no corpus at " << folder;
+  if (!d) GTEST_SKIP() << CorpusMissing("pcx");
   std::vector<std::string> names;
   while (dirent* e = readdir(d)) {
     std::string n = e->d_name;

@@ -198,7 +198,7 @@ TEST_F(SoundKitTest, ExpandedMemoryOnA386OrBetter) {
 
 TEST_F(SoundKitTest, EveryCorpusModuleLoadsWithLibopenmptsChannelCount) {
   std::filesystem::path corpus = CorpusFolder("mod");
-  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << CorpusMissing("mod");
   int modules = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     std::string name = entry.path().filename().string();

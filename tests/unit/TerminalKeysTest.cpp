@@ -197,4 +197,23 @@ TEST(TerminalKeys, AfterTheTimeoutAnEscAloneIsTheEscKey) {
   }
 }
 
+// More parameters than the four a sequence keeps: the ones beyond them read as 0, so the keys
+// stay the same as with the parameters left out (and nothing is read past the four).
+TEST(TerminalKeys, ParametersBeyondTheFourKeptReadAsZero) {
+  const Case cases[] = {
+      {"SS3 with five empty parameters", "\x1bO;;;;P", {K(0, 0x3B)}},
+      {"SS3 with five parameters, the last a modifier", "\x1bO1;1;1;1;5P", {K(0, 0x3B)}},
+      {"SS3 with four, the last Ctrl", "\x1bO1;1;1;5P", {K(0, 0x5E)}},
+      {"CSI with six parameters", "\x1b[1;5;1;1;1;1D", {K(0, 0x73)}},
+      {"many parameters, then a key",
+       "\x1bO;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;Qx",
+       {K(0, 0x3C), K('x', 0x2D)}},
+  };
+  for (const Case& c : cases) {
+    std::vector<PcKey> keys;
+    EXPECT_EQ(ParseTerminalInput(c.Bytes, true, keys), c.Bytes.size()) << c.What;
+    EXPECT_EQ(Describe(keys), Describe(c.Keys)) << c.What;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,99 @@
+// The PSF font reader: PSF1 and PSF2 fonts as the console-data package ships them, and the
+// malformed headers that must be refused rather than read beyond the file.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/pc/Font.h"
+
+namespace {
+
+void Put32(std::vector<uint8_t>& d, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) d[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// A PSF2 font of 256 glyphs whose row r of glyph g is the byte g ^ r (for each row byte).
+std::vector<uint8_t> Psf2(uint32_t glyphBytes, uint32_t height, uint32_t width,
+                          uint32_t count = 256, uint32_t header = 32) {
+  std::vector<uint8_t> d(header + size_t{count} * glyphBytes);
+  const uint8_t magic[4] = {0x72, 0xB5, 0x4A, 0x86};
+  for (int i = 0; i < 4; ++i) d[i] = magic[i];
+  Put32(d, 8, header);
+  Put32(d, 16, count);
+  Put32(d, 20, glyphBytes);
+  Put32(d, 24, height);
+  Put32(d, 28, width);
+  for (uint32_t g = 0; g < count; ++g) {
+    for (uint32_t b = 0; b < glyphBytes; ++b) {
+      uint32_t rowBytes = (width + 7) / 8;
+      d[header + g * glyphBytes + b] = static_cast<uint8_t>(g ^ (rowBytes ? b / rowBytes : b));
+    }
+  }
+  return d;
+}
+
+std::vector<uint8_t> Psf1(int height) {
+  std::vector<uint8_t> d(4 + 256 * static_cast<size_t>(height));
+  d[0] = 0x36;
+  d[1] = 0x04;
+  d[3] = static_cast<uint8_t>(height);
+  for (int g = 0; g < 256; ++g) {
+    for (int r = 0; r < height; ++r) d[4 + g * height + r] = static_cast<uint8_t>(g ^ r);
+  }
+  return d;
+}
+
+TEST(PsfFont, ReadsPsf1AndPsf2GlyphsIntoSixteenRows) {
+  struct Case {
+    const char* What;
+    std::vector<uint8_t> Data;
+    int Height;
+  } cases[] = {
+      {"PSF1 8x16", Psf1(16), 16},
+      {"PSF1 8x8: rows below blank", Psf1(8), 8},
+      {"PSF2 8x16", Psf2(16, 16, 8), 16},
+      {"PSF2 8x14 with a longer header", Psf2(14, 14, 8, 256, 40), 14},
+      {"PSF2 of 512 glyphs", Psf2(16, 16, 8, 512), 16},
+      {"PSF2 8x32: its first 16 rows", Psf2(32, 32, 8), 16},
+  };
+  for (const Case& c : cases) {
+    uint8_t glyphs[256 * 16];
+    ASSERT_TRUE(ParsePsfFont(c.Data.data(), c.Data.size(), glyphs)) << c.What;
+    for (int g = 0; g < 256; ++g) {
+      for (int r = 0; r < 16; ++r) {
+        int expected = r < c.Height ? (g ^ r) & 0xFF : 0;
+        ASSERT_EQ(glyphs[g * 16 + r], expected) << c.What << ": glyph " << g << " row " << r;
+      }
+    }
+  }
+}
+
+// Each font is exactly as long as its header says, so that a read past it is one past the
+// allocation (which the sanitizer tree reports).
+TEST(PsfFont, RefusesHeadersThatDoNotDescribeTheirGlyphs) {
+  std::vector<uint8_t> shortPsf1 = Psf1(16);
+  shortPsf1.pop_back();
+  std::vector<uint8_t> shortPsf2 = Psf2(16, 16, 8);
+  shortPsf2.pop_back();
+  struct Case {
+    const char* What;
+    std::vector<uint8_t> Data;
+  } cases[] = {
+      {"PSF2 glyphs of 1 byte for 16 rows", Psf2(1, 16, 8)},
+      {"PSF2 glyphs of 15 bytes for 16 rows", Psf2(15, 16, 8)},
+      {"PSF2 of 255 glyphs", Psf2(16, 16, 8, 255)},
+      {"PSF2 of width 0", Psf2(16, 16, 0)},
+      {"PSF2 of height 0", Psf2(16, 0, 8)},
+      {"PSF2 one byte short", shortPsf2},
+      {"PSF1 one byte short", shortPsf1},
+      {"PSF1 of height 0", Psf1(0)},
+      {"no magic", std::vector<uint8_t>(4096, 0)},
+  };
+  for (const Case& c : cases) {
+    uint8_t glyphs[256 * 16] = {};
+    EXPECT_FALSE(ParsePsfFont(c.Data.data(), c.Data.size(), glyphs)) << c.What;
+  }
+}
+
+}  // namespace
