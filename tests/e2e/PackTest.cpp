@@ -221,7 +221,7 @@ TEST(Pack, BadInputIsListedAndNothingOutsideTheSourceIsRead) {
   std::string zero = "zero width\r\n\x1a" + Sauce("Zero");
   zero[zero.size() - 128 + 96] = 0;
   WriteFileBytes(source + "/zero.ans", zero);
-  WriteFileBytes(source + "/long.asc", std::string(2u << 20, 'x'));
+  WriteFileBytes(source + "/long.asc", std::string(256u << 10, 'x'));
   std::string binary =
       "\x7f"
       "ELF\x02\x01\x01" +
@@ -274,6 +274,38 @@ TEST(Pack, BadInputIsListedAndNothingOutsideTheSourceIsRead) {
   RunResult view = RunLumivox(dest, {"/silent"},
                               {{"LUMIVOX_KEYS", Repeat("Enter,End,PgDn,Esc,Down,", 14) + "Esc"}});
   EXPECT_EQ(view.ExitCode, 0) << view.Stdout;
+}
+
+// Subfolders are walked, their path put in front of names and titles only where two clash; a
+// single file is a source too.
+TEST(Pack, SubfoldersAndASingleFile) {
+  TempDir root;
+  std::string source = root / "art";
+  fs::create_directories(source + "/winter");
+  fs::create_directories(source + "/summer");
+  WriteFileBytes(source + "/winter/SCENE.ANS", "snow\r\n");
+  WriteFileBytes(source + "/summer/SCENE.ANS", "sun\r\n");
+  WriteFileBytes(source + "/summer/BEACH.ANS", "sand\r\n\x1a" + Sauce("Beach \x84t\x82"));
+  PackResult r = RunPack("'" + source + "' '" + root.Path + "/c'");
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  EXPECT_EQ(HeaderOf(ReadFileBytes(root / "c/winter_SCENE.ANS")), "@@DESCRIPT \"winter/SCENE\"");
+  EXPECT_EQ(HeaderOf(ReadFileBytes(root / "c/summer_SCENE.ANS")), "@@DESCRIPT \"summer/SCENE\"");
+  EXPECT_EQ(HeaderOf(ReadFileBytes(root / "c/BEACH.ANS")), "@@DESCRIPT \"Beach \x84t\x82\"");
+  // The listing shows the code page 437 title in the terminal's encoding.
+  PackResult listed = RunPack("'" + source + "/summer/BEACH.ANS' '" + root.Path + "/one'");
+  ASSERT_EQ(listed.ExitCode, 0) << listed.Output;
+  EXPECT_TRUE(fs::exists(root / "one/BEACH.ANS"));
+  EXPECT_FALSE(fs::exists(root / "one/SCENE.ANS")) << "only the file named";
+  std::string command = "LC_ALL=C.UTF-8 " + std::string(LUMIVOX_BUILD_DIR) + "/lumivox-pack '" +
+                        source + "/summer/BEACH.ANS' '" + root.Path + "/two' 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+  pclose(p);
+  EXPECT_NE(out.find("\"Beach \u00e4t\u00e9\""), std::string::npos) << out;
 }
 
 // A failure half-way (here a file size limit, as a full disk would) leaves nothing behind:

@@ -197,7 +197,7 @@ TEST(RoundTrip, TallWideAndHeavyPiecesAreSplitAndShowWhole) {
   }
   const SplitCase cases[] = {
       {"tall", tall, 2, "taller than 5000 lines"},
-      {"heavy", ColourfulRows(700, 40), 0, "too large for the viewer's memory"},
+      {"heavy", ColourfulRows(700, 24), 0, "too large for the viewer's memory"},
       {"wide", "\x1b[1;32m" + wide + Sauce("Wide", 160, false), 2, "wider than 80 columns"},
   };
   for (const SplitCase& c : cases) {
