@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "art/ArtPalette.h"
 #include "art/ArtReader.h"
 #include "tools/collection/CellLook.h"
 
@@ -127,6 +128,19 @@ void Tally(PieceReport& r, const ReflowedRow& row) {
   r.TooLongRows += tooLong > 0;
 }
 
+// The viewer shows the VGA's own 16 colours and font: a palette of the piece's own is mapped
+// to the nearest of them, and both are noted for the listing.
+void ShowInVgaColoursAndFont(ArtCanvas& canvas) {
+  if (canvas.Palette.size() >= 48 && !IsVgaTextPalette(canvas.Palette.data())) {
+    canvas.Notes.push_back("its own palette, shown in the nearest of the VGA's 16 colours");
+  }
+  MapCanvasToVgaColours(canvas);
+  if (!canvas.Font.empty()) {
+    canvas.Notes.push_back("its own font (8x" + std::to_string(canvas.FontHeight) +
+                           "), shown in the VGA's");
+  }
+}
+
 // Reads and reflows one entry: false when it is left out (the report says why).
 bool ReadPiece(const ArtEntry& entry, Piece& p, ArtPiece& art, std::string& ownBytes) {
   PieceReport& r = p.Report;
@@ -152,6 +166,7 @@ bool ReadPiece(const ArtEntry& entry, Piece& p, ArtPiece& art, std::string& ownB
     r.LeftOut = "no picture: the art is empty";
     return false;
   }
+  ShowInVgaColoursAndFont(art.Canvas);
   return true;
 }
 

@@ -1,0 +1,92 @@
+// Collecting a pack's files from a folder or an archive.
+#include "tools/lumivox-pack/PackContents.h"
+
+#include <memory>
+
+#include "archive/Archive.h"
+#include "media/ModuleChoice.h"
+#include "media/PackFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsPictureExtension(const std::string& extension) {
+  return extension == "gif" || extension == "png" || extension == "pcx" || extension == "jpg" ||
+         extension == "jpeg";
+}
+
+// An archive's entries into the pack, named under prefix ("" for the source itself).
+void TakeArchive(const std::string& prefix, ArchiveContents& contents,
+                 const std::vector<std::string>& wanted, PackContents& pack) {
+  ++pack.Archives;
+  for (ArchiveEntry& e : contents.Entries) {
+    std::string name = prefix + e.Path;
+    if (!e.Note.empty()) pack.Notes.push_back({name, e.Note});
+    if (!e.Error.empty()) {
+      pack.Skipped.push_back({name, e.Error});
+      continue;
+    }
+    if (IsMediaName(name, wanted)) {
+      pack.Media.push_back({name, std::move(e.Bytes)});
+      continue;
+    }
+    // Each piece is read twice by the conversion (measured, then written): the bytes stay
+    // here until the pack is done.
+    auto bytes = std::make_shared<std::vector<uint8_t>>(std::move(e.Bytes));
+    pack.Art.push_back({name, [bytes](std::string& out, std::string&) {
+                          out.assign(bytes->begin(), bytes->end());
+                          return true;
+                        }});
+  }
+  if (!contents.Error.empty()) {
+    std::string name = prefix.empty() ? std::string("(the archive)") : prefix;
+    if (!name.empty() && name.back() == '/') name.pop_back();
+    pack.Skipped.push_back({name, "read only in part: " + contents.Error});
+  }
+}
+
+}  // namespace
+
+bool IsMediaName(const std::string& name, const std::vector<std::string>& wanted) {
+  if (HasModuleExtension(name) || IsPictureExtension(PackFileExtension(name))) return true;
+  for (const std::string& w : wanted) {
+    if (!w.empty() && PackFileNamed(name, w)) return true;
+  }
+  return false;
+}
+
+bool CollectPack(const fs::path& source, const std::vector<std::string>& wanted, PackContents& pack,
+                 std::string& error) {
+  std::vector<ArtEntry> entries;
+  if (!CollectSourceEntries(source, entries, pack.Skipped, error)) return false;
+  std::error_code ec;
+  const bool single = fs::is_regular_file(source, ec);
+  for (ArtEntry& entry : entries) {
+    std::string bytes, readError;
+    if (!entry.Read(bytes, readError)) {
+      pack.Art.push_back(std::move(entry));  // the conversion lists why it cannot be read
+      continue;
+    }
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (LooksLikeArchive(data, bytes.size())) {
+      ArchiveContents contents;
+      if (ReadArchive(data, bytes.size(), ArchiveLimits{}, contents)) {
+        TakeArchive(single ? "" : entry.Name + "/", contents, wanted, pack);
+        continue;
+      }
+      if (single) {
+        error = "not an archive that can be read: " + contents.Error;
+        return false;
+      }
+      pack.Skipped.push_back({entry.Name, "not an archive that can be read: " + contents.Error});
+      continue;
+    }
+    if (IsMediaName(entry.Name, wanted)) {
+      pack.Media.push_back({entry.Name, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+      continue;
+    }
+    pack.Art.push_back(std::move(entry));  // read again, one at a time, when converted
+  }
+  return true;
+}
