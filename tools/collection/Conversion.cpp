@@ -129,16 +129,22 @@ void Tally(PieceReport& r, const ReflowedRow& row) {
 }
 
 // The viewer shows the VGA's own 16 colours and font: a palette of the piece's own is mapped
-// to the nearest of them, and both are noted for the listing.
+// to the nearest of them. The listing says so beside the reader's note of the palette or font.
 void ShowInVgaColoursAndFont(ArtCanvas& canvas) {
-  if (canvas.Palette.size() >= 48 && !IsVgaTextPalette(canvas.Palette.data())) {
-    canvas.Notes.push_back("its own palette, shown in the nearest of the VGA's 16 colours");
+  auto note = [&](const std::string& what, const std::string& shown) {
+    for (std::string& n : canvas.Notes) {
+      if (n.find(what) != std::string::npos) {
+        n += ", " + shown;
+        return;
+      }
+    }
+    canvas.Notes.push_back(what + ", " + shown);
+  };
+  if (canvas.Palette.size() == 48 && !IsVgaTextPalette(canvas.Palette.data())) {
+    note("its own palette", "shown in the nearest of the VGA's 16 colours");
   }
   MapCanvasToVgaColours(canvas);
-  if (!canvas.Font.empty()) {
-    canvas.Notes.push_back("its own font (8x" + std::to_string(canvas.FontHeight) +
-                           "), shown in the VGA's");
-  }
+  if (!canvas.Font.empty()) note("its own font", "shown in the VGA's");
 }
 
 // Reads and reflows one entry: false when it is left out (the report says why).

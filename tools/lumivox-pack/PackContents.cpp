@@ -16,6 +16,12 @@ bool IsPictureExtension(const std::string& extension) {
          extension == "jpeg";
 }
 
+// A Windows bitmap: not art, and no picture the opening picture is made of (text in a BMP's
+// pixels would read as a very tall piece of noise).
+bool IsBitmap(const std::string& name, const uint8_t* data, size_t size) {
+  return PackFileExtension(name) == "bmp" && size >= 26 && data[0] == 'B' && data[1] == 'M';
+}
+
 // An archive's entries into the pack, named under prefix ("" for the source itself).
 void TakeArchive(const std::string& prefix, ArchiveContents& contents,
                  const std::vector<std::string>& wanted, PackContents& pack) {
@@ -29,6 +35,10 @@ void TakeArchive(const std::string& prefix, ArchiveContents& contents,
     }
     if (IsMediaName(name, wanted)) {
       pack.Media.push_back({name, std::move(e.Bytes)});
+      continue;
+    }
+    if (IsBitmap(name, e.Bytes.data(), e.Bytes.size())) {
+      pack.Skipped.push_back({name, "a BMP picture, not text art"});
       continue;
     }
     // Each piece is read twice by the conversion (measured, then written): the bytes stay
@@ -80,6 +90,10 @@ bool CollectPack(const fs::path& source, const std::vector<std::string>& wanted,
         return false;
       }
       pack.Skipped.push_back({entry.Name, "not an archive that can be read: " + contents.Error});
+      continue;
+    }
+    if (IsBitmap(entry.Name, data, bytes.size())) {
+      pack.Skipped.push_back({entry.Name, "a BMP picture, not text art"});
       continue;
     }
     if (IsMediaName(entry.Name, wanted)) {
