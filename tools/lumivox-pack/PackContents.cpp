@@ -1,6 +1,8 @@
 // Collecting a pack's files from a folder or an archive.
 #include "tools/lumivox-pack/PackContents.h"
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
 
 #include "archive/Archive.h"
@@ -23,8 +25,9 @@ bool IsBitmap(const std::string& name, const uint8_t* data, size_t size) {
 }
 
 // An archive's entries into the pack, named under prefix ("" for the source itself).
-void TakeArchive(const std::string& prefix, ArchiveContents& contents,
-                 const std::vector<std::string>& wanted, PackContents& pack) {
+void TakeArchive(const std::string& archiveName, const std::string& prefix,
+                 ArchiveContents& contents, const std::vector<std::string>& wanted,
+                 PackContents& pack) {
   ++pack.Archives;
   for (ArchiveEntry& e : contents.Entries) {
     std::string name = prefix + e.Path;
@@ -50,9 +53,7 @@ void TakeArchive(const std::string& prefix, ArchiveContents& contents,
                         }});
   }
   if (!contents.Error.empty()) {
-    std::string name = prefix.empty() ? std::string("(the archive)") : prefix;
-    if (!name.empty() && name.back() == '/') name.pop_back();
-    pack.Skipped.push_back({name, "read only in part: " + contents.Error});
+    pack.Skipped.push_back({archiveName, "the rest of the archive: " + contents.Error});
   }
 }
 
@@ -66,11 +67,34 @@ bool IsMediaName(const std::string& name, const std::vector<std::string>& wanted
   return false;
 }
 
+// The first bytes of a regular file (fewer when it is shorter).
+std::vector<uint8_t> FileHead(const fs::path& path) {
+  std::vector<uint8_t> head(512);
+  std::ifstream in(path, std::ios::binary);
+  in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return head;
+}
+
 bool CollectPack(const fs::path& source, const std::vector<std::string>& wanted, PackContents& pack,
                  std::string& error) {
+  std::error_code ec;
+  // A pack given itself is read whole by the archive reader, up to its limit on the whole (art
+  // files are refused beyond 16 MB, packs may be larger).
+  if (fs::is_regular_file(source, ec)) {
+    std::vector<uint8_t> head = FileHead(source);
+    if (LooksLikeArchive(head.data(), head.size())) {
+      ArchiveContents contents;
+      if (!ReadArchiveFile(source.string(), ArchiveLimits{}, contents)) {
+        error = "not an archive that can be read: " + contents.Error;
+        return false;
+      }
+      TakeArchive(source.filename().string(), "", contents, wanted, pack);
+      return true;
+    }
+  }
   std::vector<ArtEntry> entries;
   if (!CollectSourceEntries(source, entries, pack.Skipped, error)) return false;
-  std::error_code ec;
   const bool single = fs::is_regular_file(source, ec);
   for (ArtEntry& entry : entries) {
     std::string bytes, readError;
@@ -82,7 +106,7 @@ bool CollectPack(const fs::path& source, const std::vector<std::string>& wanted,
     if (LooksLikeArchive(data, bytes.size())) {
       ArchiveContents contents;
       if (ReadArchive(data, bytes.size(), ArchiveLimits{}, contents)) {
-        TakeArchive(single ? "" : entry.Name + "/", contents, wanted, pack);
+        TakeArchive(entry.Name, single ? "" : entry.Name + "/", contents, wanted, pack);
         continue;
       }
       if (single) {
