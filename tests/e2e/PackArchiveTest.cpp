@@ -473,4 +473,26 @@ TEST(PackArchive, LumivoxViewShowsAPackAndRemovesItsFolder) {
   EXPECT_TRUE(fs::is_empty(root / "tmp")) << "the temporary collection is left behind";
 }
 
+// Every pack of the corpus opens in the viewer through lumivox-view, and leaves nothing behind.
+TEST(PackArchive, LumivoxViewStartsTheViewerOnEveryCorpusPack) {
+  std::string packs = CorpusFolder("packs");
+  if (!fs::is_directory(packs)) GTEST_SKIP() << CorpusMissing("packs");
+  TempDir root;
+  fs::create_directory(root / "tmp");
+  int viewed = 0;
+  for (const auto& e : fs::directory_iterator(packs)) {
+    if (PackFileExtension(e.path().string()) != "zip") continue;
+    SCOPED_TRACE(e.path().filename().string());
+    std::string output;
+    int code = RunTool("lumivox-view", Quoted(e.path().string()), output,
+                       "env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR=" + Quoted(root / "tmp") +
+                           " LUMIVOX_HOST=headless LUMIVOX_KEYS=Enter,Esc,Esc");
+    EXPECT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("Lumivox v1.o3"), std::string::npos) << output;
+    EXPECT_TRUE(fs::is_empty(root / "tmp"));
+    ++viewed;
+  }
+  EXPECT_GE(viewed, 10);
+}
+
 }  // namespace
