@@ -473,26 +473,27 @@ TEST(PackArchive, LumivoxViewShowsAPackAndRemovesItsFolder) {
   EXPECT_TRUE(fs::is_empty(root / "tmp")) << "the temporary collection is left behind";
 }
 
-// Every pack of the corpus opens in the viewer through lumivox-view, and leaves nothing behind.
-TEST(PackArchive, LumivoxViewStartsTheViewerOnEveryCorpusPack) {
+// The packs of the corpus open in the viewer through lumivox-view, and leave nothing behind:
+// one of each zip method of PKZIP for DOS (the largest, shrunk; reduced; imploded; deflated),
+// the releases, and the zip inside a zip (the archive tests read every pack of the corpus).
+TEST(PackArchive, LumivoxViewStartsTheViewerOnRealPacks) {
   std::string packs = CorpusFolder("packs");
   if (!fs::is_directory(packs)) GTEST_SKIP() << CorpusMissing("packs");
   TempDir root;
   fs::create_directory(root / "tmp");
-  int viewed = 0;
-  for (const auto& e : fs::directory_iterator(packs)) {
-    if (PackFileExtension(e.path().string()) != "zip") continue;
-    SCOPED_TRACE(e.path().filename().string());
+  for (const char* name : {"fx_d2s_PKZ80A1.ZIP", "fx_d2s_PKZ80B4.ZIP", "fx_d2s_PKZ110EI.ZIP",
+                           "fx_d2s_PKZ204EX.ZIP", "pack_ode2ptk.zip", "zipw_HDKSC.ZIP",
+                           "zipw_grumpy_MODEX104.ZIP", "fx_16c_mock-with-archive.zip"}) {
+    fs::path pack = fs::path(packs) / name;
+    SCOPED_TRACE(name);
     std::string output;
-    int code = RunTool("lumivox-view", Quoted(e.path().string()), output,
+    int code = RunTool("lumivox-view", Quoted(pack.string()), output,
                        "env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR=" + Quoted(root / "tmp") +
                            " LUMIVOX_HOST=headless LUMIVOX_KEYS=Enter,Esc,Esc");
     EXPECT_EQ(code, 0) << output;
     EXPECT_NE(output.find("Lumivox v1.o3"), std::string::npos) << output;
     EXPECT_TRUE(fs::is_empty(root / "tmp"));
-    ++viewed;
   }
-  EXPECT_GE(viewed, 10);
 }
 
 }  // namespace
