@@ -58,6 +58,7 @@ std::string Quoted(const std::string& s) {
 struct Member {
   std::string Name, Data;
   bool WrongCrc = false;
+  bool Encrypted = false;  // flagged as needing a password
 };
 
 void Put16(std::string& s, unsigned v) {
@@ -77,10 +78,10 @@ std::string StoredZip(const std::vector<Member>& members) {
     if (m.WrongCrc) crc ^= 0x5A5A5A5A;
     uint32_t offset = static_cast<uint32_t>(out.size());
     auto common = [&](std::string& s) {
-      Put16(s, 10);  // version needed
-      Put16(s, 0);   // flags
-      Put16(s, 0);   // stored
-      Put16(s, 0);   // time
+      Put16(s, 10);                   // version needed
+      Put16(s, m.Encrypted ? 1 : 0);  // flags
+      Put16(s, 0);                    // stored
+      Put16(s, 0);                    // time
       Put16(s, 0x21);
       Put32(s, crc);
       Put32(s, static_cast<uint32_t>(m.Data.size()));
@@ -412,18 +413,20 @@ TEST(PackArchive, DamagedEntriesAreListedAndTheRestPacked) {
   std::string zip = StoredZip({{"GOOD.ANS", good},
                                {"BADCRC.ANS", "this entry's CRC is wrong\r\n", true},
                                {"../../EVIL.ANS", "climbing out\r\n"},
-                               {"/etc/ABSOLUTE.ANS", "absolute\r\n"}});
+                               {"/etc/ABSOLUTE.ANS", "absolute\r\n"},
+                               {"SECRET.ANS", "0123456789abcdefghij", false, true}});
   WriteFileBytes(root / "bad.zip", zip);
   std::string output, dest = root / "collection";
   ASSERT_EQ(RunTool("lumivox-pack", Quoted(root / "bad.zip") + " " + Quoted(dest), output), 0)
       << output;
   EXPECT_TRUE(fs::exists(dest + "/GOOD.ANS"));
-  for (const char* listed : {"BADCRC.ANS", "EVIL.ANS", "ABSOLUTE.ANS"}) {
+  for (const char* listed : {"BADCRC.ANS", "EVIL.ANS", "ABSOLUTE.ANS", "SECRET.ANS"}) {
     size_t at = output.find(listed);
     ASSERT_NE(at, std::string::npos) << listed << "\n" << output;
     EXPECT_NE(output.find("left out", at), std::string::npos) << output;
   }
   EXPECT_FALSE(fs::exists(dest + "/BADCRC.ANS"));
+  EXPECT_FALSE(fs::exists(dest + "/SECRET.ANS"));
   for (const auto& e : fs::recursive_directory_iterator(root.Path)) {
     EXPECT_EQ(e.path().filename().string().find("EVIL"), std::string::npos) << e.path();
   }
