@@ -476,6 +476,31 @@ TEST(PackArchive, LumivoxViewShowsAPackAndRemovesItsFolder) {
   EXPECT_TRUE(fs::is_empty(root / "tmp")) << "the temporary collection is left behind";
 }
 
+// A folder that holds packs: their entries are packed with the folder's own files, named
+// under the archive, and a module inside one of them is the music.
+TEST(PackArchive, ArchivesInAFolderArePackedWithIt) {
+  TempDir root;
+  fs::create_directories(root / "art/sub");
+  WriteFileBytes(root / "art/OWN.ANS", "\x1b[1;36mthe folder's own\x1b[0m\r\n");
+  WriteFileBytes(root / "art/sub/pack.zip",
+                 StoredZip({{"INNER.ANS", "\x1b[1;35mfrom the pack\x1b[0m\r\n"},
+                            {"TUNE.MOD", MakeMod()},
+                            {"BAD.ANS", "wrong\r\n", true}}));
+  std::string output, dest = root / "collection";
+  ASSERT_EQ(RunTool("lumivox-pack", Quoted(root / "art") + " " + Quoted(dest), output), 0)
+      << output;
+  EXPECT_NE(output.find("sub/pack.zip/INNER.ANS"), std::string::npos) << output;
+  EXPECT_NE(output.find("sub/pack.zip/BAD.ANS"), std::string::npos) << output;
+  size_t tune = output.find("sub/pack.zip/TUNE.MOD");
+  ASSERT_NE(tune, std::string::npos) << output;
+  EXPECT_EQ(output.find("the collection's music (Vok.VKM)", tune), output.find('\n', tune) - 32)
+      << output;
+  EXPECT_EQ(ReadFileBytes(dest + "/INNER.ANS").rfind("@@DESCRIPT \"INNER\"", 0), 0u);
+  EXPECT_EQ(ReadFileBytes(dest + "/OWN.ANS").rfind("@@DESCRIPT \"OWN\"", 0), 0u);
+  EXPECT_EQ(ReadFileBytes(dest + "/Vok.VKM"), MakeMod());
+  EXPECT_FALSE(fs::exists(dest + "/pack.zip"));
+}
+
 // The packs of the corpus open in the viewer through lumivox-view, and leave nothing behind:
 // one of each zip method of PKZIP for DOS (the largest, shrunk; reduced; imploded; deflated),
 // the releases, and the zip inside a zip (the archive tests read every pack of the corpus).

@@ -33,7 +33,12 @@ void TakeArchive(const std::string& archiveName, const std::string& prefix,
     std::string name = prefix + e.Path;
     if (!e.Note.empty()) pack.Notes.push_back({name, e.Note});
     if (!e.Error.empty()) {
-      pack.Skipped.push_back({name, e.Error});
+      // The listing says "left out" itself.
+      std::string reason = e.Error;
+      const std::string said = ", left out";
+      if (reason.size() > said.size() && reason.ends_with(said))
+        reason.resize(reason.size() - said.size());
+      pack.Skipped.push_back({name, reason});
       continue;
     }
     if (IsMediaName(name, wanted)) {
