@@ -477,7 +477,8 @@ TEST(PackArchive, LumivoxViewShowsAPackAndRemovesItsFolder) {
 }
 
 // A folder that holds packs: their entries are packed with the folder's own files, named
-// under the archive, and a module inside one of them is the music.
+// under the archive, and a module inside one of them is the music (text named like a module
+// is art).
 TEST(PackArchive, ArchivesInAFolderArePackedWithIt) {
   TempDir root;
   fs::create_directories(root / "art/sub");
@@ -485,7 +486,9 @@ TEST(PackArchive, ArchivesInAFolderArePackedWithIt) {
   WriteFileBytes(root / "art/sub/pack.zip",
                  StoredZip({{"INNER.ANS", "\x1b[1;35mfrom the pack\x1b[0m\r\n"},
                             {"TUNE.MOD", MakeMod()},
-                            {"BAD.ANS", "wrong\r\n", true}}));
+                            {"BAD.ANS", "wrong\r\n", true},
+                            // A module's extension, and iCE-coloured art's.
+                            {"BRIGHT.ICE", "\x1b[5;44mbright\x1b[0m\r\n"}}));
   std::string output, dest = root / "collection";
   ASSERT_EQ(RunTool("lumivox-pack", Quoted(root / "art") + " " + Quoted(dest), output), 0)
       << output;
@@ -497,6 +500,7 @@ TEST(PackArchive, ArchivesInAFolderArePackedWithIt) {
       << output;
   EXPECT_EQ(ReadFileBytes(dest + "/INNER.ANS").rfind("@@DESCRIPT \"INNER\"", 0), 0u);
   EXPECT_EQ(ReadFileBytes(dest + "/OWN.ANS").rfind("@@DESCRIPT \"OWN\"", 0), 0u);
+  EXPECT_EQ(ReadFileBytes(dest + "/BRIGHT.ICE").rfind("@@DESCRIPT \"BRIGHT\"", 0), 0u);
   EXPECT_EQ(ReadFileBytes(dest + "/Vok.VKM"), MakeMod());
   EXPECT_FALSE(fs::exists(dest + "/pack.zip"));
 }

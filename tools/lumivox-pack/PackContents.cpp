@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "archive/Archive.h"
+#include "art/ArtReader.h"
 #include "media/ModuleChoice.h"
 #include "media/PackFile.h"
 
@@ -41,7 +42,7 @@ void TakeArchive(const std::string& archiveName, const std::string& prefix,
       pack.Skipped.push_back({name, reason});
       continue;
     }
-    if (IsMediaName(name, wanted)) {
+    if (IsMediaFile(name, e.Bytes.data(), e.Bytes.size(), wanted)) {
       pack.Media.push_back({name, std::move(e.Bytes)});
       continue;
     }
@@ -64,8 +65,16 @@ void TakeArchive(const std::string& archiveName, const std::string& prefix,
 
 }  // namespace
 
-bool IsMediaName(const std::string& name, const std::vector<std::string>& wanted) {
-  if (HasModuleExtension(name) || IsPictureExtension(PackFileExtension(name))) return true;
+bool IsMediaFile(const std::string& name, const uint8_t* data, size_t size,
+                 const std::vector<std::string>& wanted) {
+  // Text under a module's name that plays as none is art (".ICE" names iCE-coloured ANSI as
+  // often as a module kind); pictures all begin with a signature the art engine knows.
+  if (HasModuleExtension(name)) {
+    std::string reason;
+    if (LooksLikeBinary(data, size) || ModulePlays(data, size, reason)) return true;
+  } else if (IsPictureExtension(PackFileExtension(name)) && LooksLikeBinary(data, size)) {
+    return true;
+  }
   for (const std::string& w : wanted) {
     if (!w.empty() && PackFileNamed(name, w)) return true;
   }
@@ -125,7 +134,7 @@ bool CollectPack(const fs::path& source, const std::vector<std::string>& wanted,
       pack.Skipped.push_back({entry.Name, "a BMP picture, not text art"});
       continue;
     }
-    if (IsMediaName(entry.Name, wanted)) {
+    if (IsMediaFile(entry.Name, data, bytes.size(), wanted)) {
       pack.Media.push_back({entry.Name, std::vector<uint8_t>(bytes.begin(), bytes.end())});
       continue;
     }

@@ -27,8 +27,10 @@ struct PackContents {
   int Archives = 0;                    // archives opened
 };
 
-// True when the name is a module's or a picture's (by its extension), or one of wanted.
-bool IsMediaName(const std::string& name, const std::vector<std::string>& wanted);
+// True when the file is a module's or a picture's (a binary file under such an extension), or
+// named by one of wanted.
+bool IsMediaFile(const std::string& name, const uint8_t* data, size_t size,
+                 const std::vector<std::string>& wanted);
 
 // False with an error when the source cannot be read at all (a missing folder, a file that
 // looks like an archive and holds none).
