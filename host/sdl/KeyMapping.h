@@ -1,9 +1,10 @@
 // SDL key events as the PC keyboard BIOS turns keys into keystrokes (character and scan code),
 // the way its standard read service gives them: grey cursor and paging keys as extended keys,
 // Shift, Ctrl and Alt combinations, the keypad by the emulated NumLock state and the keys that
-// act at once (NumLock, Print Screen, Ctrl+Break). Alt+Enter belongs to the window. Keys that
-// only the enhanced read service would give (F11, Alt+cursor keys and such) are not stored, as
-// the standard service discards them. A pure function, so that the table can be tested.
+// act at once (NumLock, Print Screen, Ctrl+Break). Alt+Enter belongs to the window. The keystrokes
+// are those of the BIOS table (platform/pc/BiosKeys.h), which every host shares: keys only the
+// enhanced read service would give (F11, Alt+cursor keys and such) are not stored. A pure
+// function, so that the table can be tested.
 #pragma once
 
 #include <SDL.h>
