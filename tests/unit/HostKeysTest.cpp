@@ -202,8 +202,8 @@ TEST(HostKeys, TheWindowAndTheTerminalGiveTheTableKeystrokesOfEveryMainBlockKey)
       if (std::string("hijm[").find(plainChar) != std::string::npos && m.Ctrl) continue;
       if ((character == 'O' || character == '[') && m.Alt) continue;
       if (!m.Ctrl) {
-        std::string character(1, static_cast<char>(m.Shift ? shifted : plain));
-        bytes = m.Alt ? "\x1b" + character : character;
+        std::string typed(1, static_cast<char>(character));
+        bytes = m.Alt ? "\x1b" + typed : typed;
       } else if (!m.Alt && !m.Shift) {
         if (auto control = FromMainTable(plain, m)) bytes = std::string(1, control->Character);
       }
