@@ -34,6 +34,9 @@ ArtFormat DetectArtFormat(const std::string& fileName, const uint8_t* data, size
 bool ReadArtFile(const std::string& fileName, const uint8_t* data, size_t size, ArtPiece& piece,
                  std::string& reason);
 
+// Bytes that are no text art: a known binary signature, or mostly control bytes or NULs.
+bool LooksLikeBinary(const uint8_t* data, size_t size);
+
 // The readers of each format: the bytes up to sauce.ContentEnd into the canvas.
 bool ReadAnsiArt(const uint8_t* data, size_t size, const SauceRecord& sauce, ArtCanvas& canvas,
                  std::string& reason);

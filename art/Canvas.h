@@ -3,6 +3,7 @@
 // Everything that reads art produces one; everything that packs or draws art consumes one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ struct ArtCell {
 // Bounds that keep memory proportional to what a canvas can show, whatever the input claims.
 constexpr int kArtMaxColumns = 4096;
 constexpr int kArtMaxRows = 100000;
+// And on the whole: a wide canvas has fewer rows (32 MB of cells at most).
+constexpr size_t kArtMaxCells = 16u * 1024 * 1024;
 
 struct ArtCanvas {
   int Width = 80;

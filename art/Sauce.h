@@ -19,6 +19,9 @@ struct SauceRecord {
   // Where the art itself ends: before the Ctrl-Z, the comment block and the record; the size of
   // the file when it has no record.
   size_t ContentEnd = 0;
+  // Why a record, or part of it, was not trusted (a damaged version, a comment count that leads
+  // to no comment block); empty when all is well. For the listing.
+  std::string Fault;
 
   bool IceColours() const { return (Flags & 1) != 0; }
 };

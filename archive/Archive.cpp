@@ -1,0 +1,141 @@
+// Reading an archive: the kind told from its first bytes, zips by their central directory, ARJ
+// archives by their headers, and every other kind (and zips without one) through libarchive, then
+// the archives found inside opened in turn up to the depth limit.
+#include "archive/Archive.h"
+
+#include <cstring>
+#include <fstream>
+
+#include "archive/ArchiveReading.h"
+
+namespace {
+
+bool StartsWith(const uint8_t* data, size_t size, size_t at, const char* magic, size_t length) {
+  return size >= at + length && std::memcmp(data + at, magic, length) == 0;
+}
+
+bool IsZip(const uint8_t* data, size_t size) {
+  return StartsWith(data, size, 0, "PK\3\4", 4) || StartsWith(data, size, 0, "PK\5\6", 4);
+}
+
+bool ReadAt(const uint8_t* data, size_t size, int depth, ArchiveReading& reading,
+            ArchiveContents& contents) {
+  contents = ArchiveContents{};
+  bool read = false;
+  bool arj = StartsWith(data, size, 0, "\x60\xEA", 2);
+  if (arj) read = ReadArjArchive(data, size, reading, contents);
+  if (IsZip(data, size)) read = ReadZipArchive(data, size, reading, contents);
+  if (!read && !arj) {
+    std::string zipError = contents.Error;
+    contents = ArchiveContents{};
+    read = ReadWithLibArchive(data, size, reading, contents);
+    if (!zipError.empty()) contents.Error = zipError + (read ? "; read as far as it goes" : "");
+  }
+  if (!read) return false;
+
+  // Archives inside: their entries take the inner archive's place, named under it.
+  std::vector<ArchiveEntry> entries;
+  for (ArchiveEntry& entry : contents.Entries) {
+    if (!entry.Error.empty() || !LooksLikeArchive(entry.Bytes.data(), entry.Bytes.size())) {
+      entries.push_back(std::move(entry));
+      continue;
+    }
+    if (depth >= reading.Limits.MaxDepth) {
+      entry.Note =
+          "an archive inside " + std::to_string(depth) + " archives, not opened (the limit)";
+      entries.push_back(std::move(entry));
+      continue;
+    }
+    ArchiveContents inner;
+    if (!ReadAt(entry.Bytes.data(), entry.Bytes.size(), depth + 1, reading, inner)) {
+      entries.push_back(std::move(entry));
+      continue;
+    }
+    for (ArchiveEntry& e : inner.Entries) {
+      e.Path = entry.Path + "/" + e.Path;
+      entries.push_back(std::move(e));
+    }
+    if (!inner.Error.empty()) {
+      ArchiveEntry failed;
+      failed.Path = entry.Path;
+      failed.Error = inner.Error;
+      entries.push_back(std::move(failed));
+    }
+  }
+  contents.Entries = std::move(entries);
+  return true;
+}
+
+}  // namespace
+
+bool AdmitEntrySize(ArchiveReading& reading, uint64_t size, std::string& reason) {
+  if (size > reading.Limits.MaxEntryBytes) {
+    reason = "entry of " + std::to_string(size) + " bytes, over the limit of " +
+             std::to_string(reading.Limits.MaxEntryBytes);
+    return false;
+  }
+  if (size >
+      reading.Limits.MaxTotalBytes - std::min(reading.TotalBytes, reading.Limits.MaxTotalBytes)) {
+    reason = "entry of " + std::to_string(size) + " bytes, over the limit of " +
+             std::to_string(reading.Limits.MaxTotalBytes) + " for the whole archive";
+    return false;
+  }
+  if (reading.EntryCount >= reading.Limits.MaxEntries) {
+    reason = "more than " + std::to_string(reading.Limits.MaxEntries) + " entries";
+    return false;
+  }
+  return true;
+}
+
+void CountEntry(ArchiveReading& reading, uint64_t size) {
+  reading.TotalBytes += size;
+  ++reading.EntryCount;
+}
+
+bool LooksLikeArchive(const uint8_t* data, size_t size) {
+  if (IsZip(data, size)) return true;
+  if (StartsWith(data, size, 0, "7z\xBC\xAF\x27\x1C", 6)) return true;
+  if (StartsWith(data, size, 0, "Rar!\x1A\x07", 6)) return true;
+  if (StartsWith(data, size, 0, "\x60\xEA", 2)) return true;  // ARJ
+  if (size >= 7 && data[2] == '-' && data[3] == 'l' && (data[4] == 'h' || data[4] == 'z') &&
+      data[6] == '-') {
+    return true;  // LHA/LZH
+  }
+  if (StartsWith(data, size, 257, "ustar", 5)) return true;
+  if (StartsWith(data, size, 0, "\x1F\x8B", 2)) return true;                  // gzip
+  if (StartsWith(data, size, 0, "BZh", 3)) return true;                       // bzip2
+  if (StartsWith(data, size, 0, "\xFD\x37\x7A\x58\x5A\x00", 6)) return true;  // xz
+  if (StartsWith(data, size, 0, "\x28\xB5\x2F\xFD", 4)) return true;          // zstd
+  return false;
+}
+
+bool ReadArchive(const uint8_t* data, size_t size, const ArchiveLimits& limits,
+                 ArchiveContents& contents) {
+  ArchiveReading reading;
+  reading.Limits = limits;
+  return ReadAt(data, size, 1, reading, contents);
+}
+
+bool ReadArchiveFile(const std::string& path, const ArchiveLimits& limits,
+                     ArchiveContents& contents) {
+  contents = ArchiveContents{};
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) {
+    contents.Error = "cannot open " + path;
+    return false;
+  }
+  std::streamoff length = in.tellg();
+  // A compressed archive holds at most the total limit; the file itself is capped alike.
+  if (length < 0 || uint64_t(length) > limits.MaxTotalBytes) {
+    contents.Error =
+        path + " is larger than the limit of " + std::to_string(limits.MaxTotalBytes) + " bytes";
+    return false;
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(length));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) {
+    contents.Error = "cannot read " + path;
+    return false;
+  }
+  return ReadArchive(bytes.data(), bytes.size(), limits, contents);
+}

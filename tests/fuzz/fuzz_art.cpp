@@ -1,0 +1,50 @@
+// Arbitrary bytes through the art engine: the SAUCE record and every format's reader, under a
+// name the first byte chooses. Whatever the bytes, the canvas is well formed and inside the
+// engine's limits, and the record's content end lies inside the file.
+//
+// Input: 1 byte choosing the file's extension, then the file.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "art/ArtReader.h"
+
+namespace {
+
+void Fail(const char* what) {
+  std::fprintf(stderr, "fuzz_art: %s\n", what);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > (1u << 20)) return 0;
+  static const char* const kNames[] = {"a.ans", "a.asc", "a.nfo", "a.xb",  "a.bin", "a.adf",
+                                       "a.idf", "a.tnd", "a.pcb", "a.avt", "a"};
+  const std::string name = kNames[data[0] % (sizeof kNames / sizeof kNames[0])];
+  const uint8_t* file = data + 1;
+  const size_t length = size - 1;
+
+  SauceRecord sauce = ReadSauce(file, length);
+  if (sauce.ContentEnd > length) Fail("the content ends after the file");
+  if (sauce.Comments.size() > 255) Fail("more comment lines than a record can count");
+
+  ArtPiece piece;
+  std::string reason;
+  if (!ReadArtFile(name, file, length, piece, reason)) {
+    if (reason.empty()) Fail("refused without a reason");
+    return 0;
+  }
+  const ArtCanvas& c = piece.Canvas;
+  if (c.Width < 1 || c.Width > kArtMaxColumns) Fail("width outside the limits");
+  if (c.Height < 1 || c.Height > kArtMaxRows) Fail("height outside the limits");
+  if (c.Cells.size() != static_cast<size_t>(c.Width) * c.Height) Fail("cells do not fill it");
+  if (c.Cells.size() > kArtMaxCells) Fail("more cells than the limit");
+  if (!c.Font.empty() && c.Font.size() != static_cast<size_t>(256 * c.FontHeight)) {
+    Fail("a font of the wrong size");
+  }
+  if (!c.Palette.empty() && c.Palette.size() != 48) Fail("a palette of the wrong size");
+  return 0;
+}
