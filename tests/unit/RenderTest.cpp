@@ -14,7 +14,8 @@
 namespace {
 
 uint32_t Rgb(int r, int g, int b) {
-  return static_cast<uint32_t>((r * 255 / 63) << 16 | (g * 255 / 63) << 8 | (b * 255 / 63));
+  auto up = [](int v) { return (v << 2) | (v >> 4); };
+  return static_cast<uint32_t>(up(r) << 16 | up(g) << 8 | up(b));
 }
 
 class RenderTest : public ::testing::Test {
@@ -154,6 +155,22 @@ TEST_F(RenderTest, InputsChangeWithTheScreenAndWithBlinkOnlyWhereSomethingBlinks
   Pc.Vga.Dac[200][1] = 9;
   CaptureDisplayInputs(b, FrameStartMicros(0));
   EXPECT_NE(a.Bytes, b.Bytes);
+}
+
+}  // namespace
+
+namespace {
+
+// Every 6-bit level widens to its bits repeated below: the VGA's linear output scaled to 8 bits
+// (0 to 0, 63 to 255, and 42 and 21, the 16 colours' levels, to AAh and 55h).
+TEST(DacLevels, SixBitLevelsWidenWithTheirTopBitsRepeated) {
+  const struct {
+    uint8_t Level, Shown;
+  } cases[] = {{0, 0x00},  {1, 0x04},  {16, 0x41}, {21, 0x55}, {31, 0x7D},
+               {32, 0x82}, {42, 0xAA}, {47, 0xBE}, {62, 0xFB}, {63, 0xFF}};
+  for (const auto& c : cases) EXPECT_EQ(DacLevel(c.Level), c.Shown) << int(c.Level);
+  const uint8_t entry[3] = {47, 0x40 | 1, 63};  // the top two bits of a level are not stored
+  EXPECT_EQ(DacRgb(entry), 0xBE04FFu);
 }
 
 }  // namespace
