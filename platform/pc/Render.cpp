@@ -45,6 +45,7 @@ TextLook DisplayTextLook(int64_t frameIndex) {
   for (int i = 0; i < 16; ++i) look.Colours[i] = PaletteColourRgb(i);
   look.WideDots = TextColumns() == 40;
   look.BlinkShown = BlinkPhaseShown(frameIndex);
+  look.UnderlineRow = Pc.Vga.Crtc[0x14] & 0x1F;
   return look;
 }
 
@@ -123,6 +124,7 @@ void CaptureDisplayInputs(DisplayInputs& inputs, int64_t nowMicros) {
   const VgaState& v = Pc.Vga;
   b.push_back(v.Mode);
   b.push_back(static_cast<uint8_t>(TextColumns()));
+  b.push_back(v.Crtc[0x14]);
   Append(b, v.PaletteRegisters, sizeof v.PaletteRegisters);
   Append(b, v.Dac, sizeof v.Dac);
   if (InTextMode()) {

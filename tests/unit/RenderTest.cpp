@@ -25,12 +25,11 @@ class RenderTest : public ::testing::Test {
     FillScreen(' ', 0x07);
     SetCursorShape(0x20, 0);  // hidden unless a test shows it
   }
+  // The CRT controller's cursor lines, as the renderer reads them (the BIOS's function 01h
+  // would first move CGA-style shapes onto the 16-line cell).
   static void SetCursorShape(uint8_t start, uint8_t end) {
-    Registers r;
-    r.SetAh(0x01);
-    r.SetCh(start);
-    r.SetCl(end);
-    CallInterrupt(0x10, r);
+    Pc.Vga.Crtc[0x0A] = start;
+    Pc.Vga.Crtc[0x0B] = end;
   }
   static void SetCursorPosition(int column0, int row0) {
     Registers r;
@@ -106,6 +105,46 @@ TEST_F(RenderTest, CursorDrawsItsScanLinesAndBlinksEvery8Frames) {
   for (int y = 0; y < 16; ++y) EXPECT_EQ(Dot(5, 3, 0, y), blue);  // start past end: none
   SetCursorShape(0, 31);
   for (int y = 0; y < 16; ++y) EXPECT_EQ(Dot(5, 3, 0, y), yellow);  // to the cell's bottom
+}
+
+// Mode 7 shows the monochrome display's greys (colours 1 to 7 normal, 8 black, 9 to 15 bright),
+// and underlines the cells of foreground 1 over background 0 on the CRT controller's underline
+// row (the cell's last), all nine dots; the colour text modes put that row below the cell.
+TEST_F(RenderTest, MonochromeModeShowsGreysAndUnderlinesForegroundOne) {
+  const uint8_t attributes[] = {0x07, 0x0F, 0x01, 0x09, 0x81, 0x11, 0x70, 0x08, 0x71};
+  for (uint8_t mode : {7, 3}) {
+    SCOPED_TRACE(mode);
+    Registers r;
+    r.SetAh(0x00);
+    r.SetAl(mode);
+    CallInterrupt(0x10, r);
+    SetCursorShape(0x20, 0);
+    for (int i = 0; mode == 7 && i < 64; ++i) {
+      const uint8_t level = (i / 8) % 4 == 1 ? 0x2A : (i / 8) % 4 == 3 ? 0x3F : 0;
+      for (int c = 0; c < 3; ++c) EXPECT_EQ(Pc.Vga.Dac[i][c], level) << i;
+    }
+    for (size_t i = 0; i < std::size(attributes); ++i) {
+      PutCell(static_cast<int>(i), 0, 0xDB, attributes[i]);
+      PutCell(static_cast<int>(i), 1, ' ', attributes[i]);
+    }
+    for (size_t i = 0; i < std::size(attributes); ++i) {
+      const uint8_t a = attributes[i];
+      SCOPED_TRACE(int(a));
+      const int column = static_cast<int>(i);
+      const bool underlined = (a & 0x77) == 0x01;
+      if (mode == 7) {
+        auto grey = [](int c) { return c == 0 || c == 8 ? 0 : c < 8 ? Rgb(42, 42, 42) : ~0u; };
+        const uint32_t fg = grey(a & 15) & 0xFFFFFF, bg = grey((a >> 4) & 7);
+        EXPECT_EQ(Dot(column, 0, 3, 5), fg);
+        EXPECT_EQ(Dot(column, 1, 3, 14), bg);
+        EXPECT_EQ(Dot(column, 1, 3, 15), underlined ? fg : bg);
+        EXPECT_EQ(Dot(column, 1, 8, 15), underlined ? fg : bg);
+        EXPECT_EQ(Dot(column, 1, 3, 15, 16), underlined && !(a & 0x80) ? fg : bg);
+      } else {
+        EXPECT_EQ(Dot(column, 1, 3, 15), Dot(column, 1, 3, 14));
+      }
+    }
+  }
 }
 
 TEST_F(RenderTest, Mode18DrawsThePlanesThroughThePaletteRegisters) {
