@@ -107,6 +107,10 @@ int TraceKind(const WindowKey& key) {
 
 AudioDevice* OpenedAudio = nullptr;
 
+bool SameName(const char* a, const char* b) {
+  return SDL_strcasecmp(a, b) == 0;
+}
+
 // However the process ends (an exit from inside a library too, as Xlib's when the display goes
 // away), the audio thread stops before the mixer's state is destroyed.
 void StopAudioAtExit() {
@@ -120,6 +124,15 @@ bool SdlHost::Start(std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open the window: ") + SDL_GetError();
+    return false;
+  }
+  // When no display can be reached SDL falls back to drivers that draw nowhere, and the run
+  // would go on unseen: those only when SDL_VIDEODRIVER asks for them.
+  if (!VideoDriverShows(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"))) {
+    const char* display = std::getenv("DISPLAY");
+    error = std::string("cannot open the window: no display can be reached") +
+            (display && *display ? std::string(" at DISPLAY=") + display : std::string());
+    SDL_Quit();
     return false;
   }
   if (!Window.Create(error)) {
@@ -303,4 +316,10 @@ std::unique_ptr<PcHost> CreateSdlHost(std::string& error) {
   auto host = std::make_unique<SdlHost>();
   if (!host->Start(error)) return nullptr;
   return host;
+}
+
+bool VideoDriverShows(const char* driver, const char* chosen) {
+  if (!driver) return false;
+  if (!SameName(driver, "offscreen") && !SameName(driver, "dummy")) return true;
+  return chosen && SameName(driver, chosen);
 }

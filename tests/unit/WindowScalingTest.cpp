@@ -1,6 +1,7 @@
 // The window's picture: its 4:3 place in the window and the sharp enlargement of the frame.
 #include <gtest/gtest.h>
 
+#include "host/sdl/SdlHost.h"
 #include "host/sdl/SdlWindow.h"
 #include "platform/pc/PictureScaler.h"
 
@@ -135,6 +136,26 @@ TEST(WindowScalingTest, ScalingWhatChangedGivesTheWholeScaleOfTheNewFrame) {
   EXPECT_LE(h, 42);
   EXPECT_GE(x, 110);
   EXPECT_GE(y, 305);
+}
+
+}  // namespace
+
+namespace {
+
+// SDL's drivers that draw nowhere count as a window only when SDL_VIDEODRIVER names them.
+TEST(WindowDriver, OffscreenAndDummyDriversOnlyWhenAskedForByName) {
+  const struct {
+    const char *Driver, *Chosen;
+    bool Shows;
+  } cases[] = {
+      {"x11", nullptr, true},           {"wayland", "x11", true},    {"offscreen", nullptr, false},
+      {"dummy", nullptr, false},        {"offscreen", "x11", false}, {"dummy", "offscreen", false},
+      {"offscreen", "offscreen", true}, {"dummy", "DUMMY", true},    {nullptr, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(VideoDriverShows(c.Driver, c.Chosen), c.Shows)
+        << (c.Driver ? c.Driver : "none") << " / " << (c.Chosen ? c.Chosen : "none");
+  }
 }
 
 }  // namespace
