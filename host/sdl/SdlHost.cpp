@@ -71,6 +71,9 @@ class SdlHost : public PcHost, WaitingHost {
   int64_t ShowForWait(int64_t deadline) override { return Show(NowMicros(), deadline); }
   void RestUntil(int64_t until) override { Rest(until); }
   void Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void SaveWindowScreenshot();
+  // After the end: the final screen stays in the window until a key or the window is closed.
+  void HoldFinalScreen();
 
   std::chrono::steady_clock::time_point Epoch = std::chrono::steady_clock::now();
   SdlWindow Window;
@@ -85,6 +88,7 @@ class SdlHost : public PcHost, WaitingHost {
   AltKeypadEntry AltEntry;
   FILE* TraceFile = nullptr;
   bool Finished = false;
+  bool Closed = false;  // the window was closed: nothing to hold at the end
 };
 
 // Set once the X server has gone away: from then on nothing calls into the window system.
@@ -246,9 +250,13 @@ void SdlHost::HandleEvents() {
 void SdlHost::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
+      Closed = true;
       Halt(0);
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) Halt(0);
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        Closed = true;
+        Halt(0);
+      }
       Redraw = true;
       break;
     case SDL_KEYDOWN:
@@ -281,7 +289,60 @@ void SdlHost::Apply(const WindowKey& key) {
     Redraw = true;
     return;
   }
+  if (key.Type == WindowKey::Kind::Screenshot) {
+    SaveWindowScreenshot();
+    return;
+  }
   DeliverKey(key.Key);
+}
+
+void SdlHost::SaveWindowScreenshot() {
+  std::string path;
+  if (SaveScreenshot(NowMicros(), path)) {
+    Trace("screenshot %s\n", path.c_str());
+  } else {
+    std::fprintf(stderr, "lumivox: cannot write the screenshot %s\n", path.c_str());
+  }
+}
+
+void SdlHost::HoldFinalScreen() {
+  // Keys pressed before the end were the program's; the next one ends the hold.
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+  Redraw = true;
+  Trace("hold %lld\n", static_cast<long long>(NowMicros()));
+  AltKeypadEntry entry;
+  while (!EndSignalPending() && !DisplayLost) {
+    int64_t now = NowMicros();
+    int64_t next = Show(now, kNever);
+    int64_t wait = std::clamp<int64_t>(next - NowMicros(), 1000, kSignalCheckMicros);
+    SDL_Event event;
+    if (!SDL_WaitEventTimeout(&event, static_cast<int>(wait / 1000))) continue;
+    switch (event.type) {
+      case SDL_QUIT:
+        return;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
+        Redraw = true;
+        break;
+      case SDL_KEYDOWN: {
+        HostKeyEvent key{event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod,
+                         event.key.repeat != 0};
+        WindowKey mapped = MapKeyDown(key, false, entry);
+        if (mapped.Type == WindowKey::Kind::ToggleFullScreen) {
+          Window.ToggleFullScreen();
+          Redraw = true;
+        } else if (mapped.Type == WindowKey::Kind::Screenshot) {
+          SaveWindowScreenshot();
+        } else if (mapped.Type == WindowKey::Kind::Pc && !key.Repeat) {
+          return;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
 }
 
 void SdlHost::OnScreenComplete() {
@@ -299,15 +360,19 @@ void SdlHost::Finish(int exitCode) {
   if (Finished) return;
   Finished = true;
   Trace("finish %lld %d\n", static_cast<long long>(NowMicros()), exitCode);
+  Audio.Close();
+  WriteFinalScreen(stdout);
+  std::fflush(stdout);
+  // The exit code is decided; an end by a signal or by closing the window holds nothing.
+  if (Window.Shown() && !DisplayLost && !Closed && exitCode < 128 && !EndSignalPending()) {
+    HoldFinalScreen();
+  }
   if (TraceFile) std::fclose(TraceFile);
   TraceFile = nullptr;
-  Audio.Close();
   if (!DisplayLost) {
     Window.Close();
     SDL_Quit();
   }
-  WriteFinalScreen(stdout);
-  std::fflush(stdout);
 }
 
 }  // namespace
