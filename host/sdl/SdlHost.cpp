@@ -102,10 +102,12 @@ bool DisplayLost = false;
 }
 
 // The trace's key kinds, as tests/scripts/WindowKeys.sh reads them: 1 keystroke, 2 keypad,
-// 3 NumLock, 4 Print Screen, 5 Ctrl+Break (the PC's kinds in their order), 6 full screen.
+// 3 NumLock, 4 Print Screen, 5 Ctrl+Break (the PC's kinds in their order), 6 full screen,
+// 7 the window's screenshot.
 int TraceKind(const WindowKey& key) {
   static_assert(static_cast<int>(PcKey::Kind::CtrlBreak) == 4);
   if (key.Type == WindowKey::Kind::ToggleFullScreen) return 6;
+  if (key.Type == WindowKey::Kind::Screenshot) return 7;
   return 1 + static_cast<int>(key.Key.Type);
 }
 
