@@ -32,8 +32,9 @@ if [ "$differing" != 0 ]; then
   compare "$shot" "$final" -compose src -highlight-color white -lowlight-color black "$WORK/diff.png" || true
   box=$(convert "$WORK/diff.png" -trim -format '%w %h' info:)
   read -r w h <<<"$box"
-  [ "$w" -le 9 ] && [ "$h" -le 16 ] ||
+  if [ "$w" -gt 9 ] || [ "$h" -gt 16 ]; then
     fail "the screenshot differs from the headless picture in $differing dots ($box)"
+  fi
 fi
 kill -0 "$LUMIVOX_PID" 2>/dev/null || fail "the screenshot key ended the hold"
 
