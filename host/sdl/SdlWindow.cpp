@@ -222,8 +222,18 @@ void SdlWindow::PresentOnSurface(const Frame& frame, bool whole) {
 void SdlWindow::ToggleFullScreen() {
   if (!Window) return;
   bool full = SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN;
+  if (!full) {
+    SDL_GetWindowPosition(Window, &WindowedPlace.x, &WindowedPlace.y);
+    SDL_GetWindowSize(Window, &WindowedPlace.w, &WindowedPlace.h);
+  }
   SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  if (full && WindowedPlace.w > 0) {
+    // Without a window manager nothing puts the window back where it was (it comes back lower
+    // by the height a decoration would have): its own place and size are set again.
+    SDL_SetWindowSize(Window, WindowedPlace.w, WindowedPlace.h);
+    SDL_SetWindowPosition(Window, WindowedPlace.x, WindowedPlace.y);
+  }
 }
 
 void SdlWindow::Close() {

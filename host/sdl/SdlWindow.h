@@ -59,5 +59,6 @@ class SdlWindow {
   PictureScaler Scaler;
   Frame Drawn;  // the frame on the surface
   SDL_Rect DrawnPlace{0, 0, 0, 0};
-  std::vector<uint32_t> Converted;  // the picture, for a surface of another pixel format
+  SDL_Rect WindowedPlace{0, 0, 0, 0};  // the window's place and size before the full screen
+  std::vector<uint32_t> Converted;     // the picture, for a surface of another pixel format
 };
