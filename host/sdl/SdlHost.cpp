@@ -141,7 +141,13 @@ bool SdlHost::Start(std::string& error) {
     SDL_Quit();
     return false;
   }
-  if (!Window.Create(error)) {
+  PictureScaling scaling = PictureScaling::Sharp;
+  if (!ParsePictureScaling(std::getenv("LUMIVOX_SCALE"), scaling)) {
+    error = "LUMIVOX_SCALE must be sharp, smooth or pixel";
+    SDL_Quit();
+    return false;
+  }
+  if (!Window.Create(error, scaling)) {
     SDL_Quit();
     return false;
   }

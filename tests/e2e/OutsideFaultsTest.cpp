@@ -126,6 +126,16 @@ TEST(BadSettings, OutputsThatCannotBeWrittenAreRefusedAtTheStart) {
   }
 }
 
+// A mistyped window scaling is refused whichever host would run.
+TEST(BadSettings, AnUnknownWindowScalingIsAOneLineMessageAndExitCode2) {
+  TempDir dir;
+  WriteDataFiles(dir.Path);
+  RunResult r = RunLumivox(dir.Path, {"/?"}, {{"LUMIVOX_SCALE", "nearest"}}, false);
+  EXPECT_EQ(r.ExitCode, 2);
+  EXPECT_EQ(r.Stderr, "lumivox: LUMIVOX_SCALE must be sharp, smooth or pixel\n");
+  EXPECT_EQ(r.Stdout, "");
+}
+
 // A display that cannot be reached: SDL would draw on its offscreen driver, unseen. The window
 // asked for is refused with exit code 2; chosen by DISPLAY alone, the run goes on without a
 // window, as when no display is set (the headless host here, whose dumps show it ran).

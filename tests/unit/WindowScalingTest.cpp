@@ -159,3 +159,69 @@ TEST(WindowDriver, OffscreenAndDummyDriversOnlyWhenAskedForByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A one-dot pattern (alternate dots lit) in 720x400, as the three scalings put it on 1280x960.
+TEST(WindowScalingKinds, SharpBlendsOnlyAtSeamsSmoothEverywherePixelNowhere) {
+  Frame f;
+  f.Width = 720;
+  f.Height = 400;
+  f.Pixels.resize(720 * 400);
+  for (int y = 0; y < 400; ++y) {
+    for (int x = 0; x < 720; ++x) f.Pixels[y * 720 + x] = (x + y) % 2 ? 0xFFFFFF : 0;
+  }
+  auto blendedShare = [](const std::vector<uint32_t>& out, int width, int height) {
+    long blends = 0;
+    for (uint32_t p : out) blends += p != 0 && p != 0xFFFFFF;
+    return static_cast<double>(blends) / (static_cast<double>(width) * height);
+  };
+  std::vector<uint32_t> sharp(1280 * 960), smooth(1280 * 960);
+  PictureScaler sharpScaler, smoothScaler;
+  smoothScaler.SetSmooth(true);
+  sharpScaler.Scale(f, 1280, 960, sharp.data(), 1280);
+  smoothScaler.Scale(f, 1280, 960, smooth.data(), 1280);
+  // Sharp: at most one blended dot per seam on each axis; smooth blends nearly every dot.
+  EXPECT_LT(blendedShare(sharp, 1280, 960), 0.8);
+  EXPECT_GT(blendedShare(smooth, 1280, 960), 0.95);
+  // Pixel: the largest whole multiple on both axes (1 for 720x400 in 1280x960, 2 in 1600x1200),
+  // centred, and every dot an exact square.
+  const SDL_Rect one = PixelPicture(1280, 960, 720, 400), two = PixelPicture(1600, 1200, 720, 400);
+  EXPECT_EQ(one.x, 280);
+  EXPECT_EQ(one.y, 280);
+  EXPECT_EQ(one.w, 720);
+  EXPECT_EQ(one.h, 400);
+  EXPECT_EQ(two.w, 1440);
+  EXPECT_EQ(two.h, 800);
+  EXPECT_EQ(two.x, 80);
+  EXPECT_EQ(two.y, 200);
+  const SDL_Rect small = PixelPicture(320, 240, 720, 400);  // never below one dot a dot
+  EXPECT_EQ(small.w, 720);
+  std::vector<uint32_t> pixel(1440 * 800);
+  sharpScaler.Scale(f, 1440, 800, pixel.data(), 1440);
+  EXPECT_EQ(blendedShare(pixel, 1440, 800), 0.0);
+  for (int y = 0; y < 800; y += 7) {
+    for (int x = 0; x < 1440; x += 5) {
+      ASSERT_EQ(pixel[y * 1440 + x], f.Pixels[(y / 2) * 720 + x / 2]) << x << "," << y;
+    }
+  }
+}
+
+TEST(WindowScalingKinds, LumivoxScaleNamesOneOfThree) {
+  PictureScaling s = PictureScaling::Pixel;
+  EXPECT_TRUE(ParsePictureScaling(nullptr, s));
+  EXPECT_EQ(s, PictureScaling::Sharp);
+  EXPECT_TRUE(ParsePictureScaling("", s));
+  EXPECT_EQ(s, PictureScaling::Sharp);
+  EXPECT_TRUE(ParsePictureScaling("smooth", s));
+  EXPECT_EQ(s, PictureScaling::Smooth);
+  EXPECT_TRUE(ParsePictureScaling("pixel", s));
+  EXPECT_EQ(s, PictureScaling::Pixel);
+  EXPECT_TRUE(ParsePictureScaling("sharp", s));
+  EXPECT_EQ(s, PictureScaling::Sharp);
+  for (const char* bad : {"Sharp", "nearest", "pixel ", "2"}) {
+    EXPECT_FALSE(ParsePictureScaling(bad, s)) << bad;
+  }
+}
+
+}  // namespace
