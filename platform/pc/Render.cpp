@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/pc/AttributeMode.h"
 #include "platform/pc/Font.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/TextCells.h"
@@ -37,13 +38,15 @@ CursorCell CursorInCurrentMode() {
 }
 
 // The text look of the display: the VGA font, 9-dot cells (dots doubled in the 40-column
-// modes), the 16 colours through the palette registers and the Dac, bit 7 as blink.
+// modes), the 16 colours through the palette registers and the Dac, bit 7 as blink or, with
+// blinking switched off in the attribute controller, as the background's intensity.
 TextLook DisplayTextLook(int64_t frameIndex) {
   TextLook look;
   look.Font = VgaFont();
   look.FontHeight = kCellHeight;
   for (int i = 0; i < 16; ++i) look.Colours[i] = PaletteColourRgb(i);
   look.WideDots = TextColumns() == 40;
+  look.BrightBackgrounds = !BlinkEnabled();
   look.BlinkShown = BlinkPhaseShown(frameIndex);
   look.UnderlineRow = Pc.Vga.Crtc[0x14] & 0x1F;
   return look;
@@ -125,6 +128,7 @@ void CaptureDisplayInputs(DisplayInputs& inputs, int64_t nowMicros) {
   b.push_back(v.Mode);
   b.push_back(static_cast<uint8_t>(TextColumns()));
   b.push_back(v.Crtc[0x14]);
+  b.push_back(BlinkEnabled());
   Append(b, v.PaletteRegisters, sizeof v.PaletteRegisters);
   Append(b, v.Dac, sizeof v.Dac);
   if (InTextMode()) {

@@ -1,7 +1,8 @@
 // lumivox-render end to end: a piece drawn whole equals the viewer's own window dot for dot, page
-// by page; the ninth column and iCE colours on a hand-made case; blinking as an APNG of the
-// VGA's blink period; the 4:3 picture as the window's scaler makes it; a contact sheet's layout;
-// many files at once with a progress bar on a terminal; and what it refuses.
+// by page, for a hand-made piece and for every corpus piece as lumivox-pack packs it; the ninth
+// column and iCE colours on a hand-made case; blinking as an APNG of the VGA's blink period; the
+// 4:3 picture as the window's scaler makes it; a contact sheet's layout; many files at once with a
+// progress bar on a terminal; and what it refuses.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -394,6 +397,154 @@ TEST(RenderTool, BlinkingIsAnAnimationOfTheVgaBlinkPeriod) {
     }
   }
 }
+
+// The corpus's art files, or one empty name when the corpus is absent.
+std::vector<std::string> CorpusPieces() {
+  std::vector<std::string> names;
+  for (const std::string& n : FilesIn(CorpusFolder("ansi"))) {
+    if (n != "MANIFEST.tsv") names.push_back(n);
+  }
+  if (names.empty()) names.push_back("");
+  return names;
+}
+
+// The count the packer's listing gives for a kind of cut ("5 glyphs in column 80"), 0 when
+// it names none.
+int Listed(const std::string& listing, const std::string& pattern) {
+  std::smatch m;
+  return std::regex_search(listing, m, std::regex("([0-9]+) " + pattern)) ? std::stoi(m[1]) : 0;
+}
+
+// The lines the viewer reads after a packed file's header: each ends with CR.
+int ViewerLines(const std::string& packed) {
+  std::string body = packed.substr(packed.find('\r') + 1);
+  body = body.substr(0, body.find('\x1a'));
+  int lines = static_cast<int>(std::count(body.begin(), body.end(), '\r'));
+  if (!body.empty() && body.back() != '\r' && body.back() != '\n') ++lines;
+  return lines;
+}
+
+class RenderCorpus : public testing::TestWithParam<std::string> {};
+
+// Every corpus piece packed (one file, or parts split across or down), each part paged through
+// in the viewer: every window cell equals the same cell of lumivox-render's picture (either
+// blink phase where cells blink), but for the cells the packer lists as cut.
+TEST_P(RenderCorpus, PieceEqualsTheViewersWindows) {
+  if (GetParam().empty()) GTEST_SKIP() << "no corpus in " << CorpusFolder("ansi");
+  const std::string source = CorpusFolder("ansi") + "/" + GetParam();
+  TempDir dir;
+  RunResult pack = RunProgram(dir.Path, kPack, {source, "packed"});
+  ASSERT_EQ(pack.ExitCode, 0) << pack.Stdout << pack.Stderr;
+  const std::string listing = pack.Stdout + pack.Stderr;
+  const int column80 = Listed(listing, "glyphs? in column 80"),
+            lost = Listed(listing, "cells? lost"),
+            controlGlyphs = Listed(listing, "control glyphs?");
+  RunResult drawn = Render(dir.Path, {source, "--animate", "-o", "piece.png"});
+  ASSERT_EQ(drawn.ExitCode, 0) << drawn.Stderr;
+  PngPicture on;
+  ASSERT_TRUE(ReadPngFile(dir / "piece.png", on));
+  // The hidden blink phase: the first frame with the second laid over it.
+  PngPicture off = on;
+  std::string plte, hidden;
+  const Chunk* control = nullptr;
+  const std::vector<Chunk> chunks = ReadChunks(ReadFileBytes(dir / "piece.png"));
+  for (const Chunk& c : chunks) {
+    if (c.Type == "PLTE") plte = c.Data;
+    if (c.Type == "fcTL") control = &c;
+    if (c.Type == "fdAT") hidden += c.Data.substr(4);
+  }
+  if (!hidden.empty()) {
+    const int w = static_cast<int>(control->U32(4)), h = static_cast<int>(control->U32(8));
+    const int x0 = static_cast<int>(control->U32(12)), y0 = static_cast<int>(control->U32(16));
+    const std::vector<uint32_t> dots =
+        DecodeIndexed(hidden, w, h, static_cast<uint8_t>(chunks[0].Data[8]), plte);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) off.Pixels[(y0 + y) * off.Width + x0 + x] = dots[y * w + x];
+    }
+  }
+  std::vector<std::string> parts;
+  for (const std::string& n : FilesIn(dir / "packed")) {
+    if (n.rfind("Vok", 0) != 0 && n.rfind("vok", 0) != 0) parts.push_back(n);
+  }
+  ASSERT_FALSE(parts.empty());
+  const bool across = on.Width > 720;
+  std::set<std::pair<int, int>> differing;  // piece cells (column, row), 0-based
+  int rowOffset = 0;
+  for (size_t part = 0; part < parts.size(); ++part) {
+    SCOPED_TRACE(parts[part]);
+    // Each part alone in a collection of its own.
+    std::string collection = dir.Path;
+    collection += "/c";
+    collection += std::to_string(part);
+    ASSERT_EQ(mkdir(collection.c_str(), 0755), 0);
+    for (const std::string& n : FilesIn(dir / "packed")) {
+      if (n == parts[part] || n.rfind("Vok", 0) == 0 || n.rfind("vok", 0) == 0) {
+        WriteFileBytes(collection + "/" + n, ReadFileBytes(dir / "packed/" + n));
+      }
+    }
+    const int lines = ViewerLines(ReadFileBytes(collection + "/" + parts[part]));
+    const int columnOffset = across ? static_cast<int>(part) * 80 : 0;
+    const std::vector<int> bottoms = ViewerBottoms(lines);
+    std::string keys = "Enter";
+    for (size_t i = 1; i < bottoms.size(); ++i) keys += ",PgDn";
+    keys += ",Esc,Esc";
+    RunResult run = RunLumivox(collection, {}, {{"LUMIVOX_KEYS", keys}, {"LUMIVOX_DUMP_PNG", "1"}});
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    std::vector<std::string> texts;
+    for (const std::string& n : FilesIn(collection + "/dumps")) {
+      if (n.size() > 4 && n.substr(n.size() - 4) == ".txt") texts.push_back(n);
+    }
+    const std::vector<Dump> dumps = ReadDumps(collection);
+    ASSERT_EQ(dumps.size(), texts.size());
+    size_t page = 0;
+    for (size_t i = 0; i < dumps.size(); ++i) {
+      if (dumps[i].Kind != "key" || !IsViewer(dumps[i])) continue;
+      ASSERT_LT(page, bottoms.size());
+      PngPicture screen;
+      ASSERT_TRUE(ReadPngFile(
+          collection + "/dumps/" + texts[i].substr(0, texts[i].size() - 4) + ".png", screen));
+      const int first = std::max(1, bottoms[page] - 15);
+      for (int row = 0; row < std::min(16, lines - first + 1); ++row) {
+        const int pieceRow = rowOffset + first - 1 + row;
+        for (int column = 0; column < 80; ++column) {
+          const int pieceColumn = columnOffset + column;
+          bool sameOn = true, sameOff = true;
+          for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 9; ++x) {
+              const uint32_t shown = screen.At(column * 9 + x, (9 - 1 + row) * 16 + y);
+              const int px = pieceColumn * 9 + x, py = pieceRow * 16 + y;
+              const bool inside = px < on.Width && py < on.Height;
+              sameOn = sameOn && shown == (inside ? on.At(px, py) : 0u);
+              sameOff = sameOff && shown == (inside ? off.At(px, py) : 0u);
+            }
+          }
+          if (!sameOn && !sameOff) differing.insert({pieceColumn, pieceRow});
+        }
+      }
+      ++page;
+    }
+    EXPECT_EQ(page, bottoms.size());
+    if (!across) rowOffset += lines;
+  }
+  int inColumn80 = 0, elsewhere = 0;
+  for (const auto& [column, row] : differing) (column % 80 == 79 ? inColumn80 : elsewhere)++;
+  // A row too long for a line loses its last cells, the column-80 glyph first; control glyphs
+  // the viewer would act on show as their background wherever they stand.
+  EXPECT_LE(inColumn80 + elsewhere, column80 + lost + controlGlyphs) << listing;
+  EXPECT_LE(elsewhere, lost + controlGlyphs) << listing;
+  if (!across) {
+    EXPECT_EQ(rowOffset * 16, on.Height) << "every row shown";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, RenderCorpus, testing::ValuesIn(CorpusPieces()),
+                         [](const testing::TestParamInfo<std::string>& piece) {
+                           std::string name = piece.param.empty() ? "absent" : piece.param;
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
 
 TEST(RenderTool, ScaleRepeatsDotsAndAspectIsTheWindowsScaling) {
   TempDir dir;
