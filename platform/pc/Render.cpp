@@ -37,6 +37,8 @@ CursorCell CursorInCurrentMode() {
   return c;
 }
 
+}  // namespace
+
 // The text look of the display: the VGA font, 9-dot cells (dots doubled in the 40-column
 // modes), the 16 colours through the palette registers and the Dac, bit 7 as blink or, with
 // blinking switched off in the attribute controller, as the background's intensity.
@@ -51,6 +53,8 @@ TextLook DisplayTextLook(int64_t frameIndex) {
   look.UnderlineRow = Pc.Vga.Crtc[0x14] & 0x1F;
   return look;
 }
+
+namespace {
 
 // Whether some cell's look depends on the blink phase.
 bool SomethingBlinks() {
@@ -94,14 +98,6 @@ void Append(std::vector<uint8_t>& bytes, const void* data, size_t size) {
 
 bool BlinkPhaseShown(int64_t frameIndex) {
   return frameIndex < 0 || ((frameIndex / 16) & 1) == 0;
-}
-
-bool CellBlinks(uint8_t character, uint8_t attribute, uint32_t foreground, uint32_t background) {
-  // The colours are given (a host may show others than the Dac's): the glyph decides the rest.
-  TextLook look = DisplayTextLook(0);
-  look.Colours[0] = 0;
-  look.Colours[15] = 1;
-  return (attribute & 0x80) && foreground != background && TextCellBlinks(character, 0x8F, look);
 }
 
 int64_t NextBlinkTurn(int64_t nowMicros) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/TextCells.h"
+
 // A Dac entry (6-bit red, green, blue) as 0x00RRGGBB: each level widened to 8 bits with its top
 // bits repeated below, as the VGA's linear output and its emulators give them (0 to 0, 63 to FFh).
 inline uint32_t DacLevel(uint8_t v) {
@@ -38,11 +40,12 @@ bool WritePng(const char* path, const Frame& frame, std::string* error = nullptr
 // the cursor shows for 8 frames and hides for 8. Frames count from the mode set.
 bool BlinkPhaseShown(int64_t frameIndex);
 bool CursorPhaseShown(int64_t frameIndex);
-// The blink rule every host draws by: a cell blinks when its attribute has bit 7 and its glyph
-// has dots in a foreground colour other than its background (only then does the phase change
-// its look); in the hidden phase it shows its background only. The phase turns every 16
-// frames: NextBlinkTurn is the first turn after the moment.
-bool CellBlinks(uint8_t character, uint8_t attribute, uint32_t foreground, uint32_t background);
+// The blink rule every host draws by is TextCellBlinks (platform/pc/TextCells.h) over the
+// display's text look at a frame (its font, colours, attribute-mode blink bit and blink phase):
+// only the cells it names change with the phase, and they show their background alone in the
+// hidden phase. The phase turns every 16 frames: NextBlinkTurn is the first turn after the
+// moment.
+TextLook DisplayTextLook(int64_t frameIndex);
 int64_t NextBlinkTurn(int64_t nowMicros);
 
 // Everything the picture at a moment depends on (mode, video memory, palette registers, Dac,

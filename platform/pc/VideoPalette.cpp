@@ -122,8 +122,8 @@ void LoadDefaultColours(uint8_t mode) {
   }
 }
 
-// Function 10h: 02h all palette registers and the border, 03h the blink bit, 12h a block of Dac
-// entries.
+// Function 10h: 02h all palette registers and the border, 03h blink or background intensity,
+// 12h a block of Dac entries.
 void PaletteService(Registers& r) {
   if (r.Al() == 0x03) {
     ToggleBlinkService(r);
