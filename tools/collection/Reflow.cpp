@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_map>
 
 #include "tools/collection/CellLook.h"
 #include "tools/collection/SgrCodes.h"
@@ -29,7 +30,7 @@ bool Writable(uint8_t glyph) {
 }
 
 int CursorForwardBytes(int n) {
-  return n == 1 ? 3 : 3 + static_cast<int>(std::to_string(n).size());
+  return n == 1 ? 3 : n < 10 ? 4 : 5;  // n < 80
 }
 
 std::string CursorForward(int n) {
@@ -56,9 +57,10 @@ struct Back {
 struct RowSearch {
   bool Ice = false;
   ArtCell Source[kViewerColumns];
-  CellLook Want[kViewerColumns];
-  std::vector<uint8_t> States;  // the attributes the search may pass through; the last entry
-                                // stands for the unknown attribute of a first line
+  CellLook Look[kViewerColumns];  // how each source cell looks
+  CellLook Want[kViewerColumns];  // what the line can show of it
+  std::vector<uint8_t> States;    // the attributes the search may pass through; the last entry
+                                  // stands for the unknown attribute of a first line
   std::vector<std::vector<Option>> Options;  // per column
   int Unknown = 0;
   std::vector<int> SgrBytes;        // (Unknown + 1) x Unknown: the change from one state to another
@@ -66,7 +68,14 @@ struct RowSearch {
   std::vector<uint8_t> Background;  // of each state
   std::vector<int> ByBackground[16];  // the states of each background colour
   // Cells from each column to the row's end that a clear in each colour would not show.
-  int Unlike[16][kViewerColumns + 1];
+  // Indexed [column][colour], so that a column's 16 counts are made at once.
+  uint8_t Unlike[kViewerColumns + 1][16];
+  // From each column before the last, the cells of its run of blanks on black (to the last
+  // column at most); 0 where the cell is none.
+  int BlackRun[kViewerColumns];
+  // Of each column: an erase to the end of the line in this colour shows all the rest alike,
+  // or -1.
+  int ClearColour[kViewerColumns];
   int16_t StateOf[256];  // index of an attribute in States, or -1
 
   int Sgr(int from, int to) const { return SgrBytes[static_cast<size_t>(from) * Unknown + to]; }
@@ -91,6 +100,7 @@ void Prepare(RowSearch& s, const ArtCanvas& canvas, int y, int firstColumn) {
     int cx = firstColumn + x;
     s.Source[x] = (cx < canvas.Width && y < canvas.Height) ? canvas.At(cx, y) : ArtCell{};
     CellLook look = LookOf(s.Source[x].Glyph, s.Source[x].Attribute, s.Ice);
+    s.Look[x] = look;
     if (!look.Solid && (x == kLast || !Writable(s.Source[x].Glyph))) {
       look = {true, 0, BackgroundOf(s.Source[x].Attribute, s.Ice), 0, false};
     }
@@ -113,10 +123,21 @@ void Prepare(RowSearch& s, const ArtCanvas& canvas, int y, int firstColumn) {
     }
   }
   s.Unknown = static_cast<int>(s.States.size());
-  for (int colour = 0; colour < 16; ++colour) s.Unlike[colour][kViewerColumns] = 0;
+  for (int colour = 0; colour < 16; ++colour) s.Unlike[kViewerColumns][colour] = 0;
   for (int x = kViewerColumns - 1; x >= 0; --x) {
-    for (int colour = 0; colour < 16; ++colour) s.Unlike[colour][x] = s.Unlike[colour][x + 1] + 1;
-    if (s.Want[x].Solid) --s.Unlike[s.Want[x].Colour][x];
+    for (int colour = 0; colour < 16; ++colour) {
+      s.Unlike[x][colour] = static_cast<uint8_t>(s.Unlike[x + 1][colour] + 1);
+    }
+    if (s.Want[x].Solid) --s.Unlike[x][s.Want[x].Colour];
+  }
+  for (int x = kLast - 1, run = 0; x >= 0; --x) {
+    run = s.Unlike[x][0] == s.Unlike[x + 1][0] ? run + 1 : 0;
+    s.BlackRun[x] = run;
+  }
+  s.BlackRun[kLast] = 0;
+  for (int x = 0; x < kViewerColumns; ++x) {
+    const bool clears = s.Want[x].Solid && s.Unlike[x][s.Want[x].Colour] == 0;
+    s.ClearColour[x] = clears ? s.Want[x].Colour : -1;
   }
   s.Background.clear();
   for (auto& list : s.ByBackground) list.clear();
@@ -127,12 +148,11 @@ void Prepare(RowSearch& s, const ArtCanvas& canvas, int y, int firstColumn) {
   s.SgrBytes.assign(static_cast<size_t>(s.Unknown + 1) * s.Unknown, 0);
   s.EndBytes.assign(static_cast<size_t>(s.Unknown + 1), 0);
   for (int from = 0; from <= s.Unknown; ++from) {
-    const int f = from == s.Unknown ? kUnknownAttribute : s.States[from];
-    for (int to = 0; to < s.Unknown; ++to) {
-      s.SgrBytes[static_cast<size_t>(from) * s.Unknown + to] =
-          from == to ? 0 : ShortestSgrLength(f, s.States[to]);
-    }
-    s.EndBytes[from] = ShortestSgrLength(f, kLineEndAttribute);
+    const uint8_t* lengths =
+        ShortestSgrLengths(from == s.Unknown ? kUnknownAttribute : s.States[from]);
+    int* bytes = &s.SgrBytes[static_cast<size_t>(from) * s.Unknown];
+    for (int to = 0; to < s.Unknown; ++to) bytes[to] = from == to ? 0 : lengths[s.States[to]];
+    s.EndBytes[from] = lengths[kLineEndAttribute];
   }
   s.Options.resize(kViewerColumns);
   for (int x = 0; x < kLast; ++x) {
@@ -221,21 +241,21 @@ Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& b
         const int cost = back[Index(x, st, l, states, maxLost)].Cost;
         if (cost >= kInfinite) continue;
         // The row ends here: the rest is the cleared window.
-        if (l + unlike[0][x] <= maxLost) {
+        if (l + unlike[x][0] <= maxLost) {
           int c = cost + s.ToLineEnd(st);
-          end({c, x, st, l, -1}, l + unlike[0][x]);
+          end({c, x, st, l, -1}, l + unlike[x][0]);
         }
         // An erase to the end of the line in some attribute. Without losses only a clear in
         // the colour of every cell from here on can do, so only when there is one.
         if (maxLost == 0) {
-          if (s.Want[x].Solid && unlike[s.Want[x].Colour][x] == 0) {
-            for (int a : s.ByBackground[s.Want[x].Colour]) {
+          if (s.ClearColour[x] >= 0) {
+            for (int a : s.ByBackground[s.ClearColour[x]]) {
               end({cost + s.Sgr(st, a) + 3 + s.ToLineEnd(a), x, st, l, a}, l);
             }
           }
         } else {
           for (int colour = 0; colour < 16; ++colour) {
-            const int lost = l + unlike[colour][x];
+            const int lost = l + unlike[x][colour];
             if (lost > maxLost) continue;
             for (int a : s.ByBackground[colour]) {
               end({cost + s.Sgr(st, a) + 3 + s.ToLineEnd(a), x, st, l, a}, lost);
@@ -247,15 +267,13 @@ Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& b
         // step goes to the end of the run of blanks on black at once: a cursor forward costs
         // at most 5 bytes, so stopping short of the run's end never saves any.
         if (maxLost == 0) {
-          if (unlike[0][x] == unlike[0][x + 1]) {
-            int k = 1;
-            while (x + k < kLast && unlike[0][x + k] == unlike[0][x + k + 1]) ++k;
+          if (const int k = s.BlackRun[x]; k > 0) {
             relax(x + k, st, l, cost + CursorForwardBytes(k), x, st, l, Step::Forward, 0);
           }
         } else {
           int stepLost = l;
           for (int k = 1; x + k <= kLast; ++k) {
-            stepLost += unlike[0][x + k - 1] - unlike[0][x + k];
+            stepLost += unlike[x + k - 1][0] - unlike[x + k][0];
             if (stepLost > maxLost) break;
             relax(x + k, st, stepLost, cost + CursorForwardBytes(k), x, st, l, Step::Forward, 0);
           }
@@ -303,33 +321,83 @@ std::string Line(const RowSearch& s, const Ending& end, int maxLost,
     tail = ShortestSgrChange(end.State == s.Unknown ? kUnknownAttribute : s.States[end.State],
                              kLineEndAttribute);
   }
-  std::vector<std::string> pieces;
+  // The steps back from the end, then written from the start.
+  const Back* steps[kViewerColumns];
+  int toState[kViewerColumns], toColumn[kViewerColumns];
+  int n = 0;
   int x = end.Column, st = end.State, l = end.PathLost;
   while (x > 0) {
     const Back& b = back[Index(x, st, l, states, maxLost)];
-    switch (b.How) {
-      case Step::Glyph:
-      case Step::Blank:
-        pieces.push_back(s.SgrText(b.FromState, st) + static_cast<char>(b.Glyph));
-        break;
-      case Step::Forward:
-        pieces.push_back(CursorForward(x - b.FromColumn));
-        break;
-      case Step::None:
-        return tail;  // unreachable: every entry but the start has a step
-    }
+    if (b.How == Step::None) return tail;  // unreachable: every entry but the start has a step
+    steps[n] = &b;
+    toState[n] = st;
+    toColumn[n] = x;
+    ++n;
     x = b.FromColumn;
     st = b.FromState;
     l = b.FromLost;
   }
   std::string line;
-  for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) line += *it;
-  return line + tail;
+  line.reserve(kViewerLineBytes + tail.size());
+  for (int i = n - 1; i >= 0; --i) {
+    const Back& b = *steps[i];
+    if (b.How == Step::Forward) {
+      line += CursorForward(toColumn[i] - b.FromColumn);
+    } else {
+      line += s.SgrText(b.FromState, toState[i]);
+      line += static_cast<char>(b.Glyph);
+    }
+  }
+  line += tail;
+  return line;
 }
+
+// What a row's line is depends only on its 80 cells, the colour mode and whether it is a first
+// line: art repeats rows (blank ones above all), so the lines of a canvas are kept by those.
+struct RowMemo {
+  const ArtCanvas* Canvas = nullptr;
+  const ArtCell* Cells = nullptr;
+  int Width = 0, Height = 0;
+  std::string Key;
+  std::unordered_map<std::string, ReflowedRow> Rows;
+};
+constexpr size_t kMemoRows = 4096;
+
+ReflowedRow SearchRow(const ArtCanvas& canvas, int y, int firstColumn, bool firstLine);
 
 }  // namespace
 
 ReflowedRow ReflowRow(const ArtCanvas& canvas, int y, int firstColumn, bool firstLine) {
+  // Kept for one canvas at a time (forgotten when another comes, or when full).
+  thread_local RowMemo memo;
+  if (memo.Canvas != &canvas || memo.Cells != canvas.Cells.data() || memo.Width != canvas.Width ||
+      memo.Height != canvas.Height || memo.Rows.size() >= kMemoRows) {
+    memo.Rows.clear();
+    memo.Canvas = &canvas;
+    memo.Cells = canvas.Cells.data();
+    memo.Width = canvas.Width;
+    memo.Height = canvas.Height;
+  }
+  std::string& key = memo.Key;
+  key.resize(2 * kViewerColumns + 2);
+  for (int x = 0; x < kViewerColumns; ++x) {
+    const int cx = firstColumn + x;
+    const ArtCell c = (cx < canvas.Width && y < canvas.Height) ? canvas.At(cx, y) : ArtCell{};
+    key[2 * x] = static_cast<char>(c.Glyph);
+    key[2 * x + 1] = static_cast<char>(c.Attribute);
+  }
+  key[2 * kViewerColumns] = canvas.IceColours ? 1 : 0;
+  key[2 * kViewerColumns + 1] = firstLine ? 1 : 0;
+  auto found = memo.Rows.find(key);
+  if (found != memo.Rows.end()) return found->second;
+  ReflowedRow row = SearchRow(canvas, y, firstColumn, firstLine);
+  memo.Rows.emplace(key, row);
+  return row;
+}
+
+namespace {
+
+ReflowedRow SearchRow(const ArtCanvas& canvas, int y, int firstColumn, bool firstLine) {
   // The search's tables are kept from row to row, to spare their allocation.
   thread_local RowSearch s;
   thread_local std::vector<Back> back;
@@ -369,18 +437,19 @@ ReflowedRow ReflowRow(const ArtCanvas& canvas, int y, int firstColumn, bool firs
   DrawnRow drawn = DrawLine(row.Bytes, firstLine ? 0x0F : kLineEndAttribute);
   for (int x = 0; x < kViewerColumns; ++x) {
     const ArtCell& c = drawn.Cells[x];
-    if (LookOf(c.Glyph, c.Attribute, s.Ice) ==
-        LookOf(s.Source[x].Glyph, s.Source[x].Attribute, s.Ice)) {
-      continue;
-    }
+    if (c.Glyph == s.Source[x].Glyph && c.Attribute == s.Source[x].Attribute) continue;
+    const CellLook look = LookOf(c.Glyph, c.Attribute, s.Ice);
+    if (look == s.Look[x]) continue;
     LossKind kind = LossKind::TooLong;
-    if (LookOf(c.Glyph, c.Attribute, s.Ice) == s.Want[x]) {
+    if (look == s.Want[x]) {
       kind = x == kLast ? LossKind::Column80 : LossKind::Unwritable;
     }
     row.Lost.push_back({x, kind});
   }
   return row;
 }
+
+}  // namespace
 
 DrawnRow DrawLine(const std::string& line, uint8_t startAttribute) {
   DrawnRow row;

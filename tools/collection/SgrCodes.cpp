@@ -129,3 +129,7 @@ const std::string& ShortestSgrChange(int from, uint8_t to) {
 int ShortestSgrLength(int from, uint8_t to) {
   return Changes().Length[from][to];
 }
+
+const uint8_t* ShortestSgrLengths(int from) {
+  return Changes().Length[from].data();
+}
