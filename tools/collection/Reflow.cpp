@@ -186,9 +186,12 @@ struct Ending {
 };
 
 // The cheapest line losing at most maxLost cells; the cost of its bytes, or kInfinite.
-// byLost, when given, gets the cheapest line for each number of lost cells.
-Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& back,
-           std::vector<Ending>* byLost = nullptr) {
+// byLost, when given, gets the cheapest line for each number of lost cells. Made twice: for
+// no losses, the search of every row, with the allowance a constant.
+template <bool kLossless>
+Ending RunWith(const RowSearch& s, int allowance, bool firstLine, std::vector<Back>& back,
+               std::vector<Ending>* byLost) {
+  const int maxLost = kLossless ? 0 : allowance;
   const int states = s.Unknown + 1;
   back.assign(static_cast<size_t>(kViewerColumns + 1) * states * (maxLost + 1), Back{});
   const int start = firstLine ? s.Unknown : 0;
@@ -209,7 +212,7 @@ Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& b
            glyph};
     }
   };
-  std::vector<std::pair<int, int>> reachable;  // (state, cost) at the column
+  thread_local std::vector<std::pair<int, int>> reachable;  // (state, cost) at the column
   for (int x = 0; x < kViewerColumns; ++x) {
     // A glyph in an attribute that draws the cell as it is. A colour change costs at least 4
     // bytes, so where staying in an option's attribute is within 4 of the cheapest state no
@@ -236,6 +239,13 @@ Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& b
         }
       }
     }
+    // The colours an erase here may be in: those that lose no more cells than allowed.
+    int clearColours[16], clears = 0;
+    if (!kLossless) {
+      for (int colour = 0; colour < 16; ++colour) {
+        if (unlike[x][colour] <= maxLost) clearColours[clears++] = colour;
+      }
+    }
     for (int st = 0; st < states; ++st) {
       for (int l = 0; l <= maxLost; ++l) {
         const int cost = back[Index(x, st, l, states, maxLost)].Cost;
@@ -254,7 +264,8 @@ Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& b
             }
           }
         } else {
-          for (int colour = 0; colour < 16; ++colour) {
+          for (int i = 0; i < clears; ++i) {
+            const int colour = clearColours[i];
             const int lost = l + unlike[x][colour];
             if (lost > maxLost) continue;
             for (int a : s.ByBackground[colour]) {
@@ -280,13 +291,20 @@ Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& b
         }
         // A blank in the attribute in force, whatever the cell shows (a lost cell unless alike).
         if (st != s.Unknown && maxLost > l) {
-          bool alike = LookOf(32, s.States[st], s.Ice) == s.Want[x];
+          // A blank shows its background alone.
+          const bool alike = s.Want[x].Solid && s.Want[x].Colour == s.Background[st];
           if (!alike) relax(x + 1, st, l + 1, cost + 1, x, st, l, Step::Blank, 32);
         }
       }
     }
   }
   return best;
+}
+
+Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& back,
+           std::vector<Ending>* byLost = nullptr) {
+  return maxLost == 0 ? RunWith<true>(s, 0, firstLine, back, byLost)
+                      : RunWith<false>(s, maxLost, firstLine, back, byLost);
 }
 
 // The longest start of the shortest line that, ended there, fits in 255 bytes.
