@@ -61,7 +61,8 @@ struct RowSearch {
   CellLook Want[kViewerColumns];  // what the line can show of it
   std::vector<uint8_t> States;    // the attributes the search may pass through; the last entry
                                   // stands for the unknown attribute of a first line
-  std::vector<std::vector<Option>> Options;  // per column
+  std::vector<Option> Options;    // those of each column in turn
+  int OptionsFrom[kViewerColumns + 1];  // where each column's begin in Options
   int Unknown = 0;
   std::vector<int> SgrBytes;        // (Unknown + 1) x Unknown: the change from one state to another
   std::vector<int> EndBytes;        // Unknown + 1: the change to the line end's attribute
@@ -154,25 +155,29 @@ void Prepare(RowSearch& s, const ArtCanvas& canvas, int y, int firstColumn) {
     for (int to = 0; to < s.Unknown; ++to) bytes[to] = from == to ? 0 : lengths[s.States[to]];
     s.EndBytes[from] = lengths[kLineEndAttribute];
   }
-  s.Options.resize(kViewerColumns);
+  // At most one option per state and column: room for all, so that none is a push.
+  if (s.Options.size() < static_cast<size_t>(kLast) * s.Unknown) {
+    s.Options.resize(static_cast<size_t>(kLast) * s.Unknown);
+  }
+  int n = 0;
   for (int x = 0; x < kLast; ++x) {
-    std::vector<Option>& options = s.Options[x];
-    options.clear();
+    s.OptionsFrom[x] = n;
     const CellLook& want = s.Want[x];
     if (!want.Solid) {
       // Every attribute bit shows in a glyph that is neither blank nor a full block.
-      options.push_back({s.Source[x].Glyph, s.StateOf[s.Source[x].Attribute]});
+      s.Options[n++] = {s.Source[x].Glyph, s.StateOf[s.Source[x].Attribute]};
       continue;
     }
     for (int i = 0; i < s.Unknown; ++i) {
       const uint8_t a = s.States[i];
       if (s.Background[i] == want.Colour) {
-        options.push_back({32, i});
+        s.Options[n++] = {32, i};
       } else if ((a & 15) == want.Colour && (s.Ice || !(a & 0x80))) {
-        options.push_back({219, i});
+        s.Options[n++] = {219, i};
       }
     }
   }
+  s.OptionsFrom[kLast] = s.OptionsFrom[kViewerColumns] = n;
 }
 
 int Index(int x, int state, int lost, int states, int maxLost) {
@@ -217,7 +222,9 @@ Ending RunWith(const RowSearch& s, int allowance, bool firstLine, std::vector<Ba
     // A glyph in an attribute that draws the cell as it is. A colour change costs at least 4
     // bytes, so where staying in an option's attribute is within 4 of the cheapest state no
     // change into it can be cheaper.
-    for (int l = 0; l <= maxLost && x < kLast; ++l) {
+    // A column's costs are final once the search comes to it (every step goes right), so
+    // without losses the states reached are listed once for both loops below.
+    for (int l = 0; l <= maxLost && (kLossless || x < kLast); ++l) {
       int cheapest = kInfinite;
       reachable.clear();
       for (int st = 0; st < states; ++st) {
@@ -226,8 +233,9 @@ Ending RunWith(const RowSearch& s, int allowance, bool firstLine, std::vector<Ba
         reachable.push_back({st, cost});
         cheapest = std::min(cheapest, cost);
       }
-      if (reachable.empty()) continue;
-      for (const Option& o : s.Options[x]) {
+      if (reachable.empty() || x == kLast) continue;
+      for (int i = s.OptionsFrom[x]; i < s.OptionsFrom[x + 1]; ++i) {
+        const Option& o = s.Options[i];
         const int stay = back[Index(x, o.State, l, states, maxLost)].Cost;
         if (stay < kInfinite) {
           relax(x + 1, o.State, l, stay + 1, x, o.State, l, Step::Glyph, o.Glyph);
@@ -246,55 +254,61 @@ Ending RunWith(const RowSearch& s, int allowance, bool firstLine, std::vector<Ba
         if (unlike[x][colour] <= maxLost) clearColours[clears++] = colour;
       }
     }
+    auto from = [&](int st, int l, int cost) {
+      // The row ends here: the rest is the cleared window.
+      if (l + unlike[x][0] <= maxLost) {
+        int c = cost + s.ToLineEnd(st);
+        end({c, x, st, l, -1}, l + unlike[x][0]);
+      }
+      // An erase to the end of the line in some attribute. Without losses only a clear in
+      // the colour of every cell from here on can do, so only when there is one.
+      if (maxLost == 0) {
+        if (s.ClearColour[x] >= 0) {
+          for (int a : s.ByBackground[s.ClearColour[x]]) {
+            end({cost + s.Sgr(st, a) + 3 + s.ToLineEnd(a), x, st, l, a}, l);
+          }
+        }
+      } else {
+        for (int i = 0; i < clears; ++i) {
+          const int colour = clearColours[i];
+          const int lost = l + unlike[x][colour];
+          if (lost > maxLost) continue;
+          for (int a : s.ByBackground[colour]) {
+            end({cost + s.Sgr(st, a) + 3 + s.ToLineEnd(a), x, st, l, a}, lost);
+          }
+        }
+      }
+      if (x == kLast) return;
+      // Stepping over cells: those that are not blanks on black are lost. Without losses a
+      // step goes to the end of the run of blanks on black at once: a cursor forward costs
+      // at most 5 bytes, so stopping short of the run's end never saves any.
+      if (maxLost == 0) {
+        if (const int k = s.BlackRun[x]; k > 0) {
+          relax(x + k, st, l, cost + CursorForwardBytes(k), x, st, l, Step::Forward, 0);
+        }
+      } else {
+        int stepLost = l;
+        for (int k = 1; x + k <= kLast; ++k) {
+          stepLost += unlike[x + k - 1][0] - unlike[x + k][0];
+          if (stepLost > maxLost) break;
+          relax(x + k, st, stepLost, cost + CursorForwardBytes(k), x, st, l, Step::Forward, 0);
+        }
+      }
+      // A blank in the attribute in force, whatever the cell shows (a lost cell unless alike).
+      if (st != s.Unknown && maxLost > l) {
+        // A blank shows its background alone.
+        const bool alike = s.Want[x].Solid && s.Want[x].Colour == s.Background[st];
+        if (!alike) relax(x + 1, st, l + 1, cost + 1, x, st, l, Step::Blank, 32);
+      }
+    };
+    if (kLossless) {
+      for (auto [st, cost] : reachable) from(st, 0, cost);
+      continue;
+    }
     for (int st = 0; st < states; ++st) {
       for (int l = 0; l <= maxLost; ++l) {
         const int cost = back[Index(x, st, l, states, maxLost)].Cost;
-        if (cost >= kInfinite) continue;
-        // The row ends here: the rest is the cleared window.
-        if (l + unlike[x][0] <= maxLost) {
-          int c = cost + s.ToLineEnd(st);
-          end({c, x, st, l, -1}, l + unlike[x][0]);
-        }
-        // An erase to the end of the line in some attribute. Without losses only a clear in
-        // the colour of every cell from here on can do, so only when there is one.
-        if (maxLost == 0) {
-          if (s.ClearColour[x] >= 0) {
-            for (int a : s.ByBackground[s.ClearColour[x]]) {
-              end({cost + s.Sgr(st, a) + 3 + s.ToLineEnd(a), x, st, l, a}, l);
-            }
-          }
-        } else {
-          for (int i = 0; i < clears; ++i) {
-            const int colour = clearColours[i];
-            const int lost = l + unlike[x][colour];
-            if (lost > maxLost) continue;
-            for (int a : s.ByBackground[colour]) {
-              end({cost + s.Sgr(st, a) + 3 + s.ToLineEnd(a), x, st, l, a}, lost);
-            }
-          }
-        }
-        if (x == kLast) continue;
-        // Stepping over cells: those that are not blanks on black are lost. Without losses a
-        // step goes to the end of the run of blanks on black at once: a cursor forward costs
-        // at most 5 bytes, so stopping short of the run's end never saves any.
-        if (maxLost == 0) {
-          if (const int k = s.BlackRun[x]; k > 0) {
-            relax(x + k, st, l, cost + CursorForwardBytes(k), x, st, l, Step::Forward, 0);
-          }
-        } else {
-          int stepLost = l;
-          for (int k = 1; x + k <= kLast; ++k) {
-            stepLost += unlike[x + k - 1][0] - unlike[x + k][0];
-            if (stepLost > maxLost) break;
-            relax(x + k, st, stepLost, cost + CursorForwardBytes(k), x, st, l, Step::Forward, 0);
-          }
-        }
-        // A blank in the attribute in force, whatever the cell shows (a lost cell unless alike).
-        if (st != s.Unknown && maxLost > l) {
-          // A blank shows its background alone.
-          const bool alike = s.Want[x].Solid && s.Want[x].Colour == s.Background[st];
-          if (!alike) relax(x + 1, st, l + 1, cost + 1, x, st, l, Step::Blank, 32);
-        }
+        if (cost < kInfinite) from(st, l, cost);
       }
     }
   }
