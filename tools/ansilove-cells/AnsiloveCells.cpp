@@ -13,38 +13,13 @@
 #include <cstring>
 #include <fstream>
 
+#include "tools/png/PngFile.h"
+
 extern char** environ;
 
 namespace {
 
 constexpr int kCellWidth = 8, kCellHeight = 16;
-
-struct Picture {
-  int Width = 0, Height = 0;
-  std::vector<uint32_t> Pixels;
-  uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
-};
-
-bool ReadPicture(const std::string& path, Picture& picture) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return false;
-  }
-  picture.Width = static_cast<int>(image.width);
-  picture.Height = static_cast<int>(image.height);
-  picture.Pixels.resize(static_cast<size_t>(picture.Width) * picture.Height);
-  for (size_t i = 0; i < picture.Pixels.size(); ++i) {
-    picture.Pixels[i] =
-        static_cast<uint32_t>((rgb[i * 3] << 16) | (rgb[i * 3 + 1] << 8) | rgb[i * 3 + 2]);
-  }
-  return true;
-}
 
 // The colours a cell of the canvas shows: foreground, background.
 void CellColours(const ArtCell& cell, bool ice, const AnsiloveGlyphs& g, uint32_t& fg,
@@ -58,7 +33,8 @@ int PaletteIndex(const AnsiloveGlyphs& g, uint32_t colour);
 // A cell that ansilove draws in colours outside the VGA palette (PabloDraw's 24-bit colour
 // sequences) can only be compared by its glyph's shape: the canvas holds the palette colours
 // the file gives beside them.
-bool ShapeMatches(const Picture& p, int cx, int cy, const ArtCell& cell, const AnsiloveGlyphs& g) {
+bool ShapeMatches(const PngPicture& p, int cx, int cy, const ArtCell& cell,
+                  const AnsiloveGlyphs& g) {
   const uint32_t first = p.At(cx * kCellWidth, cy * kCellHeight);
   const bool firstDot = (g.Rows[cell.Glyph][0] & 0x80) != 0;
   for (int y = 0; y < kCellHeight; ++y) {
@@ -71,7 +47,7 @@ bool ShapeMatches(const Picture& p, int cx, int cy, const ArtCell& cell, const A
   return true;
 }
 
-bool OutsidePalette(const Picture& p, int cx, int cy, const AnsiloveGlyphs& g) {
+bool OutsidePalette(const PngPicture& p, int cx, int cy, const AnsiloveGlyphs& g) {
   for (int y = 0; y < kCellHeight; ++y) {
     for (int x = 0; x < kCellWidth; ++x) {
       if (PaletteIndex(g, p.At(cx * kCellWidth + x, cy * kCellHeight + y)) < 0) return true;
@@ -80,7 +56,7 @@ bool OutsidePalette(const Picture& p, int cx, int cy, const AnsiloveGlyphs& g) {
   return false;
 }
 
-bool CellMatches(const Picture& p, int cx, int cy, const ArtCell& cell, bool ice,
+bool CellMatches(const PngPicture& p, int cx, int cy, const ArtCell& cell, bool ice,
                  const AnsiloveGlyphs& g) {
   uint32_t fg, bg;
   CellColours(cell, ice, g, fg, bg);
@@ -106,7 +82,7 @@ int PaletteIndex(const AnsiloveGlyphs& g, uint32_t colour) {
 
 // What ansilove drew in a cell, as well as it can be told: a glyph with that shape and the two
 // colours.
-std::string DescribeDrawn(const Picture& p, int cx, int cy, const AnsiloveGlyphs& g) {
+std::string DescribeDrawn(const PngPicture& p, int cx, int cy, const AnsiloveGlyphs& g) {
   const uint32_t first = p.At(cx * kCellWidth, cy * kCellHeight);
   uint32_t other = first;
   uint8_t shape[kCellHeight];
@@ -142,7 +118,7 @@ std::string DescribeDrawn(const Picture& p, int cx, int cy, const AnsiloveGlyphs
   return text;
 }
 
-bool BlankRow(const Picture& p, int cy, const AnsiloveGlyphs& g) {
+bool BlankRow(const PngPicture& p, int cy, const AnsiloveGlyphs& g) {
   for (int y = cy * kCellHeight; y < (cy + 1) * kCellHeight; ++y) {
     for (int x = 0; x < p.Width; ++x) {
       if (p.At(x, y) != g.Palette[0]) return false;
@@ -219,8 +195,8 @@ bool LearnAnsiloveGlyphs(const std::string& ansilove, const std::string& workDir
   if (!RunAnsilove(ansilove, binPath, {"-t", "bin", "-c", "32", "-i"}, pngPath, error)) {
     return false;
   }
-  Picture p;
-  if (!ReadPicture(pngPath, p) || p.Width != 32 * kCellWidth || p.Height < 9 * kCellHeight) {
+  PngPicture p;
+  if (!ReadPngFile(pngPath, p) || p.Width != 32 * kCellWidth || p.Height < 9 * kCellHeight) {
     error = "ansilove's calibration picture is not 32x9 cells of 8x16";
     return false;
   }
@@ -296,8 +272,8 @@ bool CompareWithAnsilove(const std::string& ansilove, const AnsiloveGlyphs& glyp
   std::vector<std::string> options = {"-t", "ans", "-c", std::to_string(canvas.Width)};
   if (canvas.IceColours) options.push_back("-i");
   if (!RunAnsilove(ansilove, copy, options, png, error)) return false;
-  Picture p;
-  if (!ReadPicture(png, p)) {
+  PngPicture p;
+  if (!ReadPngFile(png, p)) {
     error = "cannot read ansilove's picture of " + file;
     return false;
   }
