@@ -7,7 +7,8 @@
 
 #include "app/BuiltinArt.h"
 #include "app/Catalog.h"
-#include "app/Menu.h"
+#include "app/NavigationKeys.h"
+#include "app/ScreenLayout.h"
 #include "console/AnsiOutput.h"
 #include "console/TextConsole.h"
 #include "gfx/Blink.h"
@@ -20,8 +21,8 @@ LineStoreRecord LineStore;
 
 namespace {
 
-constexpr uint8_t kWindowTop = 9, kWindowBottom = 24;
-constexpr int16_t kWindowRows = 16;
+constexpr TextRectangle kWindow = kScreenLayout.ViewerWindow;
+constexpr int16_t kWindowRows = kWindow.Rows();
 constexpr int16_t kPageLines = kWindowRows - 1;  // one line of the old page stays in view
 constexpr char kRuleChar = static_cast<char>(196);
 
@@ -102,7 +103,7 @@ void BuildScreen(const ShortString& title, bool ice) {
   SetForeground(15);
   if (ice) SetBlinking(false);  // bright backgrounds while the file is shown
   FadeIn();
-  SetTextWindow(1, kWindowTop, 80, kWindowBottom);
+  SetTextWindow(kWindow.Left, kWindow.Top, kWindow.Right, kWindow.Bottom);
 }
 
 // The lines bottom - 15 to bottom that exist. The clearing uses whatever attribute the last

@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,8 @@ CursorCell CursorInCurrentMode() {
   return c;
 }
 
+}  // namespace
+
 // The text look of the display: the VGA font, 9-dot cells (dots doubled in the 40-column
 // modes), the 16 colours through the palette registers and the Dac, bit 7 as blink or, with
 // blinking switched off in the attribute controller, as the background's intensity.
@@ -49,6 +52,8 @@ TextLook DisplayTextLook(int64_t frameIndex) {
   look.BlinkShown = BlinkPhaseShown(frameIndex);
   return look;
 }
+
+namespace {
 
 // Whether some cell's look depends on the blink phase.
 bool SomethingBlinks() {
@@ -92,6 +97,11 @@ void Append(std::vector<uint8_t>& bytes, const void* data, size_t size) {
 
 bool BlinkPhaseShown(int64_t frameIndex) {
   return frameIndex < 0 || ((frameIndex / 16) & 1) == 0;
+}
+
+int64_t NextBlinkTurn(int64_t nowMicros) {
+  int64_t frame = std::max<int64_t>(0, FrameIndexAt(nowMicros));
+  return FrameStartMicros((frame / 16 + 1) * 16);
 }
 
 bool CursorPhaseShown(int64_t frameIndex) {
@@ -152,10 +162,7 @@ int64_t NextDisplayChange(int64_t nowMicros) {
   int64_t frameIndex = FrameIndexAt(nowMicros);
   if (frameIndex < 0) return Pc.Vga.ModeEpochMicros;
   if (CursorInCurrentMode().Drawn) next = FrameStartMicros((frameIndex / 8 + 1) * 8);
-  if (SomethingBlinks()) {
-    int64_t blink = FrameStartMicros((frameIndex / 16 + 1) * 16);
-    if (blink < next) next = blink;
-  }
+  if (SomethingBlinks()) next = std::min(next, NextBlinkTurn(nowMicros));
   return next;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/TextCells.h"
+
 // A Dac entry (6-bit red, green, blue) as 0x00RRGGBB.
 inline uint32_t DacRgb(const uint8_t* entry) {
   auto c = [](uint8_t v) { return static_cast<uint32_t>((v & 63) * 255 / 63); };
@@ -33,6 +35,13 @@ bool WritePng(const char* path, const Frame& frame, std::string* error = nullptr
 // the cursor shows for 8 frames and hides for 8. Frames count from the mode set.
 bool BlinkPhaseShown(int64_t frameIndex);
 bool CursorPhaseShown(int64_t frameIndex);
+// The blink rule every host draws by is TextCellBlinks (platform/pc/TextCells.h) over the
+// display's text look at a frame (its font, colours, attribute-mode blink bit and blink phase):
+// only the cells it names change with the phase, and they show their background alone in the
+// hidden phase. The phase turns every 16 frames: NextBlinkTurn is the first turn after the
+// moment.
+TextLook DisplayTextLook(int64_t frameIndex);
+int64_t NextBlinkTurn(int64_t nowMicros);
 
 // Everything the picture at a moment depends on (mode, video memory, palette registers, Dac,
 // cursor, and the blink phases where something on screen blinks): equal inputs draw equal
