@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "art/ArtPalette.h"
 #include "tools/png/PngFile.h"
 
 extern char** environ;
@@ -313,6 +314,54 @@ bool CompareWithAnsilove(const std::string& ansilove, const AnsiloveGlyphs& glyp
         result.Examples.push_back(std::string(text) + ", ansilove " +
                                   DescribeDrawn(p, x, y, glyphs));
       }
+    }
+  }
+  return true;
+}
+
+bool CompareDotsWithAnsilove(const std::string& ansilove, const AnsiloveGlyphs& glyphs,
+                             const std::string& file, const ArtCanvas& canvas,
+                             const std::vector<std::string>& options, bool freeColours,
+                             const std::string& workDir, DotComparison& result,
+                             std::string& error) {
+  result = DotComparison();
+  const size_t slash = file.find_last_of('/');
+  const std::string png =
+      workDir + "/" + (slash == std::string::npos ? file : file.substr(slash + 1)) + ".png";
+  PngPicture picture;
+  if (!RunAnsilove(ansilove, file, options, png, error)) return false;
+  if (!ReadPngFile(png, picture)) {
+    error = "cannot read ansilove's picture of " + file;
+    return false;
+  }
+  const bool ownFont = !canvas.Font.empty();
+  const int fontHeight = ownFont ? canvas.FontHeight : kCellHeight;
+  const uint8_t* palette = canvas.Palette.size() == 48 ? canvas.Palette.data() : kVgaTextPalette;
+  result.Columns = picture.Width / kCellWidth;
+  result.Rows = picture.Height / fontHeight;
+  auto matches = [&](uint32_t rgb, int colour) {
+    const int r = rgb >> 16 & 255, g = rgb >> 8 & 255, b = rgb & 255;
+    if (freeColours) return NearestVgaColour(r >> 2, g >> 2, b >> 2) == colour;
+    const uint8_t* c = palette + colour * 3;
+    return std::abs(r - (c[0] << 2)) <= 12 && std::abs(g - (c[1] << 2)) <= 12 &&
+           std::abs(b - (c[2] << 2)) <= 12;
+  };
+  for (int y = 0; y < std::min(result.Rows, canvas.Height); ++y) {
+    for (int x = 0; x < std::min(result.Columns, canvas.Width); ++x) {
+      const ArtCell& cell = canvas.At(x, y);
+      const int fg = cell.Attribute & 15;
+      const int bg = (cell.Attribute >> 4) & (canvas.IceColours ? 15 : 7);
+      bool same = true;
+      for (int row = 0; row < fontHeight && same; ++row) {
+        const uint8_t bits = ownFont
+                                 ? canvas.Font[static_cast<size_t>(cell.Glyph) * fontHeight + row]
+                                 : glyphs.Rows[cell.Glyph][row];
+        for (int px = 0; px < kCellWidth && same; ++px) {
+          same = matches(picture.At(x * kCellWidth + px, y * fontHeight + row),
+                         (bits & (0x80 >> px)) ? fg : bg);
+        }
+      }
+      if (!same) result.Differ.push_back({x, y});
     }
   }
   return true;
