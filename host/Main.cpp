@@ -10,6 +10,7 @@
 
 #include "app/Program.h"
 #include "host/headless/HostStart.h"
+#include "host/sdl/PictureScaling.h"
 #include "host/sdl/SdlHost.h"
 #include "host/terminal/TerminalHost.h"
 #include "platform/pc/Pc.h"
@@ -42,6 +43,13 @@ int main(int argc, char** argv) {
   std::string error;
   if (!ReadMachineProfile(profile, error)) {
     std::fprintf(stderr, "lumivox: %s\n", error.c_str());
+    return 2;
+  }
+  // A setting of the window is checked whichever host runs, so that a mistyped one is never
+  // passed over silently.
+  PictureScaling scaling;
+  if (!ParsePictureScaling(std::getenv("LUMIVOX_SCALE"), scaling)) {
+    std::fprintf(stderr, "lumivox: LUMIVOX_SCALE must be sharp, smooth or pixel\n");
     return 2;
   }
   std::string kind = ChooseHost();

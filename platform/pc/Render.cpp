@@ -50,6 +50,7 @@ TextLook DisplayTextLook(int64_t frameIndex) {
   look.WideDots = TextColumns() == 40;
   look.BrightBackgrounds = !BlinkEnabled();
   look.BlinkShown = BlinkPhaseShown(frameIndex);
+  look.UnderlineRow = Pc.Vga.Crtc[0x14] & 0x1F;
   return look;
 }
 
@@ -122,6 +123,7 @@ void CaptureDisplayInputs(DisplayInputs& inputs, int64_t nowMicros) {
   const VgaState& v = Pc.Vga;
   b.push_back(v.Mode);
   b.push_back(static_cast<uint8_t>(TextColumns()));
+  b.push_back(v.Crtc[0x14]);
   b.push_back(BlinkEnabled());
   Append(b, v.PaletteRegisters, sizeof v.PaletteRegisters);
   Append(b, v.Dac, sizeof v.Dac);
@@ -162,7 +164,10 @@ int64_t NextDisplayChange(int64_t nowMicros) {
   int64_t frameIndex = FrameIndexAt(nowMicros);
   if (frameIndex < 0) return Pc.Vga.ModeEpochMicros;
   if (CursorInCurrentMode().Drawn) next = FrameStartMicros((frameIndex / 8 + 1) * 8);
-  if (SomethingBlinks()) next = std::min(next, NextBlinkTurn(nowMicros));
+  if (SomethingBlinks()) {
+    int64_t blink = FrameStartMicros((frameIndex / 16 + 1) * 16);
+    if (blink < next) next = blink;
+  }
   return next;
 }
 

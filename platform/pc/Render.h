@@ -11,9 +11,14 @@
 
 #include "platform/pc/TextCells.h"
 
-// A Dac entry (6-bit red, green, blue) as 0x00RRGGBB.
+// A Dac entry (6-bit red, green, blue) as 0x00RRGGBB: each level widened to 8 bits with its top
+// bits repeated below, as the VGA's linear output and its emulators give them (0 to 0, 63 to FFh).
+inline uint32_t DacLevel(uint8_t v) {
+  v &= 63;
+  return static_cast<uint32_t>((v << 2) | (v >> 4));
+}
 inline uint32_t DacRgb(const uint8_t* entry) {
-  auto c = [](uint8_t v) { return static_cast<uint32_t>((v & 63) * 255 / 63); };
+  auto c = DacLevel;
   return (c(entry[0]) << 16) | (c(entry[1]) << 8) | c(entry[2]);
 }
 // A colour number 0 to 15 as the display shows it: through its palette register to the Dac.
