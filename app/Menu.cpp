@@ -6,20 +6,18 @@
 
 #include "app/BuiltinArt.h"
 #include "app/Catalog.h"
-#include "app/Program.h"
+#include "app/ScreenLayout.h"
 #include "app/Viewer.h"
 #include "console/TextConsole.h"
 #include "gfx/Palette.h"
 #include "machine/CursorShape.h"
-#include "machine/KeyboardGuard.h"
 
 MenuPositionRecord MenuPosition;
 
 namespace {
 
-// The menu window inside the backdrop's frame: 30 columns by 14 rows.
-constexpr uint8_t kMenuLeft = 12, kMenuTop = 8, kMenuRight = 41, kMenuBottom = 21;
-constexpr int16_t kMenuRows = 14;
+constexpr TextRectangle kMenuWindow = kScreenLayout.MenuWindow;
+constexpr int16_t kMenuRows = kMenuWindow.Rows();
 constexpr uint8_t kHighlightColour = 15;  // white
 constexpr uint8_t kRowColour = 8;         // dark grey
 
@@ -27,7 +25,7 @@ void ShowMenuScreen() {
   BlackPalette();
   UseStartupPalette();
   DrawMenuBackdrop();
-  SetTextWindow(kMenuLeft, kMenuTop, kMenuRight, kMenuBottom);
+  SetTextWindow(kMenuWindow.Left, kMenuWindow.Top, kMenuWindow.Right, kMenuWindow.Bottom);
   SetBackground(0);
   HideCursor();
   FlushKeyboard();
@@ -63,14 +61,6 @@ void OpenSelectedEntry() {
 }
 
 }  // namespace
-
-uint8_t ReadNavigationKey() {
-  FlushKeyboard();
-  if (NumLockOn()) SetNumLock(false);
-  uint8_t key = NextKey();
-  if (key == 0 && KeyWaiting()) key = NextKey();
-  return key;
-}
 
 void MoveMenuPosition(uint8_t key, int16_t count) {
   MenuPositionRecord& m = MenuPosition;
@@ -125,7 +115,7 @@ void RunMenu() {
       DrawMenuRows();
       uint8_t key = ReadNavigationKey();
       // Esc acts before the clearing: the rows stay visible while the closing fades out.
-      if (key == kKeyEsc) ClosingSequence();
+      if (key == kKeyEsc) return;
       MoveMenuPosition(key, ArtCatalog.Count);
       ClearWindow();
       // With nothing in the catalogue there is nothing to open: Enter is an ordinary key.

@@ -5,6 +5,8 @@
 #include "app/Catalog.h"
 #include "app/Checks.h"
 #include "app/Menu.h"
+#include "app/NavigationKeys.h"
+#include "app/ScreenLayout.h"
 #include "console/AnsiOutput.h"
 #include "console/TextConsole.h"
 #include "gfx/Palette.h"
@@ -30,11 +32,32 @@ void ShowPictureFor5Seconds(const char* name) {
   FadeOut();
 }
 
-}  // namespace
-
-void FlushKeyboard() {
-  while (KeyWaiting()) NextKey();
+// The closing picture, the credits, the machine given back, the end.
+[[noreturn]] void ClosingSequence() {
+  FadeOut();
+  BlackPalette();
+  ShowPictureFor5Seconds("Vok2.VKP");
+  FlushKeyboard();
+  ResetTextMode(3);
+  HideCursor();
+  BlackPalette();
+  UseStartupPalette();
+  SetForeground(7);
+  ConsoleWriteLine("Ansi/VGA by KORVA-Mi(ossa)");
+  SetForeground(8);
+  ConsoleWriteLine("Special thanks to Amos Tidewell for QuillCast");
+  SetForeground(9);
+  ConsoleWriteLine("Lumivox v1.o3  Coded by Mr. Dovan");
+  FadeIn();
+  FlushKeyboard();
+  SetPrintScreen(true);
+  SetNumLock(SavedNumLock);
+  MusicShutdown();
+  RestoreCursor();
+  Halt(0);
 }
+
+}  // namespace
 
 void RunLumivox() {
   StartConsole();
@@ -72,30 +95,7 @@ void RunLumivox() {
   FadeOut();
   ResetTextMode(3);
   HideCursor();
-  MenuPosition = {1, 14, 1};
+  MenuPosition = {1, kScreenLayout.MenuWindow.Rows(), 1};
   RunMenu();
-}
-
-void ClosingSequence() {
-  FadeOut();
-  BlackPalette();
-  ShowPictureFor5Seconds("Vok2.VKP");
-  FlushKeyboard();
-  ResetTextMode(3);
-  HideCursor();
-  BlackPalette();
-  UseStartupPalette();
-  SetForeground(7);
-  ConsoleWriteLine("Ansi/VGA by KORVA-Mi(ossa)");
-  SetForeground(8);
-  ConsoleWriteLine("Special thanks to Amos Tidewell for QuillCast");
-  SetForeground(9);
-  ConsoleWriteLine("Lumivox v1.o3  Coded by Mr. Dovan");
-  FadeIn();
-  FlushKeyboard();
-  SetPrintScreen(true);
-  SetNumLock(SavedNumLock);
-  MusicShutdown();
-  RestoreCursor();
-  Halt(0);
+  ClosingSequence();
 }

@@ -2,7 +2,5 @@
 // closing sequence.
 #pragma once
 
-// Runs the program; returns only through Halt.
+// Runs the program; returns only through Halt (the closing sequence's, or a failure's).
 [[noreturn]] void RunLumivox();
-[[noreturn]] void ClosingSequence();
-void FlushKeyboard();

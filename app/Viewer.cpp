@@ -6,7 +6,8 @@
 #include <string>
 
 #include "app/BuiltinArt.h"
-#include "app/Menu.h"
+#include "app/NavigationKeys.h"
+#include "app/ScreenLayout.h"
 #include "console/AnsiOutput.h"
 #include "console/TextConsole.h"
 #include "gfx/Palette.h"
@@ -18,8 +19,8 @@ LineStoreRecord LineStore;
 
 namespace {
 
-constexpr uint8_t kWindowTop = 9, kWindowBottom = 24;
-constexpr int16_t kWindowRows = 16;
+constexpr TextRectangle kWindow = kScreenLayout.ViewerWindow;
+constexpr int16_t kWindowRows = kWindow.Rows();
 constexpr int16_t kPageLines = kWindowRows - 1;  // one line of the old page stays in view
 constexpr char kRuleChar = static_cast<char>(196);
 
@@ -96,7 +97,7 @@ void BuildScreen(const ShortString& title) {
   SetBackground(0);
   SetForeground(15);
   FadeIn();
-  SetTextWindow(1, kWindowTop, 80, kWindowBottom);
+  SetTextWindow(kWindow.Left, kWindow.Top, kWindow.Right, kWindow.Bottom);
 }
 
 // The lines bottom - 15 to bottom that exist. The clearing uses whatever attribute the last

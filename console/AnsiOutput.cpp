@@ -8,6 +8,7 @@
 
 #include "console/AnsiInterpreter.h"
 #include "console/TextConsole.h"
+#include "platform/BiosData.h"
 #include "platform/Machine.h"
 
 DeviceChannel AnsiOutput;
@@ -105,24 +106,14 @@ size_t ChannelRead(DeviceChannel& channel, char* destination, size_t size) {
 void DecideSnowGuard() {
   uint8_t mode;
   if (Console.DirectScreenWrites) {
-    mode = PeekByte(0x40, 0x49);
+    mode = PeekByte(kBiosDataSegment, kBdaVideoMode);
   } else {
     Registers r;
     r.SetAh(0x0F);
     CallInterrupt(0x10, r);
     mode = r.Al();
   }
-  if (mode == 7) {
-    Console.SnowGuard = false;
-    return;
-  }
-  // Only an EGA or VGA BIOS answers: the colour/monochrome byte stays FFh on a CGA.
-  Registers r;
-  r.SetAh(0x12);
-  r.SetBl(0x10);
-  r.SetBh(0xFF);
-  CallInterrupt(0x10, r);
-  Console.SnowGuard = r.Bh() == 0xFF;
+  Console.SnowGuard = SnowGuardRule(mode);
 }
 
 void StartAnsiChannels() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/BiosData.h"
 #include "platform/Machine.h"
 #include "platform/System.h"
 #include "platform/Timing.h"
@@ -13,11 +14,11 @@
 ConsoleState Console;
 
 uint16_t BiosColumns() {
-  return PeekWord(0x40, 0x4A);
+  return PeekWord(kBiosDataSegment, kBdaColumns);
 }
 
 uint8_t* PageZeroTextMemory() {
-  return TextMemory(PeekByte(0x40, 0x49) == 7 ? 0xB000 : 0xB800);
+  return TextMemory(PeekByte(kBiosDataSegment, kBdaVideoMode) == 7 ? 0xB000 : 0xB800);
 }
 
 void BiosScroll(uint8_t lines, uint8_t attribute, uint8_t left, uint8_t top, uint8_t right,
@@ -47,18 +48,6 @@ namespace {
 
 void BreakHandler() {
   if (Console.StopOnBreak) Console.BreakPending = true;
-}
-
-// The console's SnowGuard rule: on only when no EGA or VGA BIOS answers the font query and
-// the mode is a CGA text mode.
-bool SnowGuardRule(uint8_t mode) {
-  Registers r;
-  r.ax = 0x1130;
-  r.bx = 0;
-  r.dx = 0;
-  CallInterrupt(0x10, r);
-  bool noFontInfo = r.Dl() == 0;
-  return noFontInfo && mode <= 3;
 }
 
 void RecomputeState() {
@@ -146,6 +135,17 @@ void WriteCharsBios(uint8_t& column, uint8_t& row, const char* chars, int count)
 }
 
 }  // namespace
+
+bool SnowGuardRule(uint8_t mode) {
+  if (mode == 7) return false;
+  // Only an EGA or VGA BIOS answers: the colour/monochrome byte stays FFh on a CGA.
+  Registers r;
+  r.SetAh(0x12);
+  r.SetBl(0x10);
+  r.SetBh(0xFF);
+  CallInterrupt(0x10, r);
+  return r.Bh() == 0xFF;
+}
 
 void ReadCursorPosition(uint8_t& column, uint8_t& row) {
   Registers r;

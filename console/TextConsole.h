@@ -44,6 +44,12 @@ void Pause(uint16_t milliseconds);
 void StartTone(uint16_t hertz);
 void StopTone();
 
+// The SnowGuard rule, the console's and the ANSI output's: on for a mode other than 7 when no
+// EGA or VGA BIOS answers the EGA information query (a CGA, whose text memory snows when
+// stored to while drawn). The console applies it after every text mode reset (modes 0 to 3 or
+// 7), the ANSI output once at start.
+bool SnowGuardRule(uint8_t mode);
+
 // The cursor's absolute position (1-based), through the video BIOS.
 void ReadCursorPosition(uint8_t& column, uint8_t& row);
 void PlaceCursor(uint8_t column, uint8_t row);

@@ -28,14 +28,16 @@ ShortString PcxFileName;
 PcxHeaderRecord PcxHeader;
 Palette PcxPalette;
 uint8_t PaletteRegisterTable[17];
-PcxReadBufferRecord ReadBuffer;
-uint8_t LineBuffer[kLineBufferSize];
 int16_t RunCarry;
-uint8_t LastByte;
 uint8_t PictureMode;
 int16_t MaxRow;
 
 namespace {
+
+// The streaming state, which only the display reads.
+PcxReadBufferRecord ReadBuffer;
+uint8_t LineBuffer[kLineBufferSize];
+uint8_t LastByte;  // the byte most recently taken from the file
 
 enum class PcxIo { Open, Read, Close };
 

@@ -34,14 +34,13 @@ constexpr int kLineBufferSize = 4000;
 // A run may pass the end of a line by up to 62 bytes; LineBuffer holds them behind the line.
 constexpr int kMaxRunOverhang = 62;
 
+// The picture's records that the program and its tests read (the read buffer, the line buffer
+// and the last byte taken are the display's own, in Pcx.cpp).
 extern ShortString PcxFileName;  // at most 80 characters, for the messages
 extern PcxHeaderRecord PcxHeader;
 extern Palette PcxPalette;                // the file's colours, made 6-bit in place
 extern uint8_t PaletteRegisterTable[17];  // 16 palette registers, then the border colour
-extern PcxReadBufferRecord ReadBuffer;
-extern uint8_t LineBuffer[kLineBufferSize];
 extern int16_t RunCarry;  // bytes by which the last run passed the end of the previous line
-extern uint8_t LastByte;  // the byte most recently taken from the file
 extern uint8_t PictureMode;
 extern int16_t MaxRow;  // 199, 349 or 479: the screen's last row in PictureMode
 

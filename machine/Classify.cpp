@@ -4,6 +4,7 @@
 // they found it.
 #include "machine/Classify.h"
 
+#include "platform/BiosData.h"
 #include "platform/Machine.h"
 #include "platform/Processor.h"
 
@@ -13,20 +14,18 @@ uint16_t ProcessorClass = 0;
 
 namespace {
 
-constexpr uint16_t kBiosData = 0x40, kCrtcPortOffset = 0x63, kTicksOffset = 0x6C;
-
 // A Hercules card toggles bit 7 of its status port (CRT controller port + 6) with the vertical
 // sync; an MDA never does. The test gives up after the tick counter has changed twice (one to
 // two ticks).
 uint16_t HerculesOrMda() {
-  uint16_t statusPort = static_cast<uint16_t>(PeekWord(kBiosData, kCrtcPortOffset) + 6);
+  uint16_t statusPort = static_cast<uint16_t>(PeekWord(kBiosDataSegment, kBdaCrtcPort) + 6);
   EnableInterrupts();
   uint8_t first = InPort(statusPort) & 0x80;
-  uint8_t ticks = PeekByte(kBiosData, kTicksOffset);
+  uint8_t ticks = PeekByte(kBiosDataSegment, kBdaTicks);
   int tickChanges = 0;
   while (tickChanges < 2) {
     if ((InPort(statusPort) & 0x80) != first) return 2;
-    uint8_t now = PeekByte(kBiosData, kTicksOffset);
+    uint8_t now = PeekByte(kBiosDataSegment, kBdaTicks);
     if (now != ticks) {
       ticks = now;
       ++tickChanges;
@@ -105,7 +104,7 @@ void ClassifyAdapter() {
     MonoDisplay = ega.Bh();
     return;
   }
-  if (PeekByte(kBiosData, kCrtcPortOffset) == 0xD4) {
+  if (PeekByte(kBiosDataSegment, kBdaCrtcPort) == 0xD4) {
     AdapterType = 3;
     MonoDisplay = 0;
     return;

@@ -1,6 +1,7 @@
 // NumLock through the keyboard flags, and the Print Screen guard on interrupt vector 5.
 #include "machine/KeyboardGuard.h"
 
+#include "platform/BiosData.h"
 #include "platform/Machine.h"
 
 bool SavedNumLock = false;
@@ -22,8 +23,9 @@ bool NumLockOn() {
 }
 
 void SetNumLock(bool on) {
-  uint8_t flags = PeekByte(0x40, 0x17);
-  PokeByte(0x40, 0x17, on ? (flags | 0x20) : (flags & 0xDF));
+  uint8_t flags = PeekByte(kBiosDataSegment, kBdaKeyboardFlags);
+  PokeByte(kBiosDataSegment, kBdaKeyboardFlags,
+           on ? (flags | kNumLockFlag) : (flags & ~kNumLockFlag));
 }
 
 void SetPrintScreen(bool enabled) {

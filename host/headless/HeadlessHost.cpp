@@ -10,30 +10,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/common/DeliverKey.h"
+#include "host/common/FinalScreen.h"
 #include "platform/System.h"
 #include "platform/pc/Audio.h"
+#include "platform/pc/BiosKeys.h"
 #include "platform/pc/MessageText.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Render.h"
-#include "platform/pc/ScanCodes.h"
 #include "platform/pc/ScreenText.h"
 #include "platform/pc/Signals.h"
 
 namespace {
-
-struct NamedKey {
-  const char* Name;
-  uint8_t Character, ScanCode;
-};
-
-const NamedKey kNamedKeys[] = {
-    {"Enter", 0x0D, 0x1C},     {"Esc", 0x1B, 0x01},   {"Up", 0x00, 0x48},   {"Down", 0x00, 0x50},
-    {"Left", 0x00, 0x4B},      {"Right", 0x00, 0x4D}, {"PgUp", 0x00, 0x49}, {"PgDn", 0x00, 0x51},
-    {"Home", 0x00, 0x47},      {"End", 0x00, 0x4F},   {"Tab", 0x09, 0x0F},  {"Space", 0x20, 0x39},
-    {"Backspace", 0x08, 0x0E}, {"Comma", ',', 0x33},  {"F1", 0, 0x3B},      {"F2", 0, 0x3C},
-    {"F3", 0, 0x3D},           {"F4", 0, 0x3E},       {"F5", 0, 0x3F},      {"F6", 0, 0x40},
-    {"F7", 0, 0x41},           {"F8", 0, 0x42},       {"F9", 0, 0x43},      {"F10", 0, 0x44},
-    {"Ins", 0, 0x52},          {"Del", 0, 0x53}};
 
 bool ParseHex(const std::string& s, uint8_t& value) {
   if (s.size() < 3 || s.size() > 4 || s[0] != '0' || (s[1] != 'x' && s[1] != 'X')) return false;
@@ -62,12 +50,9 @@ bool ParseScriptedKey(const std::string& text, ScriptedKey& key) {
     key.AtMillis = millis;
     name = text.substr(0, at);
   }
-  for (const NamedKey& k : kNamedKeys) {
-    if (name == k.Name) {
-      key.Key = PcKey::Keystroke(k.Character, k.ScanCode);
-      return true;
-    }
-  }
+  // The keys of the BIOS table by name; a key the BIOS stores nothing for (F11, F12) is none.
+  if (BiosKey named; BiosKeyByName(name, named)) return BiosKeystroke(named, {}, key.Key);
+  if (name == "Comma") return key.Key = PcKey::Keystroke(',', MainKeyScanCode(',')), true;
   if (name == "NumLock") return key.Key = PcKey::NumLock(), true;
   if (name == "PrtSc") return key.Key = PcKey::PrintScreen(), true;
   if (name == "CtrlBreak") return key.Key = PcKey::CtrlBreak(), true;

@@ -1,7 +1,7 @@
 // The keyboard BIOS's keystroke table for the keys a window delivers.
 #include "host/sdl/KeyMapping.h"
 
-#include "platform/pc/ScanCodes.h"
+#include "platform/pc/BiosKeys.h"
 
 namespace {
 
@@ -13,44 +13,54 @@ WindowKey Keystroke(uint8_t character, uint8_t scanCode) {
   return ForPc(PcKey::Keystroke(character, scanCode));
 }
 
-// The printable keys of the main block by their unshifted character: shifted character, the
-// Ctrl character (0: none) and the Alt scan code (0: enhanced service only).
-struct MainKey {
-  char Plain, Shifted;
-  uint8_t Ctrl, AltScan;
+// The keys of the BIOS table by their place on the keyboard.
+struct PlacedKey {
+  SDL_Scancode Place;
+  BiosKey Key;
 };
 
-const MainKey kMainKeys[] = {
-    {'1', '!', 0, 0x78}, {'2', '@', 0, 0x79},    {'3', '#', 0, 0x7A},    {'4', '$', 0, 0x7B},
-    {'5', '%', 0, 0x7C}, {'6', '^', 0x1E, 0x7D}, {'7', '&', 0, 0x7E},    {'8', '*', 0, 0x7F},
-    {'9', '(', 0, 0x80}, {'0', ')', 0, 0x81},    {'-', '_', 0x1F, 0x82}, {'=', '+', 0, 0x83},
-    {'[', '{', 0x1B, 0}, {']', '}', 0x1D, 0},    {';', ':', 0, 0},       {'\'', '"', 0, 0},
-    {'`', '~', 0, 0},    {'\\', '|', 0x1C, 0},   {',', '<', 0, 0},       {'.', '>', 0, 0},
-    {'/', '?', 0, 0},
+const PlacedKey kPlacedKeys[] = {
+    {SDL_SCANCODE_ESCAPE, BiosKey::Esc},
+    {SDL_SCANCODE_BACKSPACE, BiosKey::Backspace},
+    {SDL_SCANCODE_TAB, BiosKey::Tab},
+    {SDL_SCANCODE_SPACE, BiosKey::Space},
+    {SDL_SCANCODE_UP, BiosKey::Up},
+    {SDL_SCANCODE_DOWN, BiosKey::Down},
+    {SDL_SCANCODE_LEFT, BiosKey::Left},
+    {SDL_SCANCODE_RIGHT, BiosKey::Right},
+    {SDL_SCANCODE_HOME, BiosKey::Home},
+    {SDL_SCANCODE_END, BiosKey::End},
+    {SDL_SCANCODE_PAGEUP, BiosKey::PgUp},
+    {SDL_SCANCODE_PAGEDOWN, BiosKey::PgDn},
+    {SDL_SCANCODE_INSERT, BiosKey::Ins},
+    {SDL_SCANCODE_DELETE, BiosKey::Del},
+    {SDL_SCANCODE_F1, BiosKey::F1},
+    {SDL_SCANCODE_F2, BiosKey::F2},
+    {SDL_SCANCODE_F3, BiosKey::F3},
+    {SDL_SCANCODE_F4, BiosKey::F4},
+    {SDL_SCANCODE_F5, BiosKey::F5},
+    {SDL_SCANCODE_F6, BiosKey::F6},
+    {SDL_SCANCODE_F7, BiosKey::F7},
+    {SDL_SCANCODE_F8, BiosKey::F8},
+    {SDL_SCANCODE_F9, BiosKey::F9},
+    {SDL_SCANCODE_F10, BiosKey::F10},
+    {SDL_SCANCODE_F11, BiosKey::F11},
+    {SDL_SCANCODE_F12, BiosKey::F12},
+    {SDL_SCANCODE_KP_DIVIDE, BiosKey::KeypadSlash},
+    {SDL_SCANCODE_KP_MULTIPLY, BiosKey::KeypadStar},
+    {SDL_SCANCODE_KP_MINUS, BiosKey::KeypadMinus},
+    {SDL_SCANCODE_KP_PLUS, BiosKey::KeypadPlus},
 };
 
-// The grey cursor and paging keys: scan code and the Ctrl scan code (0: enhanced only).
-struct GreyKey {
-  SDL_Scancode Key;
-  uint8_t ScanCode, CtrlScan;
-};
+WindowKey FromTable(bool stored, const PcKey& key) {
+  return stored ? ForPc(key) : WindowKey{};
+}
 
-const GreyKey kGreyKeys[] = {
-    {SDL_SCANCODE_HOME, 0x47, 0x77},   {SDL_SCANCODE_UP, 0x48, 0},
-    {SDL_SCANCODE_PAGEUP, 0x49, 0x84}, {SDL_SCANCODE_LEFT, 0x4B, 0x73},
-    {SDL_SCANCODE_RIGHT, 0x4D, 0x74},  {SDL_SCANCODE_END, 0x4F, 0x75},
-    {SDL_SCANCODE_DOWN, 0x50, 0},      {SDL_SCANCODE_PAGEDOWN, 0x51, 0x76},
-    {SDL_SCANCODE_INSERT, 0x52, 0},    {SDL_SCANCODE_DELETE, 0x53, 0},
-};
-
-// The keypad's digit keys in KeypadKey order, with their scan codes and the Ctrl scan codes of
-// their cursor functions.
+// The keypad's digit keys in KeypadKey order.
 const SDL_Scancode kKeypadKeys[11] = {SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_1,     SDL_SCANCODE_KP_2,
                                       SDL_SCANCODE_KP_3, SDL_SCANCODE_KP_4,     SDL_SCANCODE_KP_5,
                                       SDL_SCANCODE_KP_6, SDL_SCANCODE_KP_7,     SDL_SCANCODE_KP_8,
                                       SDL_SCANCODE_KP_9, SDL_SCANCODE_KP_PERIOD};
-const uint8_t kKeypadScan[11] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49, 0x53};
-const uint8_t kKeypadCtrlScan[11] = {0, 0x75, 0, 0x76, 0x73, 0, 0x74, 0x77, 0, 0x84, 0};
 
 int KeypadIndex(SDL_Scancode key) {
   for (int i = 0; i < 11; ++i) {
@@ -67,12 +77,13 @@ WindowKey KeypadKeyDown(int index, bool shift, bool ctrl, bool alt, bool numLock
     entry.Value = static_cast<uint8_t>(entry.Value * 10 + index);
     return {};
   }
-  if (ctrl) return kKeypadCtrlScan[index] ? Keystroke(0, kKeypadCtrlScan[index]) : WindowKey{};
-  if (!shift) return ForPc(PcKey::Keypad(static_cast<KeypadKey>(index)));
+  const KeypadKey pad = static_cast<KeypadKey>(index);
+  if (ctrl) return KeypadCtrlScanCode(pad) ? Keystroke(0, KeypadCtrlScanCode(pad)) : WindowKey{};
+  if (!shift) return ForPc(PcKey::Keypad(pad));
   // Shift turns the keypad the other way round.
-  if (!numLock) return Keystroke(index == 10 ? '.' : '0' + index, kKeypadScan[index]);
+  if (!numLock) return Keystroke(index == 10 ? '.' : '0' + index, KeypadScanCode(pad));
   if (index == 5) return {};
-  return Keystroke(0, kKeypadScan[index]);
+  return Keystroke(0, KeypadScanCode(pad));
 }
 
 }  // namespace
@@ -84,6 +95,7 @@ WindowKey MapKeyDown(const HostKeyEvent& event, bool numLock, AltKeypadEntry& en
   const bool caps = event.Modifiers & KMOD_CAPS;
   const SDL_Scancode key = event.Scancode;
 
+  PcKey stored;
   // Keys that act at once, not stored: never repeated.
   switch (key) {
     case SDL_SCANCODE_LALT:
@@ -102,70 +114,21 @@ WindowKey MapKeyDown(const HostKeyEvent& event, bool numLock, AltKeypadEntry& en
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
       if (alt) return event.Repeat ? WindowKey{} : WindowKey{WindowKey::Kind::ToggleFullScreen};
-      return Keystroke(ctrl ? 0x0A : 0x0D, 0x1C);
+      return FromTable(BiosKeystroke(BiosKey::Enter, {shift, ctrl, alt, caps}, stored), stored);
     default:
       break;
   }
   if (int index = KeypadIndex(key); index >= 0) {
     return KeypadKeyDown(index, shift, ctrl, alt, numLock, entry);
   }
-  for (const GreyKey& g : kGreyKeys) {
-    if (g.Key != key) continue;
-    if (alt) return {};
-    if (ctrl) return g.CtrlScan ? Keystroke(0, g.CtrlScan) : WindowKey{};
-    return Keystroke(0, g.ScanCode);
-  }
-  if (key >= SDL_SCANCODE_F1 && key <= SDL_SCANCODE_F10) {
-    int n = key - SDL_SCANCODE_F1;
-    if (alt) return Keystroke(0, 0x68 + n);
-    if (ctrl) return Keystroke(0, 0x5E + n);
-    if (shift) return Keystroke(0, 0x54 + n);
-    return Keystroke(0, 0x3B + n);
-  }
-  switch (key) {
-    case SDL_SCANCODE_ESCAPE:
-      return alt ? WindowKey{} : Keystroke(0x1B, 0x01);
-    case SDL_SCANCODE_BACKSPACE:
-      if (alt) return {};
-      return Keystroke(ctrl ? 0x7F : 0x08, 0x0E);
-    case SDL_SCANCODE_TAB:
-      if (alt || ctrl) return {};
-      return shift ? Keystroke(0, 0x0F) : Keystroke(0x09, 0x0F);
-    case SDL_SCANCODE_SPACE:
-      return Keystroke(' ', 0x39);
-    case SDL_SCANCODE_KP_DIVIDE:
-      return alt || ctrl ? WindowKey{} : Keystroke('/', 0x35);
-    case SDL_SCANCODE_KP_MULTIPLY:
-      return alt || ctrl ? WindowKey{} : Keystroke('*', 0x37);
-    case SDL_SCANCODE_KP_MINUS:
-      return alt || ctrl ? WindowKey{} : Keystroke('-', 0x4A);
-    case SDL_SCANCODE_KP_PLUS:
-      return alt || ctrl ? WindowKey{} : Keystroke('+', 0x4E);
-    default:
-      break;
+  const KeyModifiers modifiers{shift, ctrl, alt, caps};
+  for (const PlacedKey& k : kPlacedKeys) {
+    if (k.Place == key) return FromTable(BiosKeystroke(k.Key, modifiers, stored), stored);
   }
   // Letters and the printable main keys by what the layout gives.
   SDL_Keycode symbol = event.Symbol;
-  if (symbol >= 'a' && symbol <= 'z') {
-    uint8_t scan = MainKeyScanCode(static_cast<uint8_t>(symbol));
-    if (alt && ctrl) return {};
-    if (alt) return Keystroke(0, scan);
-    if (ctrl) return Keystroke(static_cast<uint8_t>(symbol - 'a' + 1), scan);
-    bool upper = shift != caps;
-    return Keystroke(static_cast<uint8_t>(upper ? symbol - 'a' + 'A' : symbol), scan);
-  }
-  for (const MainKey& m : kMainKeys) {
-    if (symbol != m.Plain) continue;
-    uint8_t scan = MainKeyScanCode(static_cast<uint8_t>(m.Plain));
-    if (alt && ctrl) return {};
-    if (alt) return m.AltScan ? Keystroke(0, m.AltScan) : WindowKey{};
-    if (ctrl) {
-      if (m.Plain == '2') return Keystroke(0, 0x03);
-      return m.Ctrl ? Keystroke(m.Ctrl, scan) : WindowKey{};
-    }
-    return Keystroke(static_cast<uint8_t>(shift ? m.Shifted : m.Plain), scan);
-  }
-  return {};
+  if (symbol <= 0 || symbol > 126) return {};
+  return FromTable(MainKeystroke(static_cast<uint8_t>(symbol), modifiers, stored), stored);
 }
 
 WindowKey MapKeyUp(const HostKeyEvent& event, AltKeypadEntry& entry) {

@@ -1,9 +1,10 @@
 // SDL key events as the PC keyboard BIOS turns keys into keystrokes (character and scan code),
 // the way its standard read service gives them: grey cursor and paging keys as extended keys,
 // Shift, Ctrl and Alt combinations, the keypad by the emulated NumLock state and the keys that
-// act at once (NumLock, Print Screen, Ctrl+Break). Alt+Enter belongs to the window. Keys that
-// only the enhanced read service would give (F11, Alt+cursor keys and such) are not stored, as
-// the standard service discards them. A pure function, so that the table can be tested.
+// act at once (NumLock, Print Screen, Ctrl+Break). Alt+Enter belongs to the window. The keystrokes
+// are those of the BIOS table (platform/pc/BiosKeys.h), which every host shares: keys only the
+// enhanced read service would give (F11, Alt+cursor keys and such) are not stored. A pure
+// function, so that the table can be tested.
 #pragma once
 
 #include <SDL.h>
@@ -22,7 +23,11 @@ struct HostKeyEvent {
 // What a key in the window does: nothing, a key for the emulated PC, or the window's own
 // full-screen switch, which the PC never sees.
 struct WindowKey {
+// The kind Pc is named for where the key goes; it is no use of the machine record Pc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
   enum class Kind { None, Pc, ToggleFullScreen };
+#pragma GCC diagnostic pop
   Kind Type = Kind::None;
   PcKey Key = {};  // Pc
 };

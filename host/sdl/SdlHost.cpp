@@ -18,10 +18,13 @@
 #include <limits>
 #include <thread>
 
+#include "host/common/AudioDevice.h"
+#include "host/common/DeliverKey.h"
+#include "host/common/FinalScreen.h"
+#include "host/common/WaitLoop.h"
 #include "host/sdl/DisplayLoss.h"
 #include "host/sdl/KeyMapping.h"
 #include "host/sdl/Screenshot.h"
-#include "host/sdl/SdlAudio.h"
 #include "host/sdl/SdlWindow.h"
 #include "platform/System.h"
 #include "platform/pc/Pc.h"
@@ -39,7 +42,7 @@ constexpr int64_t kPortPollServiceMicros = 10000;
 // However short the program's waits, the window is never left unpresented longer than this.
 constexpr int64_t kLongestUnshownMicros = 100000;
 
-class SdlHost : public PcHost {
+class SdlHost : public PcHost, WaitingHost {
  public:
   bool Start(std::string& error);
   int64_t NowMicros() override;
@@ -63,11 +66,15 @@ class SdlHost : public PcHost {
   // the moment the host must look again.
   int64_t Show(int64_t now, int64_t deadline);
   void Rest(int64_t until);
+  // The shared wait loop's parts (host/common/WaitLoop.h).
+  void TakeEvents() override { HandleEvents(); }
+  int64_t ShowForWait(int64_t deadline) override { return Show(NowMicros(), deadline); }
+  void RestUntil(int64_t until) override { Rest(until); }
   void Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   std::chrono::steady_clock::time_point Epoch = std::chrono::steady_clock::now();
   SdlWindow Window;
-  SdlAudio Audio;
+  AudioDevice Audio;
   Frame Picture;
   DisplayInputs ShownInputs, CurrentInputs;
   bool Redraw = true;
@@ -98,7 +105,7 @@ int TraceKind(const WindowKey& key) {
   return 1 + static_cast<int>(key.Key.Type);
 }
 
-SdlAudio* OpenedAudio = nullptr;
+AudioDevice* OpenedAudio = nullptr;
 
 // However the process ends (an exit from inside a library too, as Xlib's when the display goes
 // away), the audio thread stops before the mixer's state is destroyed.
@@ -164,15 +171,7 @@ void SdlHost::Run(int64_t deadline, bool untilKey) {
     if (!untilKey) std::this_thread::sleep_until(Epoch + std::chrono::microseconds(deadline));
     return;
   }
-  for (;;) {
-    EndIfSignalled();
-    HandleEvents();
-    if (untilKey && !KeyBufferEmpty()) return;
-    int64_t wake = Show(NowMicros(), untilKey ? kNever : deadline);
-    int64_t now = NowMicros();
-    if (!untilKey && now >= deadline) return;
-    Rest(std::min({wake, deadline, now + kSignalCheckMicros}));
-  }
+  RunWait(*this, deadline, untilKey, kSignalCheckMicros);
 }
 
 void SdlHost::Rest(int64_t until) {

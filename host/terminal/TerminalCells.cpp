@@ -39,7 +39,7 @@ void ComposeTextScreen(CellPicture& picture, int64_t nowMicros) {
     cell.Glyph = Cp437ToUnicode(ch);
     cell.Foreground = colour[attr & 15];
     cell.Background = colour[(attr >> 4) & 7];
-    if ((attr & 0x80) && ch != ' ' && ch != 0 && ch != 255) {
+    if (CellBlinks(ch, attr, cell.Foreground, cell.Background)) {
       picture.Blinks = true;
       if (!blinkOn) cell.Glyph = U' ';
     }

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "host/common/DeliverKey.h"
 #include "host/terminal/TerminalFinalScreen.h"
 #include "host/terminal/TerminalKeys.h"
 #include "platform/System.h"
@@ -213,10 +214,7 @@ void TerminalHost::Present(int64_t now) {
     int64_t spent = MonotonicMicros() - before;
     if (spent > kFrameMicros) NextFrameAt = now + spent;
   }
-  if (Picture.Blinks) {
-    int64_t frame = std::max<int64_t>(0, FrameIndexAt(now));
-    NextBlinkAt = FrameStartMicros((frame / 16 + 1) * 16);
-  }
+  if (Picture.Blinks) NextBlinkAt = NextBlinkTurn(now);
 }
 
 int64_t TerminalHost::NextDeadline(int64_t limit) const {
@@ -237,19 +235,11 @@ void TerminalHost::SleepInPoll(int64_t untilMicros) {
 }
 
 void TerminalHost::SleepUntil(int64_t micros) {
-  for (;;) {
-    Service();
-    if (NowMicros() >= micros) return;
-    SleepInPoll(NextDeadline(micros));
-  }
+  RunWait(*this, micros, false, kIdleMicros);
 }
 
 void TerminalHost::WaitForKey() {
-  for (;;) {
-    Service();
-    if (!KeyBufferEmpty()) return;
-    SleepInPoll(NextDeadline(kNever));
-  }
+  RunWait(*this, kNever, true, kIdleMicros);
 }
 
 void TerminalHost::OnPortPoll() {

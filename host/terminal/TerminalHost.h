@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/SdlAudio.h"
+#include "host/common/AudioDevice.h"
+#include "host/common/WaitLoop.h"
 #include "host/terminal/TerminalCells.h"
 #include "host/terminal/TerminalCodes.h"
 #include "host/terminal/TerminalMode.h"
@@ -19,7 +20,7 @@
 #include "platform/pc/Host.h"
 #include "platform/pc/Render.h"
 
-class TerminalHost : public PcHost {
+class TerminalHost : public PcHost, WaitingHost {
  public:
   explicit TerminalHost(ColourDepth depth);
   int64_t NowMicros() override;
@@ -53,11 +54,15 @@ class TerminalHost : public PcHost {
   // The earliest moment something may have to be drawn or read: a frame held back by the rate
   // limit, a blink phase, the Esc timeout.
   int64_t NextDeadline(int64_t limit) const;
+  // The shared wait loop's parts (host/common/WaitLoop.h).
+  void TakeEvents() override { Service(); }
+  int64_t ShowForWait(int64_t deadline) override { return NextDeadline(deadline); }
+  void RestUntil(int64_t until) override { SleepInPoll(until); }
 
   TerminalPainter Painter;
   int64_t StartMicros = 0, StoppedMicros = 0;
   bool Taken = false, Finished = false;
-  SdlAudio Audio;
+  AudioDevice Audio;
   TerminalSize Size;
   // Input not yet made into keys: the start of an escape sequence, waiting for the rest.
   std::string Pending;

@@ -1,8 +1,8 @@
 // Terminal input to BIOS keystrokes.
 #include "host/terminal/TerminalKeys.h"
 
+#include "platform/pc/BiosKeys.h"
 #include "platform/pc/Cp437.h"
-#include "platform/pc/ScanCodes.h"
 
 namespace {
 
@@ -11,46 +11,11 @@ constexpr uint8_t kEsc = 0x1B;
 // Modifier bits as xterm numbers them (its parameter is 1 + these).
 constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
 
-// An extended key's scan codes: plain, with Shift, with Ctrl, with Alt.
-struct ExtendedKey {
-  uint8_t Plain, Shift, Ctrl, Alt;
-};
+constexpr BiosKey kNoKey = BiosKey::Count;
 
-enum Named {
-  kUp,
-  kDown,
-  kRight,
-  kLeft,
-  kHome,
-  kEnd,
-  kPgUp,
-  kPgDn,
-  kIns,
-  kDel,
-  kF1,
-  kF2,
-  kF3,
-  kF4,
-  kF5,
-  kF6,
-  kF7,
-  kF8,
-  kF9,
-  kF10,
-  kF11,
-  kF12,
-  kNamedCount
-};
-
-constexpr ExtendedKey kExtended[kNamedCount] = {
-    {0x48, 0x48, 0x8D, 0x98}, {0x50, 0x50, 0x91, 0xA0}, {0x4D, 0x4D, 0x74, 0x9D},
-    {0x4B, 0x4B, 0x73, 0x9B}, {0x47, 0x47, 0x77, 0x97}, {0x4F, 0x4F, 0x75, 0x9F},
-    {0x49, 0x49, 0x84, 0x99}, {0x51, 0x51, 0x76, 0xA1}, {0x52, 0x52, 0x92, 0xA2},
-    {0x53, 0x53, 0x93, 0xA3}, {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69},
-    {0x3D, 0x56, 0x60, 0x6A}, {0x3E, 0x57, 0x61, 0x6B}, {0x3F, 0x58, 0x62, 0x6C},
-    {0x40, 0x59, 0x63, 0x6D}, {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F},
-    {0x43, 0x5C, 0x66, 0x70}, {0x44, 0x5D, 0x67, 0x71}, {0x85, 0x87, 0x89, 0x8B},
-    {0x86, 0x88, 0x8A, 0x8C}};
+BiosKey Plus(BiosKey first, int steps) {
+  return static_cast<BiosKey>(static_cast<int>(first) + steps);
+}
 
 PcKey Keystroke(uint8_t character, uint8_t scan) {
   return PcKey::Keystroke(character, scan);
@@ -60,95 +25,95 @@ PcKey Keypad(KeypadKey pad) {
   return PcKey::Keypad(pad);
 }
 
-// As the BIOS ranks them: Alt first, then Ctrl, then Shift.
-PcKey Extended(int named, int modifiers) {
-  const ExtendedKey& k = kExtended[named];
-  if (modifiers & (kAlt | kMeta)) return Keystroke(0, k.Alt);
-  if (modifiers & kCtrl) return Keystroke(0, k.Ctrl);
-  if (modifiers & kShift) return Keystroke(0, k.Shift);
-  return Keystroke(0, k.Plain);
+KeyModifiers Held(int modifiers) {
+  KeyModifiers held;
+  held.Shift = modifiers & kShift;
+  held.Ctrl = modifiers & kCtrl;
+  held.Alt = modifiers & (kAlt | kMeta);
+  return held;
+}
+
+// The keystroke of a named key through the BIOS table; false when the BIOS stores none.
+bool Extended(BiosKey named, int modifiers, PcKey& key) {
+  return BiosKeystroke(named, Held(modifiers), key);
 }
 
 // A key of the main block by the byte it sends, Ctrl combinations included.
 bool PlainKey(uint8_t b, PcKey& key) {
+  KeyModifiers ctrl;
+  ctrl.Ctrl = true;
   switch (b) {
     case '\r':
-      key = Keystroke(0x0D, 0x1C);
-      return true;
+      return BiosKeystroke(BiosKey::Enter, {}, key);
     case '\n':  // Ctrl+Enter
-      key = Keystroke(0x0A, 0x1C);
-      return true;
+      return BiosKeystroke(BiosKey::Enter, ctrl, key);
     case '\t':
-      key = Keystroke(0x09, 0x0F);
-      return true;
+      return BiosKeystroke(BiosKey::Tab, {}, key);
     case 0x7F:  // Backspace, as most terminals send it
     case 0x08:  // and as the others do
-      key = Keystroke(0x08, 0x0E);
-      return true;
+      return BiosKeystroke(BiosKey::Backspace, {}, key);
     case 0x00:  // Ctrl+@ (Ctrl+2)
-      key = Keystroke(0x00, 0x03);
-      return true;
+      return MainKeystroke('2', ctrl, key);
     case 0x1C:
-      key = Keystroke(0x1C, 0x2B);
-      return true;
+      return MainKeystroke('\\', ctrl, key);
     case 0x1D:
-      key = Keystroke(0x1D, 0x1B);
-      return true;
+      return MainKeystroke(']', ctrl, key);
     case 0x1E:
-      key = Keystroke(0x1E, 0x07);
-      return true;
+      return MainKeystroke('6', ctrl, key);
     case 0x1F:
-      key = Keystroke(0x1F, 0x0C);
-      return true;
+      return MainKeystroke('-', ctrl, key);
+    case ' ':
+      return BiosKeystroke(BiosKey::Space, {}, key);
     default:
       break;
   }
   if (b >= 0x01 && b <= 0x1A) {  // Ctrl+A to Ctrl+Z, Ctrl+C among them
-    key = Keystroke(b, MainKeyScanCode(static_cast<uint8_t>('a' + b - 1)));
-    return true;
+    return MainKeystroke(static_cast<uint8_t>('a' + b - 1), ctrl, key);
   }
-  if (b >= 0x20 && b < 0x7F) {
+  if (b > 0x20 && b < 0x7F) {
+    uint8_t plain = 0;
+    bool shift = false;
+    if (MainKeyOf(b, plain, shift)) {
+      KeyModifiers held;
+      held.Shift = shift;
+      return MainKeystroke(plain, held, key);
+    }
     key = Keystroke(b, MainKeyScanCode(b));
     return true;
   }
   return false;
 }
 
-// Alt with a main-block key: character 0 and the key's scan code; the digit row, "-" and "="
-// have codes of their own.
-bool AltKey(uint8_t b, PcKey& key) {
-  if (b >= '1' && b <= '9') return key = Keystroke(0, static_cast<uint8_t>(0x78 + b - '1')), true;
+// Alt with a main-block key (the byte after an Esc): NotAlt when the byte is no such key (the
+// Esc is a key of its own), else whether the BIOS stores a keystroke for it.
+enum class AltResult { Key, NoKey, NotAlt };
+
+AltResult AltKey(uint8_t b, PcKey& key) {
+  KeyModifiers alt;
+  alt.Alt = true;
+  bool stored = false;
   switch (b) {
-    case '0':
-      key = Keystroke(0, 0x81);
-      return true;
-    case '-':
-      key = Keystroke(0, 0x82);
-      return true;
-    case '=':
-      key = Keystroke(0, 0x83);
-      return true;
     case ' ':
-      key = Keystroke(' ', 0x39);
-      return true;
+      stored = BiosKeystroke(BiosKey::Space, alt, key);
+      break;
     case '\r':
-      key = Keystroke(0, 0x1C);
-      return true;
+      stored = BiosKeystroke(BiosKey::Enter, alt, key);
+      break;
     case '\t':
-      key = Keystroke(0, 0xA5);
-      return true;
+      stored = BiosKeystroke(BiosKey::Tab, alt, key);
+      break;
     case 0x7F:
     case 0x08:
-      key = Keystroke(0, 0x0E);
-      return true;
-    default:
+      stored = BiosKeystroke(BiosKey::Backspace, alt, key);
       break;
+    default: {
+      uint8_t plain = 0;
+      if (b <= 0x20 || b >= 0x7F || !MainKeyOf(b, plain, alt.Shift)) return AltResult::NotAlt;
+      stored = MainKeystroke(plain, alt, key);
+      break;
+    }
   }
-  if (b > 0x20 && b < 0x7F && MainKeyScanCode(b) != 0) {
-    key = Keystroke(0, MainKeyScanCode(b));
-    return true;
-  }
-  return false;
+  return stored ? AltResult::Key : AltResult::NoKey;
 }
 
 // The parameters of a sequence: numbers separated by ";" (missing ones are 0). Count goes on
@@ -184,72 +149,72 @@ int ModifiersOf(int parameter) {
 }
 
 // The keys whose sequences end in "~" (and rxvt's "^", "$", "@"), by their number.
-int TildeKey(int number) {
+BiosKey TildeKey(int number) {
   switch (number) {
     case 1:  // VT220 Find, the Linux console's Home
     case 7:  // rxvt
-      return kHome;
+      return BiosKey::Home;
     case 2:
-      return kIns;
+      return BiosKey::Ins;
     case 3:
-      return kDel;
+      return BiosKey::Del;
     case 4:  // VT220 Select, the Linux console's End
     case 8:  // rxvt
-      return kEnd;
+      return BiosKey::End;
     case 5:
-      return kPgUp;
+      return BiosKey::PgUp;
     case 6:
-      return kPgDn;
+      return BiosKey::PgDn;
     case 11:
     case 12:
     case 13:
     case 14:
     case 15:
-      return kF1 + number - 11;
+      return Plus(BiosKey::F1, number - 11);
     case 17:
     case 18:
     case 19:
     case 20:
     case 21:
-      return kF6 + number - 17;
+      return Plus(BiosKey::F6, number - 17);
     case 23:
-      return kF11;
+      return BiosKey::F11;
     case 24:
-      return kF12;
+      return BiosKey::F12;
     default:
-      return -1;
+      return kNoKey;
   }
 }
 
 // The keys that end in a letter, in both CSI and SS3 forms.
-int LetterKey(char final) {
+BiosKey LetterKey(char final) {
   switch (final) {
     case 'A':
-      return kUp;
+      return BiosKey::Up;
     case 'B':
-      return kDown;
+      return BiosKey::Down;
     case 'C':
-      return kRight;
+      return BiosKey::Right;
     case 'D':
-      return kLeft;
+      return BiosKey::Left;
     case 'H':
-      return kHome;
+      return BiosKey::Home;
     case 'F':
-      return kEnd;
+      return BiosKey::End;
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-      return kF1 + (final - 'P');
+      return Plus(BiosKey::F1, final - 'P');
     default:
-      return -1;
+      return kNoKey;
   }
 }
 
 // rxvt's Shift (CSI) and Ctrl (SS3) cursor keys end in a lower-case letter.
-int RxvtArrow(char final) {
-  if (final < 'a' || final > 'd') return -1;
-  static const int kArrows[4] = {kUp, kDown, kRight, kLeft};
+BiosKey RxvtArrow(char final) {
+  if (final < 'a' || final > 'd') return kNoKey;
+  static const BiosKey kArrows[4] = {BiosKey::Up, BiosKey::Down, BiosKey::Right, BiosKey::Left};
   return kArrows[final - 'a'];
 }
 
@@ -258,13 +223,12 @@ bool CsiKey(const Parameters& p, char final, int modifiers, PcKey& key) {
   int first = p.Count >= 1 ? p.Values[0] : 0;
   if (p.Count >= 2) modifiers |= ModifiersOf(p.Values[1]);
   if (final == '~' || final == '^' || final == '$' || final == '@') {
-    int named = TildeKey(first);
-    if (named < 0) return false;
+    BiosKey named = TildeKey(first);
+    if (named == kNoKey) return false;
     if (final == '^') modifiers |= kCtrl;
     if (final == '$') modifiers |= kShift;
     if (final == '@') modifiers |= kCtrl | kShift;
-    key = Extended(named, modifiers);
-    return true;
+    return Extended(named, modifiers, key);
   }
   if (final == 'Z') {  // Shift+Tab
     key = Keystroke(0, 0x0F);
@@ -274,18 +238,16 @@ bool CsiKey(const Parameters& p, char final, int modifiers, PcKey& key) {
     key = Keypad(KeypadKey::K5);
     return true;
   }
-  int arrow = RxvtArrow(final);
-  if (arrow >= 0) {
-    key = Extended(arrow, modifiers | kShift);
-    return true;
+  BiosKey arrow = RxvtArrow(final);
+  if (arrow != kNoKey) {
+    return Extended(arrow, modifiers | kShift, key);
   }
-  int named = LetterKey(final);
-  if (named < 0) return false;
+  BiosKey named = LetterKey(final);
+  if (named == kNoKey) return false;
   // "CSI 1 ; m X" carries the modifiers second; a lone number before the letter is an old
   // form of them.
   if (p.Count == 1 && first > 1) modifiers |= ModifiersOf(first);
-  key = Extended(named, modifiers);
-  return true;
+  return Extended(named, modifiers, key);
 }
 
 bool Ss3Key(const Parameters& p, char final, int modifiers, PcKey& key) {
@@ -325,15 +287,13 @@ bool Ss3Key(const Parameters& p, char final, int modifiers, PcKey& key) {
     default:
       break;
   }
-  int arrow = RxvtArrow(final);
-  if (arrow >= 0) {
-    key = Extended(arrow, modifiers | kCtrl);
-    return true;
+  BiosKey arrow = RxvtArrow(final);
+  if (arrow != kNoKey) {
+    return Extended(arrow, modifiers | kCtrl, key);
   }
-  int named = LetterKey(final);
-  if (named < 0) return false;
-  key = Extended(named, modifiers);
-  return true;
+  BiosKey named = LetterKey(final);
+  if (named == kNoKey) return false;
+  return Extended(named, modifiers, key);
 }
 
 enum class Scan { Key, NoKey, Unfinished, Broken };
@@ -351,8 +311,7 @@ Scan ReadSequence(std::string_view in, size_t at, int modifiers, size_t& length,
     char f = in[i + 1];
     length = i + 2 - at;
     if (f < 'A' || f > 'E') return Scan::NoKey;
-    key = Extended(kF1 + (f - 'A'), modifiers);
-    return Scan::Key;
+    return Extended(Plus(BiosKey::F1, f - 'A'), modifiers, key) ? Scan::Key : Scan::NoKey;
   }
   size_t parametersStart = i;
   while (i < in.size() && static_cast<uint8_t>(in[i]) >= 0x30 &&
@@ -449,8 +408,9 @@ size_t ParseTerminalInput(std::string_view in, bool flush, std::vector<PcKey>& k
         continue;
       }
       // Esc before a main-block key: Alt with it; before anything else, Esc on its own.
-      if (AltKey(next, key)) {
-        keys.push_back(key);
+      AltResult alt = AltKey(next, key);
+      if (alt != AltResult::NotAlt) {
+        if (alt == AltResult::Key) keys.push_back(key);
         i += 2;
       } else {
         keys.push_back(Keystroke(0x1B, 0x01));

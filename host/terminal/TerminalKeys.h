@@ -2,7 +2,9 @@
 // character with its scan code, extended keys as character 0 and their scan code, keypad keys
 // left to the emulated NumLock. Cursor, paging, function and keypad keys are understood in the
 // forms of xterm, VT220, rxvt and the Linux console (CSI and SS3, with modifiers); Alt comes as
-// an Esc before the key. Pure: bytes in, keys out.
+// an Esc before the key. The keystrokes are those of the BIOS table (platform/pc/BiosKeys.h)
+// that every host shares, so the keys only the enhanced keyboard makes (F11, Ctrl+Up, Alt+Up
+// ...) store nothing. Pure: bytes in, keys out.
 #pragma once
 
 #include <cstddef>

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/BiosData.h"
 #include "platform/Machine.h"
 
 enum class DisplayKind { Vga, VgaMono, Mcga, Ega, EgaMono, Cga, Mda, Hercules, Dcc };
@@ -83,12 +84,7 @@ extern PcState Pc;
 // attribute 07h, NumLock as the profile says). Called once before the program starts.
 void ResetMachine(const MachineProfile& profile);
 
-// BIOS data area offsets used by the services.
-constexpr uint16_t kBdaEquipment = 0x10, kBdaKeyboardFlags = 0x17, kBdaVideoMode = 0x49,
-                   kBdaColumns = 0x4A, kBdaCursorPositions = 0x50, kBdaCursorType = 0x60,
-                   kBdaActivePage = 0x62, kBdaCrtcPort = 0x63, kBdaTicks = 0x6C,
-                   kBdaRowsMinusOne = 0x84, kBdaCharHeight = 0x85;
-constexpr uint8_t kNumLockFlag = 0x20;
+// The BIOS data area offsets are in platform/BiosData.h.
 
 // Video state queries for the hosts.
 bool InTextMode();

@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -61,13 +62,11 @@ void TextColours(uint32_t colour[16]) {
 bool SomethingBlinks() {
   const int cells = TextColumns() * kRows;
   const uint8_t* page = TextPage();
-  const uint8_t* font = VgaFont();
   uint32_t colour[16];
   TextColours(colour);
   for (int i = 0; i < cells; ++i) {
     uint8_t ch = page[i * 2], attr = page[i * 2 + 1];
-    if (!(attr & 0x80) || colour[attr & 15] == colour[(attr >> 4) & 7]) continue;
-    if (!GlyphBlank(font + ch * kCellHeight)) return true;
+    if (CellBlinks(ch, attr, colour[attr & 15], colour[(attr >> 4) & 7])) return true;
   }
   return false;
 }
@@ -94,6 +93,7 @@ void RenderText(Frame& frame, int64_t nowMicros) {
       const uint8_t attr = page[(row * columns + column) * 2 + 1];
       const uint32_t fg = colour[attr & 15], bg = colour[(attr >> 4) & 7];
       const uint32_t diff = fg ^ bg;
+      // Hiding every bit-7 cell's glyph draws what hiding only the CellBlinks ones would.
       const uint8_t* glyph = (attr & 0x80) && !blinkShown ? kBlankGlyph : font + ch * kCellHeight;
       const bool lineGraphics = ch >= 0xC0 && ch <= 0xDF;
       const bool cursorHere = cursor.Drawn && column == cursor.Column && row == cursor.Row;
@@ -128,6 +128,16 @@ void Append(std::vector<uint8_t>& bytes, const void* data, size_t size) {
 
 bool BlinkPhaseShown(int64_t frameIndex) {
   return frameIndex < 0 || ((frameIndex / 16) & 1) == 0;
+}
+
+bool CellBlinks(uint8_t character, uint8_t attribute, uint32_t foreground, uint32_t background) {
+  return (attribute & 0x80) && foreground != background &&
+         !GlyphBlank(VgaFont() + character * kCellHeight);
+}
+
+int64_t NextBlinkTurn(int64_t nowMicros) {
+  int64_t frame = std::max<int64_t>(0, FrameIndexAt(nowMicros));
+  return FrameStartMicros((frame / 16 + 1) * 16);
 }
 
 bool CursorPhaseShown(int64_t frameIndex) {
@@ -187,10 +197,7 @@ int64_t NextDisplayChange(int64_t nowMicros) {
   int64_t frameIndex = FrameIndexAt(nowMicros);
   if (frameIndex < 0) return Pc.Vga.ModeEpochMicros;
   if (CursorInCurrentMode().Drawn) next = FrameStartMicros((frameIndex / 8 + 1) * 8);
-  if (SomethingBlinks()) {
-    int64_t blink = FrameStartMicros((frameIndex / 16 + 1) * 16);
-    if (blink < next) next = blink;
-  }
+  if (SomethingBlinks()) next = std::min(next, NextBlinkTurn(nowMicros));
   return next;
 }
 

@@ -26,6 +26,10 @@ int Rows() {
   return InTextMode() ? Pc.Bda[kBdaRowsMinusOne] + 1 : 25;
 }
 
+bool BlankCharacter(uint8_t ch) {
+  return ch == ' ' || ch == 0 || ch == 255;
+}
+
 }  // namespace
 
 std::string DumpHeaderLine(int64_t nowMicros) {
@@ -59,69 +63,63 @@ std::string TextDump() {
   return out;
 }
 
-std::string FinalScreenText(bool colours) {
-  std::string out;
-  if (!InTextMode()) return out;
+void ComposeFinalScreen(FinalScreenSink& sink, bool colours) {
+  if (!InTextMode()) return;
   const uint8_t* page = TextPage();
-  int columns = TextColumns();
+  const int columns = TextColumns();
+  // No more rows than text memory holds, whatever the BIOS data area says.
+  const int capacity = static_cast<int>(sizeof Pc.TextMemory) / (2 * columns);
+  const int rows = Rows() < capacity ? Rows() : capacity;
   int last = -1;
-  for (int r = 0; r < Rows(); ++r) {
-    for (int c = 0; c < columns; ++c) {
-      uint8_t ch = page[(r * columns + c) * 2];
-      if (ch != ' ' && ch != 0 && ch != 255) last = r;
-    }
+  for (int i = 0; i < rows * columns; ++i) {
+    if (!BlankCharacter(page[i * 2])) last = i / columns;
   }
-  // SGR colours of the 16 text colours, through the current Dac (as the screen shows them).
-  int previous = -1;
   for (int r = 0; r <= last; ++r) {
+    const uint8_t* row = page + r * columns * 2;
+    // Trailing blanks go, except (in colour) those whose background shows.
     int end = columns;
-    while (end > 0) {
-      uint8_t ch = page[(r * columns + end - 1) * 2];
-      uint8_t attr = page[(r * columns + end - 1) * 2 + 1];
-      bool blankBackground = (attr & 0x70) == 0;
-      if ((ch == ' ' || ch == 0 || ch == 255) && (blankBackground || !colours)) {
-        --end;
-      } else {
-        break;
-      }
+    while (end > 0 && BlankCharacter(row[(end - 1) * 2]) &&
+           (!colours || (row[(end - 1) * 2 + 1] & 0x70) == 0)) {
+      --end;
     }
+    // SGR colours of the 16 text colours, through the current Dac (as the screen shows them).
+    int previous = -1;
     for (int c = 0; c < end; ++c) {
-      uint8_t ch = page[(r * columns + c) * 2];
-      uint8_t attr = page[(r * columns + c) * 2 + 1];
+      const uint8_t ch = row[c * 2], attr = row[c * 2 + 1];
       if (colours && attr != previous) {
-        auto rgb = [](int colour, char* buf, const char* lead) {
-          uint32_t rgb = PaletteColourRgb(colour);
-          std::snprintf(buf, 32, "%s;2;%u;%u;%u", lead, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
-        };
-        char fg[32], bg[32];
-        rgb(attr & 15, fg, "38");
-        rgb((attr >> 4) & 7, bg, "48");
-        out += "\x1b[0;";
-        out += fg;
-        out += ';';
-        out += bg;
-        if (attr & 0x80) out += ";5";
-        out += 'm';
+        char sgr[64];
+        size_t n = 0;
+        for (char k : {'\x1b', '[', '0', ';'}) sgr[n++] = k;
+        n += sink.FormatColour(sgr + n, PaletteColourRgb(attr & 15), false);
+        sgr[n++] = ';';
+        n += sink.FormatColour(sgr + n, PaletteColourRgb((attr >> 4) & 7), true);
+        if (attr & 0x80) {
+          sgr[n++] = ';';
+          sgr[n++] = '5';
+        }
+        sgr[n++] = 'm';
+        sink.Put(sgr, n);
         previous = attr;
       }
-      AppendUtf8(out, Cp437ToUnicode(ch));
+      char glyph[4];
+      sink.Put(glyph, EncodeUtf8(glyph, Cp437ToUnicode(ch)));
     }
-    if (colours && previous != -1) {
-      out += "\x1b[0m";
-      previous = -1;
-    }
-    out += '\n';
+    if (previous != -1) sink.Put("\x1b[0m", 4);
+    sink.Put(sink.LineEnd, sink.LineEndSize);
   }
-  return out;
+  sink.Flush();
 }
 
-void WriteFinalScreen(FILE* out) {
-  std::string text = FinalScreenText(isatty(fileno(out)) != 0);
-  bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  written = std::fflush(out) == 0 && written;
-  // The exit code stays the program's; the lost screen is said on standard error.
-  if (!written) {
-    std::fprintf(stderr, "lumivox: cannot write the final screen to standard output: %s\n",
-                 std::strerror(errno));
-  }
+std::string FinalScreenText(bool colours) {
+  // 24-bit colours into a string.
+  struct StringSink : FinalScreenSink {
+    std::string Text;
+    void Put(const char* data, size_t size) override { Text.append(data, size); }
+    size_t FormatColour(char* out, uint32_t rgb, bool background) override {
+      return static_cast<size_t>(std::snprintf(out, 20, "%s;2;%u;%u;%u", background ? "48" : "38",
+                                               rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF));
+    }
+  } sink;
+  ComposeFinalScreen(sink, colours);
+  return sink.Text;
 }

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The plain capitals act as the keys whose scan codes they are; lower case does not.
         PagingCase{"Capitals", 20, "P,Q,I,H,p,q",
                    Concat({{1, 1}, {1, 2}, {7, 20}, {1, 1}}, Stay(3, {1, 1}))}),
-    [](const testing::TestParamInfo<PagingCase>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<PagingCase>& param) { return std::string(param.param.Name); });
 
 // Descriptions in directory order A..H, the ones that matter for placement.
 TEST(Menu, RowsAreCentredInTheirColoursAndLongOnesWrap) {

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1, 16}, {2, 17}, {3, 18}, {4, 19}, {5, 20}, {6, 21}, {1, 16}, {1, 16}}},
         ScrollCase{
             "Capitals", 40, "P,Q,I,H,p", {{1, 16}, {2, 17}, {17, 32}, {2, 17}, {1, 16}, {1, 16}}}),
-    [](const testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<ScrollCase>& param) { return std::string(param.param.Name); });
 
 TEST(Viewer, ScreenHasTheHeaderTheCentredTitleAndTheStatusBar) {
   ViewRun run = View(NumberedLines(3), "", "Twenty characters!!!");

@@ -54,8 +54,8 @@ void CheckAfterWrite(const std::vector<uint8_t>& before, uint8_t lastChar) {
   // Outside the window: the rows above and below it whole, and each window row's two sides.
   const uint8_t* now = Pc.TextMemory;
   const uint8_t* was = before.data();
-  auto same = [&](int column, int row, int cells) {
-    size_t at = static_cast<size_t>(((row - 1) * 80 + column - 1) * 2);
+  auto same = [&](int left, int top, int cells) {
+    size_t at = static_cast<size_t>(((top - 1) * 80 + left - 1) * 2);
     return cells <= 0 || std::memcmp(now + at, was + at, static_cast<size_t>(cells) * 2) == 0;
   };
   bool unchanged = same(1, 1, (w.Top - 1) * 80) && same(1, w.Bottom + 1, (25 - w.Bottom) * 80);

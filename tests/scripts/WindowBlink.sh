@@ -47,8 +47,9 @@ box=$(convert "$WORK/blink-1.bmp" "$WORK/blink-2.bmp" -compose difference -compo
 read -r w h x y <<<"${box//+/}"
 echo "blinking area: ${w}x$h at $x,$y"
 # Cells of 16 by 38.4 window pixels: columns 8 to 12 are x 113 to 213, row 9 is y 307 to 346.
-[ "$x" -ge 110 ] && [ $((x + w)) -le 216 ] && [ "$y" -ge 305 ] && [ $((y + h)) -le 348 ] ||
+if ! { [ "$x" -ge 110 ] && [ $((x + w)) -le 216 ] && [ "$y" -ge 305 ] && [ $((y + h)) -le 348 ]; }; then
   fail "the pictures differ outside the blinking letters"
+fi
 
 kill -TERM "$LUMIVOX_PID"
 wait "$LUMIVOX_PID" || true

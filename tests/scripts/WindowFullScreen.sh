@@ -30,9 +30,9 @@ WaitForGeometry() {
   done
   return 1
 }
-FillsScreen() { [ "$1" = "0 0 1600 1200" ] && echo yes || true; }
+FillsScreen() { if [ "$1" = "0 0 1600 1200" ]; then echo yes; fi; }
 windowed=$(Geometry)
-Windowed() { [ "$1" = "$windowed" ] && echo yes || true; }
+Windowed() { if [ "$1" = "$windowed" ]; then echo yes; fi; }
 
 [ "$windowed" = "${windowed% 1280 960} 1280 960" ] || fail "the window opened at $windowed"
 FocusWindow "$window"

@@ -7,6 +7,8 @@ NeedsReleaseTree
 StartDisplay
 dir=$WORK/collection
 MakeCollection "$dir"
+# IDLE_ARGS is a list of words, split on purpose.
+# shellcheck disable=SC2086
 StartWindow "$dir" ${IDLE_ARGS:-}
 hz=$(getconf CLK_TCK)
 

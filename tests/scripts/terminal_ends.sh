@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The ways a run with the terminal host ends, in tmux: the usage text, refusals (a CGA, a missing
 # data file) and a run-time error leave the screen the headless host leaves; SIGTERM, SIGINT, SIGHUP, SIGPIPE and SIGPWR end it with 128 +
 # the signal; a crash signal gives the terminal back and the process dies of it; a stop gives the
@@ -12,8 +13,8 @@ make_collection "$dir" A.ANS '@@DESCRIPT "First piece"\r\nhello\r\n' \
 # Starts a run and waits until it has taken the terminal (raw mode, alternate screen).
 start_and_wait_for_raw() {
   start_in_pane "$@"
-  local i
-  for i in $(seq 100); do
+  local _
+  for _ in $(seq 100); do
     if stty -F "$(pane_tty)" -a 2>/dev/null | grep -q -- '-icanon' &&
       tmux -L "$SOCKET" display -p -t 0 '#{alternate_on}' | grep -qx 1; then
       return 0
@@ -93,8 +94,9 @@ if [ "${runner[*]:-}" != skip ]; then
   title=$(pane_title)
   wait_for_exit 40
   LUMIVOX=$real_lumivox
-  [ "$PANE_EXIT" = 5 ] && [ "$HEADLESS_EXIT" = 5 ] ||
+  if ! { [ "$PANE_EXIT" = 5 ] && [ "$HEADLESS_EXIT" = 5 ]; }; then
     fail "run-time error: exit codes $PANE_EXIT and $HEADLESS_EXIT, not 5"
+  fi
   capture "$WORK/final.txt"
   "$PANEDIFF" --final "$WORK/final.txt" "$errdir/headless/final.txt" ||
     fail "run-time error: the final screen differs from the headless host's"
@@ -142,7 +144,7 @@ for signal in TERM SEGV; do end_by_signal "$signal" scan; done
 # Ctrl+C and Ctrl+\ are keys: the run goes on. A stop gives the terminal back; continuing takes
 # it again.
 start_and_wait_for_raw "$dir" 80 25
-send_keys C-c 'C-\'
+send_keys C-c "C-\\"
 sleep 0.5
 kill -0 "$(program_pid)" 2>/dev/null || fail "Ctrl+C or Ctrl+\\ ended the run"
 [ -z "$(exit_line)" ] || fail "Ctrl+C or Ctrl+\\ ended the run"

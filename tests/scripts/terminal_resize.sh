@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Resizing the terminal under a run of the terminal host, in tmux. A terminal smaller than 80x25
 # gets a message and the program waits, its time stopped, until the terminal grows; the screen
 # is then drawn anew, centred in the larger terminal.
@@ -33,7 +34,7 @@ wait_for_text 13 39 "[Reading File Descriptions]" 3 ||
   fail "the scan screen did not come back centred in 100x30: the program's time went on"
 
 # The rest of the run goes on as usual: Esc at the menu ends it (keys before are flushed).
-for i in $(seq 40); do
+for _ in $(seq 40); do
   [ -n "$(exit_line)" ] && break
   send_keys Escape
   sleep 1

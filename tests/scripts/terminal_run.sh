@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # A whole run with the terminal host in tmux, against the headless host's run with the same
 # keys: at every moment the program waits for a key the pane shows what the headless dump shows
 # (glyphs, colours, cursor), the pictures (the demo collection's, where it is built) show in
@@ -8,6 +9,8 @@
 source "$(dirname "$0")/terminal_support.bash"
 
 dir=$WORK/collection
+# The backslashes are the sequences' own, for printf to read.
+# shellcheck disable=SC1003
 hostile='\033]2;PWNED\007\033]52;c;UFdORUQ=\007\033P+q544e\033\\\033Ptmux;\033\033]2;PWNED\007\033\\'
 make_collection "$dir" \
   A.ANS "@@DESCRIPT \"${hostile} hostile\"\r\n${hostile}\r\nafter the sequences\r\n" \
@@ -25,7 +28,7 @@ fi
 headless_keys=(Enter PgDn Esc Down Enter Esc Esc)
 tmux_keys=(Enter NPage Escape Down Enter Escape Escape)
 run_headless "$dir" "$(IFS=,; echo "${headless_keys[*]}")"
-mapfile -t key_dumps < <(ls "$dir/headless" | grep -- '-key\.txt$' | sort || true)
+mapfile -t key_dumps < <(find "$dir/headless" -maxdepth 1 -name '*-key.txt' -printf '%f\n' | sort)
 [ -f "$dir/headless/final.txt" ] || fail "the headless run left no final dump"
 
 start_in_pane "$dir" 80 25
@@ -84,7 +87,7 @@ echo "scan screen colours seen: ${!scan_colours[*]}"
 greys=0
 for c in "${!scan_colours[@]}"; do
   IFS=, read -r r g b <<<"$c"
-  [ "$r" = "$g" ] && [ "$g" = "$b" ] || fail "the fading white text showed as $c"
+  if ! { [ "$r" = "$g" ] && [ "$g" = "$b" ]; }; then fail "the fading white text showed as $c"; fi
   [ "$r" != 0 ] && [ "$r" != 255 ] && greys=$((greys + 1))
 done
 [ $greys -ge 4 ] || fail "the fades showed no steps between black and white"
@@ -93,7 +96,9 @@ if [ $pictures = yes ]; then
   echo "picture rows in half blocks, columns: $half_block_columns"
   [ $half_blocks -gt 0 ] || fail "the pictures never showed in half blocks"
   for span in $half_block_columns; do
-    [ "${span%-*}" -ge 6 ] && [ "${span#*-}" -le 72 ] || fail "a picture row spans $span"
+    if ! { [ "${span%-*}" -ge 6 ] && [ "${span#*-}" -le 72 ]; }; then
+      fail "a picture row spans $span"
+    fi
   done
 fi
 

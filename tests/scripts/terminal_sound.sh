@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Music in the terminal: the terminal host plays the collection's module on this machine's audio
 # device (here SDL's dummy device, with the LUMIVOX_AUDIO copy to listen in), from the opening
 # picture to the credits; over SSH it opens no device and the run is silent.
@@ -11,8 +12,8 @@ chmod u+w "$dir"/*
 
 # Waits (up to SECONDS) until the pane's plain text holds TEXT.
 wait_for_words() {
-  local text=$1 seconds=$2 i
-  for i in $(seq $((seconds * 10))); do
+  local text=$1 seconds=$2 _
+  for _ in $(seq $((seconds * 10))); do
     tmux -L "$SOCKET" capture-pane -p -t 0 | grep -qF "$text" && return 0
     sleep 0.1
   done

@@ -58,6 +58,8 @@ make_collection() {
 # Runs the program with the headless host in a collection: dumps in DIR/headless, its exit code
 # in HEADLESS_EXIT; HEADLESS_ENV may add VAR=VALUE settings. Arguments: DIR KEYS [arguments...]
 HEADLESS_ENV=()
+# HEADLESS_EXIT is read by the scripts that source this file.
+# shellcheck disable=SC2034
 run_headless() {
   local dir=$1 keys=$2
   shift 2
@@ -88,7 +90,7 @@ start_in_pane() {
     echo '#!/bin/bash'
     echo "cd $(printf '%q' "$dir")"
     echo "stty -g >$WORK/stty.before"
-    echo "printf '\\033[H\\033[2J'"
+    printf '%s\n' "printf '\\033[H\\033[2J'"
     printf 'sh -c '\''echo $$ >%s; exec env -u DISPLAY -u WAYLAND_DISPLAY LUMIVOX_HOST=terminal COLORTERM=truecolor %s "$@"'\'' lumivox' \
       "$WORK/pid" "${env[*]:-}"
     printf ' %q' "$LUMIVOX" "${args[@]}"
@@ -103,8 +105,8 @@ start_in_pane() {
   tmux -L "$SOCKET" -f /dev/null new-session -d -x "$width" -y "$height" "$WORK/pane.sh"
   tmux -L "$SOCKET" set -g set-clipboard on
   tmux -L "$SOCKET" select-pane -t 0 -T lumivox-test
-  local i
-  for i in $(seq 100); do
+  local _
+  for _ in $(seq 100); do
     [ -s "$WORK/pid" ] && return 0
     sleep 0.05
   done
@@ -141,13 +143,14 @@ exit_line() {
 }
 
 # Waits (up to SECONDS) until the program has ended; its exit code in PANE_EXIT.
+# shellcheck disable=SC2034  # PANE_EXIT is read by the scripts that source this file
 wait_for_exit() {
-  local seconds=$1 i line
-  for i in $(seq $((seconds * 20))); do
+  local seconds=$1 _ _tick line
+  for _ in $(seq $((seconds * 20))); do
     line=$(exit_line)
     if [ -n "$line" ]; then
       PANE_EXIT=${line#EXIT=}
-      for i in $(seq 40); do
+      for _tick in $(seq 40); do
         [ -s "$WORK/stty.after" ] && return 0
         sleep 0.05
       done
@@ -160,8 +163,8 @@ wait_for_exit() {
 
 # Waits (up to SECONDS) until a pane row (0-based) shows TEXT from a column (0-based) on.
 wait_for_text() {
-  local row=$1 column=$2 text=$3 seconds=$4 i
-  for i in $(seq $((seconds * 20))); do
+  local row=$1 column=$2 text=$3 seconds=$4 _
+  for _ in $(seq $((seconds * 20))); do
     capture "$WORK/pane.txt"
     local line
     line=$("$PANEDIFF" --row "$row" "$WORK/pane.txt" 2>/dev/null || true)

@@ -296,8 +296,8 @@ TEST_P(AnsiInterpreterTest, Case) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AnsiInterpreterTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<AnsiCase>& info) {
-                           return std::string(info.param.Name);
+                         [](const ::testing::TestParamInfo<AnsiCase>& param) {
+                           return std::string(param.param.Name);
                          });
 
 // The same cases through the BIOS path and with a store per retrace give the same screens.
@@ -322,8 +322,8 @@ TEST_P(AnsiPathsTest, RetraceWaitsGiveTheSameScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AnsiPathsTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<AnsiCase>& info) {
-                           return std::string(info.param.Name);
+                         [](const ::testing::TestParamInfo<AnsiCase>& param) {
+                           return std::string(param.param.Name);
                          });
 
 TEST(AnsiInterpreterBell, SoundsFor100MillisecondsAt440Hertz) {

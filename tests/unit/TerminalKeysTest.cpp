@@ -50,14 +50,17 @@ TEST(TerminalKeys, SequencesOfTheCommonTerminalsBecomeBiosKeystrokes) {
       {"up, application mode", "\x1bOA", {kUp}},
       {"left, application mode", "\x1bOD", {kLeft}},
       {"shift+right (xterm)", "\x1b[1;2C", {kRight}},
-      {"ctrl+up (xterm)", "\x1b[1;5A", {K(0, 0x8D)}},
+      {"ctrl+up (xterm): enhanced only, none", "\x1b[1;5A", {}},
       {"ctrl+left (xterm)", "\x1b[1;5D", {K(0, 0x73)}},
-      {"alt+down (xterm)", "\x1b[1;3B", {K(0, 0xA0)}},
-      {"ctrl+alt+right: alt wins", "\x1b[1;7C", {K(0, 0x9D)}},
+      {"alt+down (xterm): enhanced only, none", "\x1b[1;3B", {}},
+      {"ctrl+alt+right: alt wins, and gives none", "\x1b[1;7C", {}},
+      {"ctrl+alt+F1: alt wins", "\x1b[1;7P", {K(0, 0x68)}},
       {"shift+up (rxvt)", "\x1b[a", {kUp}},
-      {"ctrl+down (rxvt)", "\x1bOb", {K(0, 0x91)}},
-      {"alt+up (rxvt: Esc before)", "\x1b\x1b[A", {K(0, 0x98)}},
-      {"ctrl+up, old xterm", "\x1b[5A", {K(0, 0x8D)}},
+      {"ctrl+down (rxvt): none", "\x1bOb", {}},
+      {"ctrl+left (rxvt)", "\x1bOd", {K(0, 0x73)}},
+      {"alt+up (rxvt: Esc before): none", "\x1b\x1b[A", {}},
+      {"alt+F1 (rxvt: Esc before)", "\x1b\x1b[11~", {K(0, 0x68)}},
+      {"ctrl+left, old xterm", "\x1b[5D", {K(0, 0x73)}},
       // Home and End in every form.
       {"home (xterm)", "\x1b[H", {kHome}},
       {"home, application mode", "\x1bOH", {kHome}},
@@ -76,7 +79,7 @@ TEST(TerminalKeys, SequencesOfTheCommonTerminalsBecomeBiosKeystrokes) {
       {"insert", "\x1b[2~", {K(0, 0x52)}},
       {"delete", "\x1b[3~", {K(0, 0x53)}},
       {"shift+delete (rxvt)", "\x1b[3$", {K(0, 0x53)}},
-      {"alt+delete", "\x1b[3;3~", {K(0, 0xA3)}},
+      {"alt+delete: none", "\x1b[3;3~", {}},
       // Function keys.
       {"F1 (xterm)", "\x1bOP", {K(0, 0x3B)}},
       {"F2 (xterm)", "\x1bOQ", {K(0, 0x3C)}},
@@ -88,13 +91,13 @@ TEST(TerminalKeys, SequencesOfTheCommonTerminalsBecomeBiosKeystrokes) {
       {"F6", "\x1b[17~", {K(0, 0x40)}},
       {"F9", "\x1b[20~", {K(0, 0x43)}},
       {"F10", "\x1b[21~", {K(0, 0x44)}},
-      {"F11", "\x1b[23~", {K(0, 0x85)}},
-      {"F12", "\x1b[24~", {K(0, 0x86)}},
+      {"F11: enhanced only, none", "\x1b[23~", {}},
+      {"F12: none", "\x1b[24~", {}},
       {"shift+F1 (xterm)", "\x1b[1;2P", {K(0, 0x54)}},
       {"shift+F1 (old xterm)", "\x1bO2P", {K(0, 0x54)}},
       {"ctrl+F5", "\x1b[15;5~", {K(0, 0x62)}},
       {"alt+F10", "\x1b[21;3~", {K(0, 0x71)}},
-      {"shift+F12", "\x1b[24;2~", {K(0, 0x88)}},
+      {"shift+F12: none", "\x1b[24;2~", {}},
       {"shift+tab", "\x1b[Z", {K(0, 0x0F)}},
       // The keypad in application mode, left to the emulated NumLock.
       {"keypad 0", "\x1bOp", {Pad(KeypadKey::K0)}},
@@ -134,7 +137,9 @@ TEST(TerminalKeys, SequencesOfTheCommonTerminalsBecomeBiosKeystrokes) {
        "\x1b"
        "0",
        {K(0, 0x81)}},
-      {"alt+backspace", "\x1b\x7f", {K(0, 0x0E)}},
+      {"alt+backspace: enhanced only, none", "\x1b\x7f", {}},
+      {"alt+; : enhanced only, none", "\x1b;", {}},
+      {"alt+!: the key of 1", "\x1b!", {K(0, 0x78)}},
       // Typed characters of code page 437 arrive as UTF-8.
       {"a-umlaut", "\xc3\xa4", {K(0x84, 0)}},
       {"full block", "\xe2\x96\x88", {K(0xDB, 0)}},
@@ -173,9 +178,9 @@ TEST(TerminalKeys, AnUnfinishedSequenceWaitsForTheRestUntilTheTimeout) {
   std::string input = "\x1b[1;5";
   std::vector<PcKey> keys;
   EXPECT_EQ(ParseTerminalInput(input, false, keys), 0u);
-  input += "A";
+  input += "D";
   EXPECT_EQ(ParseTerminalInput(input, false, keys), input.size());
-  EXPECT_EQ(Describe(keys), Describe({K(0, 0x8D)}));
+  EXPECT_EQ(Describe(keys), Describe({K(0, 0x73)}));
 }
 
 TEST(TerminalKeys, AfterTheTimeoutAnEscAloneIsTheEscKey) {

@@ -188,13 +188,14 @@ int main(int argc, char** argv) {
     if (description.empty()) description = MenuDescription(name);
     outputs.push_back({name, PackedFile(bytes, info, description), "\"" + description + "\""});
   }
-  for (const char* d : kDataFiles) {
+  for (const char* dataFile : kDataFiles) {
     std::string bytes;
-    if (!ReadAll(demo / d, bytes)) {
-      std::fprintf(stderr, "lumivox-pack: the demo collection %s lacks %s\n", demo.c_str(), d);
+    if (!ReadAll(demo / dataFile, bytes)) {
+      std::fprintf(stderr, "lumivox-pack: the demo collection %s lacks %s\n", demo.c_str(),
+                   dataFile);
       return 1;
     }
-    outputs.push_back({d, bytes, ""});
+    outputs.push_back({dataFile, bytes, ""});
   }
 
   fs::create_directories(dest, ec);

@@ -6,6 +6,8 @@ set -euo pipefail
 
 LUMIVOX=$(realpath "${1:?usage: SCRIPT LUMIVOX_BINARY BUILD_DIR}")
 BUILD=$(realpath "${2:?usage: SCRIPT LUMIVOX_BINARY BUILD_DIR}")
+# Read by the scripts that source this file.
+# shellcheck disable=SC2034
 SUPPORT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WORK=$(mktemp -d)
 PIDS=()
@@ -138,7 +140,7 @@ RunHeadless() {
 
 # The PNG of the Nth headless dump of a kind (fadein, key).
 HeadlessDump() {
-  ls "$1"/dumps/*-"$2".png | sed -n "${3:-1}p"
+  find "$1"/dumps -maxdepth 1 -name "*-$2.png" | sort | sed -n "${3:-1}p"
 }
 
 # Makes the window the keyboard's focus, with the pointer over it.

@@ -1,11 +1,11 @@
 // The SDL audio device and its callback.
-#include "host/sdl/SdlAudio.h"
+#include "host/common/AudioDevice.h"
 
 #include <cstdint>
 
 #include "platform/pc/Audio.h"
 
-bool SdlAudio::Open(int rate) {
+bool AudioDevice::Open(int rate) {
   if (Device) return true;
   if (!SubsystemStarted) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -30,14 +30,14 @@ bool SdlAudio::Open(int rate) {
   return true;
 }
 
-void SdlAudio::Close() {
+void AudioDevice::Close() {
   if (Device) SDL_CloseAudioDevice(Device);
   Device = 0;
   if (SubsystemStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   SubsystemStarted = false;
 }
 
-void SdlAudio::Fill(void*, Uint8* stream, int bytes) {
+void AudioDevice::Fill(void*, Uint8* stream, int bytes) {
   // The mixer takes its own lock; the stream is 16-bit stereo as asked at opening.
   MixAudio(reinterpret_cast<int16_t*>(stream), bytes / 4);
 }

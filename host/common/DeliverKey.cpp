@@ -1,5 +1,5 @@
 // A host's key delivered to the emulated keyboard.
-#include "platform/pc/PcKey.h"
+#include "host/common/DeliverKey.h"
 
 void DeliverKey(const PcKey& key) {
   switch (key.Type) {
