@@ -1,6 +1,7 @@
 // The program's entry: reads the machine profile, chooses the host (LUMIVOX_HOST, or the
 // window when a display is there and can be opened, the terminal when standard input and output
-// are terminals, else headless), starts the emulated PC and runs the program on it.
+// are terminals, else headless), starts the emulated PC and runs the program on it. The window
+// host comes from the SDL module, loaded only when the window is chosen.
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,8 +11,8 @@
 #include <string>
 
 #include "app/Program.h"
+#include "host/common/SdlModule.h"
 #include "host/headless/HeadlessHost.h"
-#include "host/sdl/SdlHost.h"
 #include "host/terminal/TerminalHost.h"
 #include "platform/pc/Audio.h"
 #include "platform/pc/Host.h"
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
   std::string kind = ChooseHost();
   std::unique_ptr<PcHost> host;
   if (kind == "sdl") {
-    host = CreateSdlHost(error);
+    host = CreateWindowHost(error);
     // A display that cannot be opened is as good as none, unless the window was asked for.
     if (!host && !HostChosen()) kind = HostWithoutWindow();
   }

@@ -1,11 +1,11 @@
 // The SDL audio device and its callback.
-#include "host/common/AudioDevice.h"
+#include "host/sdl/SdlAudioDevice.h"
 
 #include <cstdint>
 
 #include "platform/pc/Audio.h"
 
-bool AudioDevice::Open(int rate) {
+bool SdlAudioDevice::Open(int rate) {
   if (Device) return true;
   if (!SubsystemStarted) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -30,14 +30,14 @@ bool AudioDevice::Open(int rate) {
   return true;
 }
 
-void AudioDevice::Close() {
+void SdlAudioDevice::Close() {
   if (Device) SDL_CloseAudioDevice(Device);
   Device = 0;
   if (SubsystemStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   SubsystemStarted = false;
 }
 
-void AudioDevice::Fill(void*, Uint8* stream, int bytes) {
+void SdlAudioDevice::Fill(void*, Uint8* stream, int bytes) {
   // The mixer takes its own lock; the stream is 16-bit stereo as asked at opening.
   MixAudio(reinterpret_cast<int16_t*>(stream), bytes / 4);
 }
