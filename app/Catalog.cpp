@@ -34,6 +34,21 @@ bool ParseDescriptionHeader(const ShortString& line, ShortString& description) {
   return true;
 }
 
+bool HasIceMarker(const ShortString& line) {
+  ShortString description;
+  if (!ParseDescriptionHeader(line, description)) return false;
+  // The description is the text between the first two quotes after the "@@".
+  std::string_view l = View(line);
+  size_t open = l.find('"', l.find("@@"));
+  size_t close = open == std::string_view::npos ? open : l.find('"', open + 1);
+  if (close == std::string_view::npos) return false;
+  std::string_view after = l.substr(close + 1);
+  std::string_view marker = kIceMarker;
+  if (after.size() < marker.size() + 1 || after[0] != ' ') return false;
+  if (after.substr(1, marker.size()) != marker) return false;
+  return after.size() == marker.size() + 1 || after[marker.size() + 1] == ' ';
+}
+
 void ScanDescriptions() {
   ArtCatalog.Count = 0;
   SearchRecord search;

@@ -18,3 +18,9 @@ extern ArtCatalogRecord ArtCatalog;
 
 void ScanDescriptions();
 bool ParseDescriptionHeader(const ShortString& line, ShortString& description);
+// The iCE marker: a header line whose description's closing quote is followed by a blank and
+// the word "lumivox:ice-colours" (then the line's end or a blank) asks for bright backgrounds
+// instead of blinking while the file is shown. The catalogue ignores the words after the
+// quote, so older viewers show such a file as before.
+constexpr const char* kIceMarker = "lumivox:ice-colours";
+bool HasIceMarker(const ShortString& line);

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "app/BuiltinArt.h"
+#include "app/Catalog.h"
 #include "app/NavigationKeys.h"
 #include "app/ScreenLayout.h"
 #include "console/AnsiOutput.h"
 #include "console/TextConsole.h"
+#include "gfx/Blink.h"
 #include "gfx/Palette.h"
 #include "machine/CursorShape.h"
 #include "platform/System.h"
@@ -29,12 +31,14 @@ void Check(uint16_t error, const char* what, const ShortString& name) {
 }
 
 // The file's lines after its header line, up to a Ctrl-Z or the end, at most the store's
-// capacity (the rest of a longer file is not read).
-void LoadLines(const ShortString& name) {
+// capacity (the rest of a longer file is not read). Gives whether the header carries the iCE
+// marker.
+bool LoadLines(const ShortString& name) {
   TextFile file;
   Check(OpenTextFile(file, name), "opening", name);
   ShortString line;
   Check(ReadTextLine(file, line), "reading", name);  // the description header
+  const bool ice = HasIceMarker(line);
   std::string place = "reading " + std::string(View(name));
   int16_t count = 0;
   for (;;) {
@@ -46,6 +50,7 @@ void LoadLines(const ShortString& name) {
     LineStore.Count = count;
   }
   Check(CloseTextFile(file), "closing", name);
+  return ice;
 }
 
 void ReleaseLines() {
@@ -87,7 +92,7 @@ void DrawTitle(const ShortString& title) {
   ConsoleWrite(View(title));
 }
 
-void BuildScreen(const ShortString& title) {
+void BuildScreen(const ShortString& title, bool ice) {
   BlackPalette();
   UseStartupPalette();
   DrawViewerHeader();
@@ -96,6 +101,7 @@ void BuildScreen(const ShortString& title) {
   // Text before any colour sequence of the file's own is white on black.
   SetBackground(0);
   SetForeground(15);
+  if (ice) SetBlinking(false);  // bright backgrounds while the file is shown
   FadeIn();
   SetTextWindow(kWindow.Left, kWindow.Top, kWindow.Right, kWindow.Bottom);
 }
@@ -134,8 +140,8 @@ int16_t MovedBottom(uint8_t key, int16_t bottom) {
 }  // namespace
 
 void ViewArtFile(const ShortString& name, const ShortString& title) {
-  LoadLines(name);
-  BuildScreen(title);
+  const bool ice = LoadLines(name);
+  BuildScreen(title, ice);
   int16_t bottom = LineStore.Count >= kPageLines ? kWindowRows : LineStore.Count;
   DrawWindow(bottom);
   for (;;) {
@@ -147,6 +153,7 @@ void ViewArtFile(const ShortString& name, const ShortString& title) {
     DrawWindow(bottom);
   }
   FadeOut();
+  if (ice) SetBlinking(true);
   HideCursor();
   UseStartupPalette();
   ReleaseLines();

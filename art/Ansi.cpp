@@ -52,7 +52,8 @@ struct AnsiReader {
   bool RowsCut = false;
   int Clears = 0;  // clears of the screen that blanked something drawn
   int ScreenTop = 0, ScreenRows = kScreenRows;
-  int TrueColours = 0;  // 24-bit colour sequences, shown in the SGR colours written beside them
+  int ControlStrings = 0;  // DCS, OSC, ...: sixel pictures, terminal fonts, titles
+  int TrueColours = 0;     // 24-bit colour sequences, shown in the SGR colours written beside them
   std::set<std::string> Ignored;
 
   // The row exists (grown with blanks) and is inside the limit.
@@ -115,11 +116,13 @@ struct AnsiReader {
 
   void EraseDisplay(int mode) {
     const int w = Canvas.Width;
+    // Below and above the cursor on the screen; the rows scrolled off it stay as they are.
     if (mode == 0) {
       Erase(At.Row, At.Column, w);
-      for (int r = At.Row + 1; r < Canvas.Height; ++r) Erase(r, 0, w);
+      const int bottom = std::max(Canvas.Height, ScreenTop + ScreenRows);
+      for (int r = At.Row + 1; r < bottom; ++r) Erase(r, 0, w);
     } else if (mode == 1) {
-      for (int r = 0; r < At.Row; ++r) Erase(r, 0, w);
+      for (int r = ScreenTop; r < At.Row; ++r) Erase(r, 0, w);
       Erase(At.Row, 0, std::min(At.Column + 1, w));
     } else if (mode == 2) {
       // The screen is blank again and the cursor home, as ANSI.SYS leaves it: what was drawn
@@ -130,7 +133,7 @@ struct AnsiReader {
       At = Cursor();
       ScreenTop = 0;
       if ((Attribute & 0xF0) != 0) {  // a coloured clear colours the whole screen
-        for (int r = 0; r < kScreenRows; ++r) Erase(r, 0, w);
+        for (int r = 0; r < ScreenRows; ++r) Erase(r, 0, w);
       }
     }
   }
@@ -340,7 +343,7 @@ struct AnsiReader {
         At.Column = std::max(0, At.Column - 1);
         break;
       case 0x09:
-        At.Column = std::min(w() - 1, (At.Column / 8 + 1) * 8);
+        At.Column = std::min(Canvas.Width - 1, (At.Column / 8 + 1) * 8);
         break;
       case 0x0A:  // art is written with LF alone as often as with CR LF: a new line either way
         LineDown(1);
@@ -354,8 +357,6 @@ struct AnsiReader {
         break;
     }
   }
-
-  int w() const { return Canvas.Width; }
 };
 
 int CanvasWidth(const SauceRecord& sauce, std::vector<std::string>& notes) {
@@ -411,6 +412,8 @@ bool ReadAnsiArt(const uint8_t* data, size_t size, const SauceRecord& sauce, Art
         if (event.Byte == '8') reader.At = reader.Saved;
         break;
       case AnsiEventKind::ControlString:
+        ++reader.ControlStrings;
+        break;
       case AnsiEventKind::None:
         break;
     }
@@ -421,11 +424,15 @@ bool ReadAnsiArt(const uint8_t* data, size_t size, const SauceRecord& sauce, Art
                            " bytes)");
   }
   if (reader.Clears > 0) {
-    canvas.Notes.push_back("the screen is cleared " + std::to_string(reader.Clears) +
-                           " times; the picture is what the last clear left");
+    canvas.Notes.push_back("the screen is cleared (" + std::to_string(reader.Clears) +
+                           " times): the picture is what the last clear left");
   }
   if (reader.RowsCut) {
     canvas.Notes.push_back("cut at " + std::to_string(reader.MaxRows) + " rows");
+  }
+  if (reader.ControlStrings > 0) {
+    canvas.Notes.push_back(std::to_string(reader.ControlStrings) +
+                           " control strings (sixel pictures, terminal fonts, titles) left out");
   }
   if (reader.TrueColours > 0) {
     canvas.Notes.push_back("24-bit colours shown in the 16 colours the file gives beside them");

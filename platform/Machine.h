@@ -5,8 +5,8 @@
 // Services answered (register use as on the PC):
 //   int 10h  video BIOS: 00h set mode, 01h cursor type, 02h/03h cursor position (page 0),
 //            06h scroll up, 08h read char/attr, 09h write char/attr, 0Eh teletype, 0Fh get
-//            mode, 10h/02h palette registers, 10h/12h Dac block, 11h/30h font information,
-//            12h/10h EGA information, 1Ah/00h display combination
+//            mode, 10h/02h palette registers, 10h/03h toggle blink, 10h/12h Dac block, 11h/30h font
+//            information, 12h/10h EGA information, 1Ah/00h display combination
 //   int 11h  equipment list
 //   int 16h  keyboard: 00h wait and read, 01h test (ZF set when empty), 02h shift flags
 // Ports: 3DAh status (bit 0 display disabled, bit 3 vertical retrace), 3BAh (bit 7 vertical

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/pc/AttributeMode.h"
 #include "platform/pc/Cp437.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Render.h"
@@ -31,6 +32,7 @@ void ComposeTextScreen(CellPicture& picture, int64_t nowMicros) {
   picture.Blinks = false;
   uint32_t colour[16];
   for (int i = 0; i < 16; ++i) colour[i] = PaletteColourRgb(i);
+  const bool blinking = BlinkEnabled();
   bool blinkOn = BlinkPhaseShown(FrameIndexAt(nowMicros));
   const uint8_t* page = TextPage();
   for (int i = 0; i < columns * 25; ++i) {
@@ -38,7 +40,7 @@ void ComposeTextScreen(CellPicture& picture, int64_t nowMicros) {
     TerminalCell& cell = picture.Cells[i];
     cell.Glyph = Cp437ToUnicode(ch);
     cell.Foreground = colour[attr & 15];
-    cell.Background = colour[(attr >> 4) & 7];
+    cell.Background = colour[DisplayedBackground(attr, blinking)];
     if (CellBlinks(ch, attr, cell.Foreground, cell.Background)) {
       picture.Blinks = true;
       if (!blinkOn) cell.Glyph = U' ';

@@ -39,6 +39,8 @@ struct VgaState {
   uint8_t DacLatch[3] = {};
   uint8_t PaletteRegisters[16] = {};
   uint8_t Border = 0;
+  uint8_t AttributeModeControl =
+      0x0C;  // bit 3: attribute bit 7 blinks (platform/pc/AttributeMode.h)
   uint8_t SequencerIndex = 0, Sequencer[8] = {};  // Sequencer[2] is the map mask
   uint8_t GraphicsIndex = 0, Graphics[9] = {};    // Graphics[5] is the mode register
   uint8_t Latch[4] = {};                          // loaded by every read of the planes

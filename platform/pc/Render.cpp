@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/pc/AttributeMode.h"
 #include "platform/pc/Font.h"
 #include "platform/pc/Pc.h"
 
@@ -58,8 +59,9 @@ void TextColours(uint32_t colour[16]) {
 }
 
 // Whether some cell's look depends on the blink phase: attribute bit 7 over a glyph with dots
-// whose foreground differs from its background.
+// whose foreground differs from its background, while bit 7 means blinking.
 bool SomethingBlinks() {
+  if (!BlinkEnabled()) return false;
   const int cells = TextColumns() * kRows;
   const uint8_t* page = TextPage();
   uint32_t colour[16];
@@ -81,7 +83,8 @@ void RenderText(Frame& frame, int64_t nowMicros) {
   const uint8_t* font = VgaFont();
   const uint8_t* page = TextPage();
   const int64_t frameIndex = FrameIndexAt(nowMicros);
-  const bool blinkShown = BlinkPhaseShown(frameIndex);
+  const bool blinking = BlinkEnabled();
+  const bool blinkShown = !blinking || BlinkPhaseShown(frameIndex);
   uint32_t colour[16];
   TextColours(colour);
   CursorCell cursor = CursorInCurrentMode();
@@ -91,7 +94,7 @@ void RenderText(Frame& frame, int64_t nowMicros) {
     for (int column = 0; column < columns; ++column) {
       const uint8_t ch = page[(row * columns + column) * 2];
       const uint8_t attr = page[(row * columns + column) * 2 + 1];
-      const uint32_t fg = colour[attr & 15], bg = colour[(attr >> 4) & 7];
+      const uint32_t fg = colour[attr & 15], bg = colour[DisplayedBackground(attr, blinking)];
       const uint32_t diff = fg ^ bg;
       // Hiding every bit-7 cell's glyph draws what hiding only the CellBlinks ones would.
       const uint8_t* glyph = (attr & 0x80) && !blinkShown ? kBlankGlyph : font + ch * kCellHeight;
@@ -131,7 +134,7 @@ bool BlinkPhaseShown(int64_t frameIndex) {
 }
 
 bool CellBlinks(uint8_t character, uint8_t attribute, uint32_t foreground, uint32_t background) {
-  return (attribute & 0x80) && foreground != background &&
+  return BlinkEnabled() && (attribute & 0x80) && foreground != background &&
          !GlyphBlank(VgaFont() + character * kCellHeight);
 }
 
@@ -158,6 +161,7 @@ void CaptureDisplayInputs(DisplayInputs& inputs, int64_t nowMicros) {
   const VgaState& v = Pc.Vga;
   b.push_back(v.Mode);
   b.push_back(static_cast<uint8_t>(TextColumns()));
+  b.push_back(BlinkEnabled());
   Append(b, v.PaletteRegisters, sizeof v.PaletteRegisters);
   Append(b, v.Dac, sizeof v.Dac);
   if (InTextMode()) {

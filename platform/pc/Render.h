@@ -33,9 +33,10 @@ bool WritePng(const char* path, const Frame& frame, std::string* error = nullptr
 // the cursor shows for 8 frames and hides for 8. Frames count from the mode set.
 bool BlinkPhaseShown(int64_t frameIndex);
 bool CursorPhaseShown(int64_t frameIndex);
-// The blink rule every host draws by: a cell blinks when its attribute has bit 7 and its glyph
-// has dots in a foreground colour other than its background (only then does the phase change
-// its look); in the hidden phase it shows its background only. The phase turns every 16
+// The blink rule every host draws by: a cell blinks when its attribute has bit 7 while that bit
+// means blinking (platform/pc/AttributeMode.h) and its glyph has dots in a foreground colour
+// other than its background (only then does the phase change its look); in the hidden phase it
+// shows its background only. The phase turns every 16
 // frames: NextBlinkTurn is the first turn after the moment.
 bool CellBlinks(uint8_t character, uint8_t attribute, uint32_t foreground, uint32_t background);
 int64_t NextBlinkTurn(int64_t nowMicros);

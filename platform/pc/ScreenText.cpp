@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/pc/AttributeMode.h"
 #include "platform/pc/Cp437.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Render.h"
@@ -36,10 +37,11 @@ std::string DumpHeaderLine(int64_t nowMicros) {
   int column = 0, row = 0;
   CursorLocation(column, row);
   char line[128];
-  std::snprintf(line, sizeof line, "mode %d cursor %d,%d %s dac %s t=%lld numlock %s\n",
+  std::snprintf(line, sizeof line, "mode %d cursor %d,%d %s dac %s t=%lld numlock %s blink %s\n",
                 Pc.Vga.Mode, column + 1, row + 1, CursorHidden() ? "hidden" : "shown", DacState(),
                 static_cast<long long>(nowMicros / 1000),
-                (Pc.Bda[kBdaKeyboardFlags] & kNumLockFlag) ? "on" : "off");
+                (Pc.Bda[kBdaKeyboardFlags] & kNumLockFlag) ? "on" : "off",
+                BlinkEnabled() ? "on" : "off");
   return line;
 }
 

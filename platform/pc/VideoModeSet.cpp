@@ -2,6 +2,7 @@
 // cleared video memory, and the sequencer and graphics controller state each mode starts with.
 #include <cstring>
 
+#include "platform/pc/AttributeMode.h"
 #include "platform/pc/Host.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Video.h"
@@ -92,6 +93,7 @@ void SetBiosVideoMode(uint8_t mode, bool clearMemory) {
   }
   LoadModeRegisters(mode);
   LoadDefaultColours(mode);
+  ResetAttributeMode();
   v.FrameHz = mode == 18 || mode == 17 ? 59.94 : 70.086;
   v.ModeEpochMicros = Host().NowMicros();
 }

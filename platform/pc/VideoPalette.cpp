@@ -2,6 +2,7 @@
 // 64 EGA colours, the CGA's 16, mode 19's 256) and the palette service, function 10h.
 #include <cstring>
 
+#include "platform/pc/AttributeMode.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Video.h"
 #include "platform/pc/VideoBios.h"
@@ -113,9 +114,12 @@ void LoadDefaultColours(uint8_t mode) {
   }
 }
 
-// Function 10h: 02h all palette registers and the border, 12h a block of Dac entries.
+// Function 10h: 02h all palette registers and the border, 03h blink or background intensity,
+// 12h a block of Dac entries.
 void PaletteService(Registers& r) {
-  if (r.Al() == 0x02 && r.Table) {
+  if (r.Al() == 0x03) {
+    ToggleBlinkService(r);
+  } else if (r.Al() == 0x02 && r.Table) {
     const uint8_t* table = static_cast<const uint8_t*>(r.Table);
     for (int i = 0; i < 16; ++i) Pc.Vga.PaletteRegisters[i] = table[i] & 0x3F;
     Pc.Vga.Border = table[16];

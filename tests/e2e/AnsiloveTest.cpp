@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "art/ArtReader.h"
+#include "art/Sauce.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/TempDir.h"
 #include "tools/ansilove-cells/AnsiloveCells.h"
@@ -68,39 +72,149 @@ std::string Described(const CellComparison& c) {
   return text;
 }
 
+// Respellings of a file that mean the same under ECMA-48 and DOS's console, into forms that
+// ansilove draws right. The engine reads each respelled file into the same canvas as the
+// original, and ansilove's picture of it must then equal that canvas in every cell: so the whole
+// difference on the original lies in what was respelled.
+using Respelling = std::string (*)(const std::string&);
+
+// Control strings (DCS, OSC, SOS, PM, APC up to their terminator) show nothing: left out.
+std::string WithoutControlStrings(const std::string& in) {
+  std::string out;
+  for (size_t i = 0; i < in.size();) {
+    if (in[i] == '\x1b' && i + 1 < in.size() && std::strchr("P]X^_", in[i + 1]) != nullptr) {
+      const bool osc = in[i + 1] == ']';
+      size_t j = i + 2;
+      while (j < in.size() && !(in[j] == '\x1b' && j + 1 < in.size() && in[j + 1] == '\\') &&
+             !(osc && in[j] == '\a')) {
+        ++j;
+      }
+      i = j + (j < in.size() && in[j] == '\a' ? 1 : 2);
+      continue;
+    }
+    out += in[i++];
+  }
+  return out;
+}
+
+// A glyph followed by REP (ESC[nb): the glyph n more times.
+std::string RepeatsWrittenOut(const std::string& in) {
+  static const std::regex rep("(.)\x1b\\[([0-9]+)b");
+  std::string out;
+  auto last = in.cbegin();
+  for (std::sregex_iterator m(in.cbegin(), in.cend(), rep), end; m != end; ++m) {
+    out.append(last, (*m)[0].first);
+    out.append(1 + std::stoul((*m)[2].str()), (*m)[1].str()[0]);
+    last = (*m)[0].second;
+  }
+  return out.append(last, in.cend());
+}
+
+// The SAUCE record (with its comment block and Ctrl-Z) is no picture: left out.
+std::string WithoutSauce(const std::string& in) {
+  const SauceRecord sauce = ReadSauce(reinterpret_cast<const uint8_t*>(in.data()), in.size());
+  return in.substr(0, sauce.ContentEnd);
+}
+
+// TAB in text whose only sequences are CSI: a cursor-forward to the next multiple of 8.
+std::string TabsAsCursorForward(const std::string& in) {
+  static const std::regex csi("^\x1b\\[[0-9;]*[@-~]");
+  std::string out;
+  int column = 0;
+  for (size_t i = 0; i < in.size();) {
+    std::smatch m;
+    if (in[i] == '\x1b' &&
+        std::regex_search(in.cbegin() + static_cast<ptrdiff_t>(i), in.cend(), m, csi)) {
+      out += m.str();
+      i += m.length();
+      continue;
+    }
+    if (in[i] == '\r' || in[i] == '\n') {
+      column = 0;
+    } else if (in[i] == '\t') {
+      const int to = (column / 8 + 1) * 8;
+      out.append("\x1b[").append(std::to_string(to - column)).append("C");
+      column = to;
+      ++i;
+      continue;
+    } else {
+      ++column;
+    }
+    out += in[i++];
+  }
+  return out;
+}
+
+// ESC[m is ESC[0m; and an SGR 1 while bold is already on changes nothing, so it goes.
+std::string SgrSpelledOut(const std::string& in) {
+  static const std::regex sgr("\x1b\\[([0-9;]*)m");
+  std::string out;
+  bool bold = false;
+  auto last = in.cbegin();
+  for (std::sregex_iterator m(in.cbegin(), in.cend(), sgr), end; m != end; ++m) {
+    out.append(last, (*m)[0].first);
+    last = (*m)[0].second;
+    std::string kept;
+    std::stringstream parameters((*m)[1].str());
+    std::string p;
+    bool any = false;
+    while (std::getline(parameters, p, ';') || !any) {
+      any = true;
+      const int value = p.empty() ? 0 : std::stoi(p);
+      if (value == 0 || value == 22) bold = false;
+      if (value == 1 && bold) continue;
+      if (value == 1) bold = true;
+      if (!kept.empty()) kept += ';';
+      kept += std::to_string(value);
+    }
+    if (!kept.empty()) out.append("\x1b[").append(kept).append("m");
+  }
+  return out.append(last, in.cend());
+}
+
 // The corpus files where the engine and ansilove differ, by how many cells at most, and why:
 // in each, ansilove breaks a rule that DOS's ANSI.SYS, ECMA-48 and the art itself follow (the
-// faults are shown one by one in AnsiloveFaults below). Every other file agrees in every cell.
+// faults are shown one by one in AnsiloveFaults below), and where the respellings say, they
+// account for every differing cell. Every other file agrees in every cell.
 struct KnownDifference {
   int Cells;
   const char* Reason;
+  std::vector<Respelling> Respellings;  // empty: the fault cannot be respelled away
 };
 
 const std::map<std::string, KnownDifference> kKnownDifferences = {
     {"icy_cp_1.ans",
      {111,
       "ansilove ignores ESC[m (reset), so bold carries into the text after it, and turns bold "
-      "off at an SGR 1 while bold is on"}},
+      "off at an SGR 1 while bold is on",
+      {SgrSpelledOut}}},
     {"icy_issue_158.ans",
      {848,
       "ansilove ignores ESC[K (the status bars' blue to the end of the line) and has no screen: "
       "the art's 25th line ends in CR LF, the screen scrolls a row, and the BBS menu placed "
-      "with absolute positions after it lands a row lower than ansilove puts it"}},
+      "with absolute positions after it lands a row lower than ansilove puts it",
+      {}}},
     {"icy_palette.ans",
-     {3840, "ansilove draws a DCS control string (a font for the terminal) as 48 rows of text"}},
+     {3840,
+      "ansilove draws a DCS control string (a font for the terminal) as 48 rows of text",
+      {WithoutControlStrings}}},
     {"icy_rocket.ans",
      {75,
       "ansilove ignores REP (ESC[4b repeats the last glyph), so the rest of two rows shift 4 "
-      "columns left"}},
-    {"icy_sixel.ans", {62007, "ansilove draws a DCS sixel picture as 751 rows of text"}},
+      "columns left",
+      {RepeatsWrittenOut}}},
+    {"icy_sixel.ans",
+     {62007, "ansilove draws a DCS sixel picture as 751 rows of text", {WithoutControlStrings}}},
     {"moeb_alpha-king-masked.ans",
      {160,
       "the SAUCE record has no Ctrl-Z before it: ansilove draws the comment block and the "
-      "record as two rows of text"}},
+      "record as two rows of text",
+      {WithoutSauce}}},
     {"moeb_changelog.ans",
      {18,
       "ansilove moves TAB 8 columns on instead of to the next multiple of 8 (the changelog's "
-      "centred separators)"}},
+      "centred separators)",
+      {TabsAsCursorForward}}},
 };
 
 TEST(AnsiloveCompare, EveryCorpusFileAgreesExceptWhereAnsiloveIsWrong) {
@@ -137,6 +251,45 @@ TEST(AnsiloveCompare, EveryCorpusFileAgreesExceptWhereAnsiloveIsWrong) {
     EXPECT_LE(differing, limit) << name << ": " << differing << " cells differ from ansilove, "
                                 << limit << " allowed\n"
                                 << Described(c);
+  }
+}
+
+bool ReadCanvas(const std::string& name, const std::string& bytes, ArtCanvas& canvas) {
+  ArtPiece piece;
+  std::string reason;
+  if (!ReadArtFile(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), piece,
+                   reason)) {
+    return false;
+  }
+  canvas = piece.Canvas;
+  return true;
+}
+
+TEST(AnsiloveCompare, RespellingsAccountForEveryDifference) {
+  TempDir dir;
+  const Ansilove& a = TheAnsilove(dir);
+  if (!a.Error.empty()) GTEST_SKIP() << a.Error;
+  const std::string folder = CorpusFolder("ansi");
+  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no corpus at " << folder;
+  for (const auto& [name, known] : kKnownDifferences) {
+    if (known.Respellings.empty()) continue;
+    const std::string original = ReadBytes(folder + "/" + name);
+    std::string respelled = original;
+    for (Respelling respell : known.Respellings) respelled = respell(respelled);
+    ASSERT_NE(respelled, original) << name;
+    ArtCanvas canvas, again;
+    ASSERT_TRUE(ReadCanvas(name, original, canvas)) << name;
+    ASSERT_TRUE(ReadCanvas(name, respelled, again)) << name;
+    EXPECT_EQ(again.Width, canvas.Width) << name;
+    EXPECT_EQ(again.Height, canvas.Height) << name;
+    EXPECT_TRUE(again.Cells == canvas.Cells) << name << ": the respelling changes the picture";
+    const std::string path = dir / "respelled.ans";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << respelled;
+    CellComparison c;
+    std::string error;
+    ASSERT_TRUE(CompareWithAnsilove(a.Program, a.Glyphs, path, canvas, dir.Path, c, error))
+        << error;
+    EXPECT_EQ(c.Differing, 0) << name << " respelled\n" << Described(c);
   }
 }
 

@@ -1,8 +1,9 @@
 // lumivox-pack on a folder of mixed files: text art with and without SAUCE records, a file
-// that has its own header, a line-feed-only text, a binary; a read-only source that stays as
-// it was; name clashes, a missing source and an unwritable destination refused; and the
-// collection it makes viewed end to end; and the archives' real art packed and every piece
-// paged through.
+// that has its own header, a line-feed-only text, a binary, a subfolder, art named like a data
+// file; a read-only source that stays as it was; name clashes, a missing source and an
+// unwritable destination refused; and the collection it makes viewed end to end; bad input
+// (links out of the source, control bytes in names, damaged art, a full disk half-way); and the
+// archives' real art packed and every piece paged through.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include <cstring>
 #include "tests/support/ArtScreens.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/RunLumivox.h"
@@ -83,7 +85,7 @@ struct MixedFolder {
     WriteFileBytes(Source + "/picture.pcx", pcx);
     WriteFileBytes(Source + "/Vok.VKM", "somebody else's module");
     fs::create_directory(Source + "/sub");
-    WriteFileBytes(Source + "/sub/DEEP.ANS", "not packed\r\n");
+    WriteFileBytes(Source + "/sub/DEEP.ANS", "from a subfolder\r\n");
     for (const auto& e : fs::directory_iterator(Source)) {
       if (e.is_regular_file()) chmod(e.path().c_str(), 0444);
     }
@@ -100,28 +102,35 @@ TEST(Pack, MakesAViewableCollectionAndLeavesTheSourceAsItWas) {
   ASSERT_EQ(r.ExitCode, 0) << r.Output;
   EXPECT_EQ(Snapshot(folder.Source), before);
   EXPECT_NE(r.Output.find("picture.pcx"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("written as Vok-art.VKM"), std::string::npos) << r.Output;
 
   struct Expected {
     const char* Name;
     const char* Header;
   };
   const Expected expected[] = {
-      {"PLAIN.ANS", "@@DESCRIPT \"PLAIN.ANS\""},
+      {"PLAIN.ANS", "@@DESCRIPT \"PLAIN\""},
       {"titled.ans", "@@DESCRIPT \"A 'quoted' title, far too lo\""},
       {"bell.nfo", "@@DESCRIPT \"Ring ring\""},
-      {"unix notes.txt", "@@DESCRIPT \"unix notes.txt\""},
+      {"unix notes.txt", "@@DESCRIPT \"unix notes\""},
       {"OWN.ANS", "@@DESCRIPT \"Already described\""},
+      {"DEEP.ANS", "@@DESCRIPT \"DEEP\""},
+      {"Vok-art.VKM", "@@DESCRIPT \"Vok\""},
   };
   for (const Expected& e : expected) {
     EXPECT_EQ(HeaderOf(ReadFileBytes(dest + "/" + e.Name)), e.Header) << e.Name;
   }
-  EXPECT_EQ(ReadFileBytes(dest + "/unix notes.txt"),
-            "@@DESCRIPT \"unix notes.txt\"\r\none\r\ntwo\r\nthree\r\n");
+  // Lines the viewer reads (CR LF), the first setting its colours in full.
+  EXPECT_EQ(ReadFileBytes(dest + "/unix notes.txt")
+                .rfind("@@DESCRIPT \"unix notes\"\r\n\x1b[0mone\r\ntwo\r\nthree\r\n", 0),
+            0u);
   std::string titled = ReadFileBytes(dest + "/titled.ans");
-  EXPECT_EQ(titled.substr(titled.size() - 128, 7), "SAUCE00") << "the record is kept";
+  EXPECT_EQ(titled.find("SAUCE"), std::string::npos) << "the record is never shown";
   EXPECT_EQ(ReadFileBytes(dest + "/OWN.ANS"), ReadFileBytes(folder.Source + "/OWN.ANS"));
   EXPECT_FALSE(fs::exists(dest + "/picture.pcx"));
   EXPECT_FALSE(fs::exists(dest + "/sub"));
+  EXPECT_EQ(ReadFileBytes(dest + "/Vok.VKM"),
+            ReadFileBytes(std::string(LUMIVOX_BUILD_DIR) + "/demo/Vok.VKM"));
   // The data files come from the demo collection, not from the source.
   for (const char* name : {"Vok.vkp", "Vok2.vkp", "Vok.VKM", "voksb10.drv", "VokSb16.drv"}) {
     EXPECT_EQ(ReadFileBytes(dest + "/" + name),
@@ -130,8 +139,9 @@ TEST(Pack, MakesAViewableCollectionAndLeavesTheSourceAsItWas) {
   }
 
   // Viewed end to end: the menu lists the pieces by their descriptions in name order (bell.nfo,
-  // OWN.ANS, PLAIN.ANS, ...), and the third opens.
-  RunResult view = RunLumivox(dest, {"/silent"}, {{"LUMIVOX_KEYS", "Down,Down,Enter,Esc,Esc"}});
+  // DEEP.ANS, OWN.ANS, PLAIN.ANS, ...), and the fourth opens.
+  RunResult view =
+      RunLumivox(dest, {"/silent"}, {{"LUMIVOX_KEYS", "Down,Down,Down,Enter,Esc,Esc"}});
   ASSERT_EQ(view.ExitCode, 0) << view.Stdout << view.Stderr;
   std::vector<Dump> dumps = ReadDumps(dest);
   const Dump* menu = nullptr;
@@ -141,13 +151,13 @@ TEST(Pack, MakesAViewableCollectionAndLeavesTheSourceAsItWas) {
   ASSERT_NE(menu, nullptr);
   std::string listed;
   for (int row = 8; row <= 21; ++row) listed += menu->Text(row, 12, 41) + "\n";
-  for (const char* d : {"Already described", "PLAIN.ANS", "A 'quoted' title, far too lo",
-                        "Ring ring", "unix notes.txt"}) {
+  for (const char* d :
+       {"Already described", "PLAIN", "A 'quoted' title, far too lo", "Ring ring", "unix notes"}) {
     EXPECT_NE(listed.find(d), std::string::npos) << d << " not in\n" << listed;
   }
   bool opened = false;
   for (const Dump& d : dumps) {
-    opened |= d.Text(8).find("PLAIN.ANS") != std::string::npos &&
+    opened |= d.Text(8).find("PLAIN") != std::string::npos &&
               d.Text(9).find("hello") != std::string::npos;
   }
   EXPECT_TRUE(opened);
@@ -182,6 +192,147 @@ TEST(Pack, NeverOverwritesAndRefusesWhatItCannotDo) {
   EXPECT_EQ(Snapshot(dest), packed) << "a clash writes nothing at all";
   EXPECT_FALSE(fs::exists(folder.Root / "out"));
   EXPECT_EQ(RunPack("only-one").ExitCode, 2);
+}
+
+// What the user's folder may hold against the packer: links out of the source (their targets
+// never copied, each listed), names with terminal controls (escaped in the listing, made safe in
+// the collection), art named like the data files (renamed), damaged or absurd art (a line in the
+// listing each, never a crash or a hang), and a destination that exists already (added to,
+// nothing in it touched).
+TEST(Pack, BadInputIsListedAndNothingOutsideTheSourceIsRead) {
+  TempDir root;
+  std::string source = root / "art", dest = root / "existing";
+  fs::create_directories(source + "/sub");
+  WriteFileBytes(source + "/sub/real.ans", "\x1b[1;35minside\r\n");
+  fs::create_symlink("/etc/passwd", source + "/passwd.ans");
+  fs::create_symlink("/proc/self/maps", source + "/maps.nfo");
+  fs::create_symlink("/etc", source + "/etc");
+  fs::create_symlink("sub/real.ans", source + "/inside.ans");
+  const std::string evil = "evil\x1b]52;c;SGVsbG8=\x07\x1b[2J.ans";
+  WriteFileBytes(source + "/" + evil, "osc\r\n");
+  WriteFileBytes(source + "/VOK.VKM", "art, not music\r\n");
+  WriteFileBytes(source + "/vok2.VKP", "art, not a picture\r\n");
+  WriteFileBytes(source + "/truncated.ans", "\x1b[1;3");
+  std::string absurd = "text\r\n\x1a" + Sauce("Absurd");
+  absurd[absurd.size() - 128 + 104] = static_cast<char>(255);  // comment lines
+  absurd[absurd.size() - 128 + 96] = static_cast<char>(0xFF);  // width 65535
+  absurd[absurd.size() - 128 + 97] = static_cast<char>(0xFF);
+  WriteFileBytes(source + "/absurd.ans", absurd);
+  std::string zero = "zero width\r\n\x1a" + Sauce("Zero");
+  zero[zero.size() - 128 + 96] = 0;
+  WriteFileBytes(source + "/zero.ans", zero);
+  WriteFileBytes(source + "/long.asc", std::string(256u << 10, 'x'));
+  std::string binary =
+      "\x7f"
+      "ELF\x02\x01\x01" +
+      std::string(4000, '\0');
+  WriteFileBytes(source + "/program.exe", binary);
+  fs::create_directory(dest);
+  WriteFileBytes(dest + "/mine.txt", "the user's own");
+
+  PackResult r = RunPack("'" + source + "' '" + dest + "'");
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  EXPECT_EQ(r.Output.find_first_of("\x1b\x07"), std::string::npos) << "no control byte printed";
+  EXPECT_NE(r.Output.find("evil\\033]52;c;SGVsbG8=\\a\\033[2J.ans"), std::string::npos) << r.Output;
+  for (const char* link : {"passwd.ans", "maps.nfo", "etc "}) {
+    size_t at = r.Output.find(link);
+    ASSERT_NE(at, std::string::npos) << link << "\n" << r.Output;
+    EXPECT_NE(r.Output.find("a link out of the source", at), std::string::npos) << r.Output;
+  }
+  for (const char* name : {"program.exe"}) {
+    size_t at = r.Output.find(name);
+    ASSERT_NE(at, std::string::npos) << r.Output;
+    EXPECT_EQ(r.Output.compare(r.Output.find_first_not_of(' ', at + strlen(name)), 9, "left out:"),
+              0)
+        << r.Output;
+  }
+  std::string everything;
+  for (const auto& e : fs::directory_iterator(dest)) {
+    std::string name = e.path().filename().string();
+    for (char c : name) EXPECT_GE(static_cast<unsigned char>(c), 32) << name;
+    everything += ReadFileBytes(e.path().string());
+  }
+  EXPECT_EQ(everything.find("root:"), std::string::npos) << "/etc/passwd was copied";
+  EXPECT_EQ(everything.find("[stack]"), std::string::npos) << "/proc/self/maps was copied";
+  EXPECT_TRUE(fs::exists(dest + "/inside.ans")) << "a link within the source is followed";
+  EXPECT_TRUE(fs::exists(dest + "/evil_]52;c;SGVsbG8=__[2J.ans"));
+  EXPECT_EQ(ReadFileBytes(dest + "/mine.txt"), "the user's own");
+  // Art named like the data files keeps its art under another name; the data files are the
+  // demo's.
+  EXPECT_NE(ReadFileBytes(dest + "/VOK-art.VKM").find("art, not music"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(dest + "/vok2-art.VKP").find("art, not a picture"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(dest + "/Vok.VKM"),
+            ReadFileBytes(std::string(LUMIVOX_BUILD_DIR) + "/demo/Vok.VKM"));
+  for (const char* renamed : {"VOK-art.VKM", "vok2-art.VKP"}) {
+    EXPECT_NE(r.Output.find(std::string("written as ") + renamed), std::string::npos) << r.Output;
+  }
+  // Nothing beside the destination is left over from the build.
+  for (const auto& e : fs::directory_iterator(root.Path)) {
+    EXPECT_EQ(e.path().filename().string().find(".lumivox-pack"), std::string::npos);
+  }
+  // The collection opens and every piece pages through to its end.
+  RunResult view = RunLumivox(dest, {"/silent"},
+                              {{"LUMIVOX_KEYS", Repeat("Enter,End,PgDn,Esc,Down,", 14) + "Esc"}});
+  EXPECT_EQ(view.ExitCode, 0) << view.Stdout;
+}
+
+// Subfolders are walked, their path put in front of names and titles only where two clash; a
+// single file is a source too.
+TEST(Pack, SubfoldersAndASingleFile) {
+  TempDir root;
+  std::string source = root / "art";
+  fs::create_directories(source + "/winter");
+  fs::create_directories(source + "/summer");
+  WriteFileBytes(source + "/winter/SCENE.ANS", "snow\r\n");
+  WriteFileBytes(source + "/summer/SCENE.ANS", "sun\r\n");
+  WriteFileBytes(source + "/summer/BEACH.ANS", "sand\r\n\x1a" + Sauce("Beach \x84t\x82"));
+  PackResult r = RunPack("'" + source + "' '" + root.Path + "/c'");
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  EXPECT_EQ(HeaderOf(ReadFileBytes(root / "c/winter_SCENE.ANS")), "@@DESCRIPT \"winter/SCENE\"");
+  EXPECT_EQ(HeaderOf(ReadFileBytes(root / "c/summer_SCENE.ANS")), "@@DESCRIPT \"summer/SCENE\"");
+  EXPECT_EQ(HeaderOf(ReadFileBytes(root / "c/BEACH.ANS")), "@@DESCRIPT \"Beach \x84t\x82\"");
+  // The listing shows the code page 437 title in the terminal's encoding.
+  PackResult listed = RunPack("'" + source + "/summer/BEACH.ANS' '" + root.Path + "/one'");
+  ASSERT_EQ(listed.ExitCode, 0) << listed.Output;
+  EXPECT_TRUE(fs::exists(root / "one/BEACH.ANS"));
+  EXPECT_FALSE(fs::exists(root / "one/SCENE.ANS")) << "only the file named";
+  std::string command = "LC_ALL=C.UTF-8 " + std::string(LUMIVOX_BUILD_DIR) + "/lumivox-pack '" +
+                        source + "/summer/BEACH.ANS' '" + root.Path + "/two' 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+  pclose(p);
+  EXPECT_NE(out.find("\"Beach \u00e4t\u00e9\""), std::string::npos) << out;
+}
+
+// A failure half-way (here a file size limit, as a full disk would) leaves nothing behind:
+// neither the destination nor the folder it was built in.
+TEST(Pack, AFailureHalfWayWritesNothing) {
+  TempDir root;
+  std::string source = root / "art", dest = root / "collection";
+  fs::create_directory(source);
+  for (int i = 0; i < 5; ++i) {
+    WriteFileBytes(source + "/piece" + std::to_string(i) + ".ans",
+                   std::string(30000, static_cast<char>('a' + i)));
+  }
+  std::string command = "trap '' XFSZ; ulimit -f 40; exec '" + std::string(LUMIVOX_BUILD_DIR) +
+                        "/lumivox-pack' '" + source + "' '" + dest + "' 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string output;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) output.append(buffer, n);
+  int status = pclose(p);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << output;
+  EXPECT_NE(output.find("nothing written"), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(dest));
+  for (const auto& e : fs::directory_iterator(root.Path)) {
+    EXPECT_EQ(e.path().filename().string().find(".lumivox-pack"), std::string::npos);
+  }
 }
 
 // Real art as users have it (SAUCE records, odd sequences, long scrollers, LF-only lines):

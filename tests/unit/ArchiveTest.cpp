@@ -334,15 +334,15 @@ TEST(ArchiveTest, ATruncatedArchiveKeepsWhatCameBeforeTheCut) {
       ReadArchive(cut.data(), cut.size(), ArchiveLimits{}, contents);  // never a crash
       // Either the cut is reported or it took nothing (a tar's closing blocks).
       bool damaged = !contents.Error.empty() || contents.Entries.size() < 2;
-      bool whole = contents.Entries.size() == 2;
+      bool complete = contents.Entries.size() == 2;
       for (const ArchiveEntry& e : contents.Entries) {
         damaged = damaged || !e.Error.empty();
-        whole = whole && e.Error.empty();
+        complete = complete && e.Error.empty();
         if (e.Error.empty()) {
           EXPECT_EQ(e.Bytes.size(), 5000u) << e.Path;
         }
       }
-      EXPECT_TRUE(damaged || whole) << "cut at " << keep;
+      EXPECT_TRUE(damaged || complete) << "cut at " << keep;
     }
   }
 }

@@ -143,6 +143,21 @@ TEST(ArtAnsi, PositionsCountFromTheTopOfTheScreen) {
   EXPECT_EQ(Rows(Read(NumberedLines(30) + "\x1b[29AZ"))[1], "Z");
 }
 
+TEST(ArtAnsi, ErasingTheDisplayKeepsToTheScreen) {
+  // Above the cursor: from the screen's top, not the rows scrolled off it.
+  std::vector<std::string> rows = Rows(Read(NumberedLines(30) + "\x1b[3;1H\x1b[1J"));
+  EXPECT_EQ(rows[5], "5");
+  EXPECT_EQ(rows[6], "");
+  EXPECT_EQ(rows[8], "");
+  EXPECT_EQ(rows[9], "9");
+  // Below it in colour: to the screen's last row.
+  ArtCanvas coloured = Read("a\x1b[44m\x1b[J");
+  ASSERT_EQ(coloured.Height, 25);
+  EXPECT_EQ(coloured.At(0, 0), (ArtCell{'a', 0x07}));
+  EXPECT_EQ(coloured.At(1, 0), (ArtCell{' ', 0x17}));
+  EXPECT_EQ(coloured.At(79, 24), (ArtCell{' ', 0x17}));
+}
+
 TEST(ArtAnsi, AColouredClearColoursTheScreen) {
   ArtCanvas canvas = Read("abc\x1b[44m\x1b[2J");
   ASSERT_EQ(canvas.Height, 25);

@@ -39,3 +39,13 @@ std::string ArtFileBytes(const ArtFile& art) {
   }
   return bytes;
 }
+
+std::string ArtSourceBytes(const ArtFile& art) {
+  std::string bytes = art.Body;
+  if (art.HasSauce) {
+    size_t size = bytes.size();
+    bytes += '\x1a';
+    bytes += MakeSauceRecord(art.Sauce, size);
+  }
+  return bytes;
+}

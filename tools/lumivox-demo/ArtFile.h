@@ -21,3 +21,6 @@ struct ArtFile {
 std::string MakeSauceRecord(const SauceInfo& sauce, size_t fileSize);
 // The file's bytes: the header line, the body and, with a SAUCE record, Ctrl-Z and the record.
 std::string ArtFileBytes(const ArtFile& art);
+// The art as an artist's file holds it: the body and, with a SAUCE record, Ctrl-Z and the
+// record (no header: the collection's files are made from this through the reflow).
+std::string ArtSourceBytes(const ArtFile& art);

@@ -236,7 +236,9 @@ DrawnArt MakeScroller() {
     int half = 6 + (y - (Sea - 6)) * 4;
     for (int dx = -half; dx <= half; ++dx) {
       int r = (dx * 7 + y * 13) % 5;
-      c.Put(lx + dx, y, r < 2 ? kFull : r < 4 ? kDark : kMedium, Attr(r < 2 ? 8 : 7, 1));
+      // Rocks in one colour, shaded by glyph: a line changing colour every cell or two would
+      // not fit the viewer's 255 characters.
+      c.Put(lx + dx, y, r < 2 ? kFull : r < 4 ? kDark : kMedium, Attr(8, 1));
     }
   }
   c.Text(58, Tower + 20, "the keeper", Attr(7, 1));

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/collection/Conversion.h"
 #include "tools/lumivox-demo/ArtPieces.h"
 #include "tools/lumivox-demo/DriverFiles.h"
 #include "tools/lumivox-demo/Pictures.h"
@@ -63,8 +64,28 @@ bool WriteDemoCollection(const std::string& dir, const std::string& artDir, std:
   }
   std::vector<DrawnArt> art;
   if (!CollectArt(artDir, art, error)) return false;
+  // Every piece as a packed collection's art: its drawing (the ANSI body and SAUCE record)
+  // through the art engine and the reflow, so that each line fits the viewer and every piece
+  // shows whole.
+  std::vector<ArtEntry> entries;
   for (const DrawnArt& a : art) {
-    if (!WriteBytes(fs::path(dir) / a.File.FileName, ArtFileBytes(a.File), error)) return false;
+    entries.push_back({a.File.FileName,
+                       [&a](std::string& bytes, std::string&) {
+                         bytes = ArtSourceBytes(a.File);
+                         return true;
+                       },
+                       a.File.Description});
+  }
+  ConversionReport report;
+  auto write = [&](const std::string& name, const std::string& bytes, std::string& err) {
+    return WriteBytes(fs::path(dir) / name, bytes, err);
+  };
+  if (!ConvertArt(entries, CollectionDataFiles(), write, report, error)) return false;
+  for (const PieceReport& p : report.Pieces) {
+    if (!p.Converted) {
+      error = p.Source + ": " + p.LeftOut;
+      return false;
+    }
   }
   Picture opening = DrawOpeningPicture(), closing = DrawClosingPicture();
   return WriteBytes(fs::path(dir) / "Vok.vkp",

@@ -1,51 +1,37 @@
-// lumivox-pack SOURCE DEST: makes a Lumivox collection of a folder of art. Every text-art file
-// of SOURCE is copied into DEST with a description header as its first line (its SAUCE title,
-// else its file name), and the collection's data files (pictures, music, drivers) are copied
-// from the installed demo collection. SOURCE is never changed and nothing in DEST is ever
-// overwritten: a name clash stops the run before anything is written.
+// lumivox-pack SOURCE DEST: makes a Lumivox collection of a folder (walked into its subfolders)
+// or a single file of art. Every art file goes through the art engine and the reflow into a
+// collection file the viewer shows as the artist drew it; the collection's data files
+// (pictures, music, drivers) are copied from the installed demo collection. SOURCE is never
+// changed and nothing in DEST is ever overwritten: the collection is built in a temporary
+// folder beside DEST and moved into place only when it is complete.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tools/lumivox-pack/TextArt.h"
+#include "tools/collection/Conversion.h"
+#include "tools/lumivox-pack/SourceFiles.h"
+#include "tools/lumivox-pack/TerminalText.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kDataFiles[] = {"Vok.vkp",      "Vok2.vkp",    "Vok.VKM",      "Vokgus.drv",
-                                  "vokpas16.drv", "VokSb16.drv", "VokSBPRO.Drv", "voksb10.drv"};
-constexpr uintmax_t kLargestArt = 16u << 20;  // larger files are not text art
-
 void Usage() {
   std::fprintf(stderr,
                "usage: lumivox-pack [--demo DIR] SOURCE DEST\n"
-               "Makes a Lumivox collection in DEST of the text-art files of SOURCE.\n"
+               "Makes a Lumivox collection in DEST of the art files of SOURCE (a folder, walked\n"
+               "into its subfolders, or one file).\n"
                "  --demo DIR  take the pictures, music and drivers from DIR instead of the\n"
                "              installed demo collection\n");
-}
-
-bool SameFolderName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) ==
-                  std::toupper(static_cast<unsigned char>(y));
-         });
-}
-
-bool IsDataFileName(const std::string& name) {
-  for (const char* d : kDataFiles) {
-    if (SameFolderName(name, d)) return true;
-  }
-  return false;
 }
 
 // The demo collection beside the program: ../share/lumivox/demo when installed, demo/ in a
@@ -61,18 +47,9 @@ fs::path FindDemo() {
   return {};
 }
 
-bool ReadAll(const fs::path& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream s;
-  s << in.rdbuf();
-  bytes = s.str();
-  return !in.bad();
-}
-
 // Creates the file only when nothing of that name exists yet.
 bool WriteNew(const fs::path& path, const std::string& bytes, std::string& error) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = std::strerror(errno);
     return false;
@@ -80,29 +57,135 @@ bool WriteNew(const fs::path& path, const std::string& bytes, std::string& error
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      error = std::strerror(errno);
+      error = std::strerror(n < 0 ? errno : ENOSPC);
       close(fd);
+      unlink(path.c_str());  // made by this call: nothing half-written stays
       return false;
     }
     done += static_cast<size_t>(n);
   }
   if (close(fd) != 0) {
     error = std::strerror(errno);
+    unlink(path.c_str());
     return false;
   }
   return true;
 }
 
-struct Output {
-  std::string Name;
-  std::string Bytes;
-  std::string Note;  // what the listing says of it
+// The temporary folder beside DEST, removed with everything in it (all of it written by this
+// run) unless it was moved into place.
+struct Staging {
+  fs::path Folder;
+  std::vector<std::string> Names;  // the files written into it
+  bool Kept = false;
+  ~Staging() {
+    if (Kept || Folder.empty()) return;
+    for (const std::string& n : Names) unlink((Folder / n).c_str());
+    rmdir(Folder.c_str());
+  }
 };
+
+bool MakeStaging(const fs::path& dest, Staging& staging, std::string& error) {
+  fs::path parent = dest.parent_path().empty() ? fs::path(".") : dest.parent_path();
+  std::error_code ec;
+  fs::create_directories(parent, ec);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string leaf = ".";
+    leaf += dest.filename().string();
+    leaf += ".lumivox-pack-";
+    leaf += std::to_string(getpid());
+    leaf += "-";
+    leaf += std::to_string(attempt);
+    fs::path folder = parent / leaf;
+    if (mkdir(folder.c_str(), 0755) == 0) {
+      staging.Folder = folder;
+      return true;
+    }
+    if (errno != EEXIST) {
+      error = "cannot write into " + parent.string() + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  error = "cannot make a temporary folder in " + parent.string();
+  return false;
+}
+
+// The staged files into DEST: the whole folder when DEST does not exist, else file by file,
+// none replacing anything (a file that appeared meanwhile undoes the moves and stops).
+bool MoveIntoPlace(Staging& staging, const fs::path& dest, std::string& error) {
+  if (renameat2(AT_FDCWD, staging.Folder.c_str(), AT_FDCWD, dest.c_str(), RENAME_NOREPLACE) == 0) {
+    staging.Kept = true;
+    return true;
+  }
+  if (errno != EEXIST && errno != ENOTEMPTY) {
+    error = "cannot move the collection into " + dest.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  std::vector<std::string> moved;
+  for (const std::string& n : staging.Names) {
+    if (renameat2(AT_FDCWD, (staging.Folder / n).c_str(), AT_FDCWD, (dest / n).c_str(),
+                  RENAME_NOREPLACE) != 0) {
+      error = (dest / n).string() + (errno == EEXIST ? " appeared meanwhile; nothing written"
+                                                     : std::string(": ") + std::strerror(errno));
+      for (const std::string& m : moved) {
+        renameat2(AT_FDCWD, (dest / m).c_str(), AT_FDCWD, (staging.Folder / m).c_str(),
+                  RENAME_NOREPLACE);
+      }
+      return false;
+    }
+    moved.push_back(n);
+  }
+  return true;
+}
+
+// A progress line on standard error once packing has taken a second, while it is a terminal.
+struct Progress {
+  std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now(), Last;
+  bool Shown = false, Terminal = isatty(2) != 0;
+  void Note(size_t done, size_t total, const std::string& name) {
+    auto now = std::chrono::steady_clock::now();
+    if (!Terminal || now - Start < std::chrono::seconds(1)) return;
+    if (Shown && now - Last < std::chrono::milliseconds(200)) return;
+    Last = now;
+    Shown = true;
+    std::string shown = EscapedName(name);
+    if (shown.size() > 40) {
+      shown.erase(0, shown.size() - 37);
+      shown.insert(0, "...");
+    }
+    std::fprintf(stderr, "\r\x1b[Klumivox-pack: %zu of %zu: %s", done, total, shown.c_str());
+  }
+  void End() {
+    if (Shown) std::fprintf(stderr, "\r\x1b[K");
+    Shown = false;
+  }
+};
+
+std::string LossText(const PieceReport& p) {
+  std::string s;
+  auto add = [&](const std::string& t) { s += (s.empty() ? "" : "; ") + t; };
+  if (p.Column80) {
+    add(std::to_string(p.Column80) + " glyph" + (p.Column80 == 1 ? "" : "s") +
+        " in column 80 shown as background");
+  }
+  if (p.Unwritable) {
+    add(std::to_string(p.Unwritable) + " control glyph" + (p.Unwritable == 1 ? "" : "s") +
+        " shown as background");
+  }
+  if (p.TooLongRows) {
+    add(std::to_string(p.TooLongRows) + " row" + (p.TooLongRows == 1 ? "" : "s") +
+        " too long for a line: " + std::to_string(p.TooLongCells) + " cell" +
+        (p.TooLongCells == 1 ? "" : "s") + " lost");
+  }
+  return s;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  ReadTerminalEncoding();
   std::vector<std::string> args;
   fs::path demo;
   for (int i = 1; i < argc; ++i) {
@@ -113,7 +196,7 @@ int main(int argc, char** argv) {
       Usage();
       return 0;
     } else if (!a.empty() && a[0] == '-' && a != "-") {
-      std::fprintf(stderr, "lumivox-pack: unknown option %s\n", a.c_str());
+      std::fprintf(stderr, "lumivox-pack: unknown option %s\n", EscapedName(a).c_str());
       Usage();
       return 2;
     } else {
@@ -126,8 +209,10 @@ int main(int argc, char** argv) {
   }
   fs::path source = args[0], dest = args[1];
   std::error_code ec;
-  if (!fs::is_directory(source, ec)) {
-    std::fprintf(stderr, "lumivox-pack: %s: no such folder\n", source.c_str());
+  const std::string sourceShown = EscapedName(source.string()),
+                    destShown = EscapedName(dest.string());
+  if (!fs::exists(source, ec)) {
+    std::fprintf(stderr, "lumivox-pack: %s: no such folder or file\n", sourceShown.c_str());
     return 1;
   }
   if (demo.empty()) demo = FindDemo();
@@ -137,103 +222,151 @@ int main(int argc, char** argv) {
                  "drivers); name it with --demo DIR\n");
     return 1;
   }
-  fs::path sourceReal = fs::weakly_canonical(source, ec);
-  fs::path destReal = fs::weakly_canonical(dest, ec);
-  if (sourceReal.filename().empty()) sourceReal = sourceReal.parent_path();
-  if (destReal.filename().empty()) destReal = destReal.parent_path();
-  auto [s, d] =
-      std::mismatch(sourceReal.begin(), sourceReal.end(), destReal.begin(), destReal.end());
-  if (s == sourceReal.end()) {
-    std::fprintf(stderr, "lumivox-pack: %s lies inside %s, which is never changed\n", dest.c_str(),
-                 source.c_str());
+  if (fs::is_directory(source, ec)) {
+    fs::path sourceReal = fs::weakly_canonical(source, ec);
+    fs::path destReal = fs::weakly_canonical(dest, ec);
+    if (sourceReal.filename().empty()) sourceReal = sourceReal.parent_path();
+    if (destReal.filename().empty()) destReal = destReal.parent_path();
+    auto [s, d] =
+        std::mismatch(sourceReal.begin(), sourceReal.end(), destReal.begin(), destReal.end());
+    if (s == sourceReal.end()) {
+      std::fprintf(stderr, "lumivox-pack: %s lies inside %s, which is never changed\n",
+                   destShown.c_str(), sourceShown.c_str());
+      return 1;
+    }
+  }
+  fs::file_status destStatus = fs::symlink_status(dest, ec);
+  const bool destExists = fs::exists(destStatus);
+  if (destExists && !fs::is_directory(fs::status(dest, ec))) {
+    std::fprintf(stderr, "lumivox-pack: cannot write into %s: not a folder\n", destShown.c_str());
+    return 1;
+  }
+  if (destExists && access(dest.c_str(), W_OK) != 0) {
+    std::fprintf(stderr, "lumivox-pack: cannot write into %s: %s\n", destShown.c_str(),
+                 std::strerror(errno));
     return 1;
   }
 
-  // Everything to write, decided before anything is written.
-  std::vector<Output> outputs;
-  std::vector<std::string> skipped;
-  int failures = 0;
-  std::vector<fs::directory_entry> entries;
-  for (const auto& e : fs::directory_iterator(source, ec)) entries.push_back(e);
-  if (ec) {
-    std::fprintf(stderr, "lumivox-pack: cannot read %s: %s\n", source.c_str(),
-                 ec.message().c_str());
+  std::vector<ArtEntry> entries;
+  std::vector<SkippedSource> skipped;
+  std::string error;
+  if (!CollectSourceEntries(source, entries, skipped, error)) {
+    std::fprintf(stderr, "lumivox-pack: cannot read %s: %s\n", sourceShown.c_str(), error.c_str());
     return 1;
   }
-  std::sort(entries.begin(), entries.end());
-  for (const auto& e : entries) {
-    std::string name = e.path().filename().string();
-    if (name.empty() || name[0] == '.' || !e.is_regular_file(ec)) continue;
-    if (IsDataFileName(name)) continue;  // the demo collection's own take their place
-    if (e.file_size(ec) > kLargestArt) {
-      skipped.push_back(name);
-      continue;
-    }
-    std::string bytes;
-    if (!ReadAll(e.path(), bytes)) {
-      std::fprintf(stderr, "lumivox-pack: cannot read %s\n", e.path().c_str());
-      ++failures;
-      continue;
-    }
-    ArtInfo info = ExamineFile(bytes);
-    if (!info.IsText) {
-      skipped.push_back(name);
-      continue;
-    }
-    if (info.HasHeader) {
-      outputs.push_back({name, bytes, "(its own header)"});
-      continue;
-    }
-    std::string description = MenuDescription(info.SauceTitle);
-    if (description.empty()) description = MenuDescription(name);
-    outputs.push_back({name, PackedFile(bytes, info, description), "\"" + description + "\""});
+  Staging staging;
+  if (!MakeStaging(dest, staging, error)) {
+    std::fprintf(stderr, "lumivox-pack: %s\n", EscapedName(error).c_str());
+    return 1;
   }
-  for (const char* dataFile : kDataFiles) {
+  // Reads are counted for the progress line (each entry is read twice: measured, then written).
+  Progress progress;
+  size_t reads = 0;
+  for (ArtEntry& e : entries) {
+    e.Read = [read = std::move(e.Read), name = e.Name, &progress, &reads,
+              total = entries.size() * 2](std::string& bytes, std::string& err) {
+      progress.Note(++reads, total, name);
+      return read(bytes, err);
+    };
+  }
+  const std::vector<std::string>& reserved = CollectionDataFiles();
+  auto write = [&](const std::string& name, const std::string& bytes, std::string& err) {
+    if (!WriteNew(staging.Folder / name, bytes, err)) {
+      err = "cannot write " + (staging.Folder / name).string() + ": " + err;
+      return false;
+    }
+    staging.Names.push_back(name);
+    return true;
+  };
+  ConversionReport report;
+  bool converted = ConvertArt(entries, reserved, write, report, error);
+  progress.End();
+  if (!converted) {
+    std::fprintf(stderr, "lumivox-pack: %s; nothing written\n", EscapedName(error).c_str());
+    return 1;
+  }
+  for (const std::string& d : reserved) {
     std::string bytes;
-    if (!ReadAll(demo / dataFile, bytes)) {
-      std::fprintf(stderr, "lumivox-pack: the demo collection %s lacks %s\n", demo.c_str(),
-                   dataFile);
+    std::string readError;
+    std::vector<ArtEntry> one;
+    std::vector<SkippedSource> none;
+    if (!CollectSourceEntries(demo / d, one, none, readError) || one.empty() ||
+        !one[0].Read(bytes, readError) || !write(d, bytes, readError)) {
+      std::fprintf(stderr, "lumivox-pack: the demo collection %s lacks %s: %s\n",
+                   EscapedName(demo.string()).c_str(), d.c_str(), EscapedName(readError).c_str());
       return 1;
     }
-    outputs.push_back({dataFile, bytes, ""});
+  }
+  // Name clashes with what DEST holds: nothing at all is written.
+  if (destExists) {
+    int clashes = 0;
+    for (const std::string& n : staging.Names) {
+      if (fs::exists(fs::symlink_status(dest / n, ec))) {
+        std::fprintf(stderr, "lumivox-pack: %s already exists; it is not overwritten\n",
+                     EscapedName((dest / n).string()).c_str());
+        ++clashes;
+      }
+    }
+    if (clashes) {
+      std::fprintf(stderr, "lumivox-pack: nothing written: %d name clash%s in %s\n", clashes,
+                   clashes == 1 ? "" : "es", destShown.c_str());
+      return 1;
+    }
+  }
+  if (!MoveIntoPlace(staging, dest, error)) {
+    std::fprintf(stderr, "lumivox-pack: %s\n", EscapedName(error).c_str());
+    return 1;
   }
 
-  fs::create_directories(dest, ec);
-  if (ec || !fs::is_directory(dest) || access(dest.c_str(), W_OK) != 0) {
-    std::fprintf(stderr, "lumivox-pack: cannot write into %s%s%s\n", dest.c_str(), ec ? ": " : "",
-                 ec ? ec.message().c_str() : "");
-    return 1;
-  }
-  int clashes = 0;
-  for (const Output& o : outputs) {
-    if (fs::exists(fs::symlink_status(dest / o.Name, ec))) {
-      std::fprintf(stderr, "lumivox-pack: %s already exists; it is not overwritten\n",
-                   (dest / o.Name).c_str());
-      ++clashes;
+  // The listing: every entry, what became of it and why.
+  int pieces = 0, cut = 0, split = 0, renamed = 0, leftOut = 0, unreadable = 0;
+  for (const PieceReport& p : report.Pieces) {
+    std::string name = EscapedName(p.Source);
+    if (!p.Converted) {
+      std::printf("  %-28s left out: %s\n", name.c_str(), EscapedName(p.LeftOut).c_str());
+      ++leftOut;
+      unreadable += p.LeftOut.rfind("cannot read", 0) == 0;
+      continue;
+    }
+    ++pieces;
+    std::string line = "\"" + TitleForTerminal(p.Description) + "\"";
+    if (p.OwnHeader) line += " (its own header)";
+    if (p.Ice) line += " iCE colours";
+    std::printf("  %-28s %s\n", name.c_str(), line.c_str());
+    if (p.Parts.size() > 1) {
+      std::string files;
+      for (const PartFile& f : p.Parts) files += " " + EscapedName(f.FileName);
+      std::printf("  %-28s split in %zu parts (%s):%s\n", "", p.Parts.size(), p.SplitReason.c_str(),
+                  files.c_str());
+      ++split;
+    } else if (p.Parts.size() == 1 && p.Parts[0].FileName != p.Source) {
+      std::printf("  %-28s written as %s%s\n", "", EscapedName(p.Parts[0].FileName).c_str(),
+                  p.Renamed ? " (its name is a data file's or holds control bytes)" : "");
+    }
+    renamed += p.Renamed;
+    std::string loss = LossText(p);
+    if (!loss.empty()) {
+      std::printf("  %-28s cut: %s\n", "", loss.c_str());
+      ++cut;
+    }
+    for (const std::string& n : p.Notes) {
+      std::printf("  %-28s note: %s\n", "", EscapedName(n).c_str());
     }
   }
-  if (clashes) {
-    std::fprintf(stderr, "lumivox-pack: nothing written: %d name clash%s in %s\n", clashes,
-                 clashes == 1 ? "" : "es", dest.c_str());
-    return 1;
+  for (const SkippedSource& s : skipped) {
+    std::printf("  %-28s left out: %s\n", EscapedName(s.Name).c_str(),
+                EscapedName(s.Reason).c_str());
+    ++leftOut;
   }
-  int art = 0;
-  for (const Output& o : outputs) {
-    std::string error;
-    if (!WriteNew(dest / o.Name, o.Bytes, error)) {
-      std::fprintf(stderr, "lumivox-pack: cannot write %s: %s\n", (dest / o.Name).c_str(),
-                   error.c_str());
-      return 1;
-    }
-    if (!o.Note.empty()) {
-      std::printf("  %-28s %s\n", o.Name.c_str(), o.Note.c_str());
-      ++art;
-    }
+  std::printf(
+      "lumivox-pack: %d piece%s converted into %d art file%s (%d cut, %d split, %d renamed), "
+      "%d left out; with the data files in %s; start lumivox there\n",
+      pieces, pieces == 1 ? "" : "s", report.Files, report.Files == 1 ? "" : "s", cut, split,
+      renamed, leftOut, destShown.c_str());
+  if (report.Files > kCatalogueEntries) {
+    std::printf("lumivox-pack: the menu lists the first %d of them\n", kCatalogueEntries);
   }
-  for (const std::string& name : skipped)
-    std::printf("  %-28s left out: not text art\n", name.c_str());
-  std::printf("lumivox-pack: %d art file%s and the data files in %s; start lumivox there\n", art,
-              art == 1 ? "" : "s", dest.c_str());
-  if (art == 0) std::fprintf(stderr, "lumivox-pack: %s holds no text art\n", source.c_str());
-  return failures ? 1 : 0;
+  if (pieces == 0)
+    std::fprintf(stderr, "lumivox-pack: %s holds no text art\n", sourceShown.c_str());
+  return unreadable ? 1 : 0;
 }

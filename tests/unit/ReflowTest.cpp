@@ -1,0 +1,175 @@
+// The reflow on hand-made canvases, one per rule: each line is drawn by the viewer's own escape
+// interpreter in the viewer's window, as the viewer draws it, and must show the canvas cell for
+// cell (lost cells aside, each named with its reason); some encodings are checked to the byte
+// to show the shortest forms.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/AnsiOutput.h"
+#include "console/TextConsole.h"
+#include "tests/support/TestMachine.h"
+#include "tools/collection/CellLook.h"
+#include "tools/collection/Reflow.h"
+
+namespace {
+
+// A canvas of width 80 from rows of text in one attribute each; cells can be set after.
+ArtCanvas MakeCanvas(const std::vector<std::string>& rows, uint8_t attribute = 0x07) {
+  ArtCanvas c;
+  c.Width = 80;
+  c.Height = static_cast<int>(rows.size());
+  c.Cells.assign(static_cast<size_t>(c.Width) * c.Height, ArtCell{});
+  for (int y = 0; y < c.Height; ++y) {
+    for (int x = 0; x < 80 && x < static_cast<int>(rows[y].size()); ++x) {
+      c.At(x, y) = {static_cast<uint8_t>(rows[y][x]), attribute};
+    }
+  }
+  return c;
+}
+
+// Lines first..last (0-based) drawn as the viewer draws its window: cleared in the attribute in
+// force, each line through the interpreter, CR LF between them.
+void DrawInWindow(const std::vector<std::string>& lines, int first, int last, uint8_t attribute) {
+  Console.TextAttribute = attribute;
+  SetTextWindow(1, 9, 80, 24);
+  ClearWindow();
+  for (int i = first; i <= last; ++i) {
+    AnsiWrite(lines[i]);
+    if (i != last) AnsiWrite("\r\n");
+  }
+}
+
+// Every cell of canvas rows first..last against window rows 9 on; lost cells are skipped and
+// counted.
+void ExpectShown(const ArtCanvas& canvas, const std::vector<ReflowedRow>& rows, int first,
+                 int last) {
+  for (int y = first; y <= last; ++y) {
+    std::vector<bool> lost(80, false);
+    for (const LostCell& l : rows[y].Lost) lost[l.Column] = true;
+    for (int x = 0; x < 80; ++x) {
+      if (lost[x]) continue;
+      const ArtCell& want = canvas.At(x, y);
+      int row = 9 + (y - first);
+      EXPECT_EQ(LookOf(CellChar(x + 1, row), CellAttr(x + 1, row), canvas.IceColours),
+                LookOf(want.Glyph, want.Attribute, canvas.IceColours))
+          << "canvas row " << y << " column " << x + 1 << ": shows " << int(CellChar(x + 1, row))
+          << "/" << std::hex << int(CellAttr(x + 1, row)) << ", drawn " << int(want.Glyph) << "/"
+          << int(want.Attribute);
+    }
+  }
+}
+
+std::vector<ReflowedRow> ReflowAll(const ArtCanvas& canvas) {
+  std::vector<ReflowedRow> rows;
+  for (int y = 0; y < canvas.Height; ++y) rows.push_back(ReflowRow(canvas, y, 0, y == 0));
+  return rows;
+}
+
+struct Case {
+  const char* Rule;
+  ArtCanvas Canvas;
+  std::vector<std::string> Bytes;  // expected lines where the rule fixes them; empty: any
+  int Column80 = 0, Unwritable = 0, TooLongAtLeast = 0;
+};
+
+ArtCanvas WithCells(ArtCanvas c, std::initializer_list<std::tuple<int, int, uint8_t, uint8_t>> s) {
+  for (auto [x, y, g, a] : s) c.At(x, y) = {g, a};
+  return c;
+}
+
+ArtCanvas Filled(int y0, int x0, int x1, uint8_t glyph, uint8_t attribute, ArtCanvas c) {
+  for (int x = x0; x <= x1; ++x) c.At(x, y0) = {glyph, attribute};
+  return c;
+}
+
+// 44 cells in red and green by turns: six bytes a cell, a few more than a line holds.
+ArtCanvas Alternating() {
+  ArtCanvas c = MakeCanvas({"", ""});
+  for (int x = 0; x < 44; ++x) c.At(x, 1) = {'A', static_cast<uint8_t>(x % 2 ? 0x02 : 0x04)};
+  return c;
+}
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  cases.push_back({"plain text: the first line resets, the next assume light grey",
+                   MakeCanvas({"hello", "world"}),
+                   {"\x1b[0mhello", "world"}});
+  cases.push_back(
+      {"trailing blanks on black are left out", MakeCanvas({"hi      ", "  "}), {"\x1b[0mhi", ""}});
+  cases.push_back({"blanks on black inside a row are stepped over",
+                   MakeCanvas({"", "a          b", "a  b"}),
+                   {"\x1b[0m", "a\x1b[10Cb", "a  b"}});
+  cases.push_back({"colours are set with the fewest parameters and put back at the end",
+                   MakeCanvas({"", "bold", "red"}, 0x0C),
+                   {"\x1b[0m", "\x1b[1;31mbold\x1b[0m", "\x1b[1;31mred\x1b[0m"}});
+  cases.push_back({"a background to the row's end is an erase to the end of the line",
+                   Filled(1, 10, 79, ' ', 0x17, MakeCanvas({"", "title"})),
+                   {"\x1b[0m", "title\x1b[5C\x1b[44m\x1b[K\x1b[0m"}});
+  cases.push_back({"full blocks and blanks on their colour are one attribute",
+                   Filled(1, 0, 39, 219, 0x01, Filled(1, 40, 78, ' ', 0x10, MakeCanvas({"", ""}))),
+                   {}});
+  cases.push_back(
+      {"a glyph in column 80 shows its background and is counted",
+       WithCells(Filled(1, 0, 79, ' ', 0x40, MakeCanvas({"", ""})), {{79, 1, 'X', 0x4F}}),
+       {},
+       1});
+  cases.push_back({"a full block in column 80 is its colour as a background, not a loss",
+                   WithCells(MakeCanvas({"", "abc"}), {{79, 1, 219, 0x02}}),
+                   {}});
+  cases.push_back({"glyphs that act as controls in the viewer show their background",
+                   WithCells(MakeCanvas({"", "a b"}), {{1, 1, 13, 0x1E}, {4, 1, 7, 0x07}}),
+                   {},
+                   0,
+                   2});
+  cases.push_back({"blinking and concealed cells",
+                   WithCells(MakeCanvas({"", "blink"}, 0x8E), {{8, 1, 'c', 0x33}}),
+                   {}});
+  cases.push_back(
+      {"a row beyond 255 bytes loses the fewest cells it must", Alternating(), {}, 0, 0, 1});
+  ArtCanvas ice = Filled(1, 0, 30, 'i', 0xE1, MakeCanvas({"", ""}));
+  ice.IceColours = true;
+  cases.push_back({"iCE colours: bit 7 is a bright background", ice, {}});
+  return cases;
+}
+
+TEST(Reflow, EachRuleOnAHandMadeCanvas) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.Rule);
+    std::vector<ReflowedRow> rows = ReflowAll(c.Canvas);
+    std::vector<std::string> lines;
+    int column80 = 0, unwritable = 0, tooLong = 0;
+    for (const ReflowedRow& r : rows) {
+      EXPECT_LE(r.Bytes.size(), kViewerLineBytes);
+      EXPECT_EQ(DrawLine(r.Bytes, 0x07).EndAttribute, kLineEndAttribute) << "ends in 07h";
+      lines.push_back(r.Bytes);
+      for (const LostCell& l : r.Lost) {
+        column80 += l.Kind == LossKind::Column80;
+        unwritable += l.Kind == LossKind::Unwritable;
+        tooLong += l.Kind == LossKind::TooLong;
+      }
+    }
+    if (!c.Bytes.empty()) {
+      EXPECT_EQ(lines, c.Bytes);
+    }
+    EXPECT_EQ(column80, c.Column80);
+    EXPECT_EQ(unwritable, c.Unwritable);
+    if (c.TooLongAtLeast) {
+      EXPECT_GE(tooLong, c.TooLongAtLeast);
+      EXPECT_LE(tooLong, 3) << "only the cells the limit forces";
+    } else {
+      EXPECT_EQ(tooLong, 0);
+    }
+    // Drawn first after the viewer's white on black, and again after a line ending in 07h.
+    StartTestMachine();
+    DrawInWindow(lines, 0, static_cast<int>(lines.size()) - 1, 0x0F);
+    ExpectShown(c.Canvas, rows, 0, static_cast<int>(lines.size()) - 1);
+    if (lines.size() > 1) {
+      DrawInWindow(lines, 1, static_cast<int>(lines.size()) - 1, kLineEndAttribute);
+      ExpectShown(c.Canvas, rows, 1, static_cast<int>(lines.size()) - 1);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,414 @@
+// The conversion of source entries into collection files: read, reflow, split, name, write.
+#include "tools/collection/Conversion.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "art/ArtReader.h"
+#include "tools/collection/CellLook.h"
+
+namespace {
+
+constexpr size_t kCacheBytes = 64u << 20;  // reflowed lines kept between the two passes
+const char* const kIceWord = "lumivox:ice-colours";
+
+char Fold(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+std::string Folded(const std::string& s) {
+  std::string f = s;
+  for (char& c : f) c = Fold(c);
+  return f;
+}
+
+std::string Trim(const std::string& s) {
+  size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+// Name and extension (with its dot); a leading dot is no extension.
+std::pair<std::string, std::string> SplitExtension(const std::string& name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return {name, ""};
+  return {name.substr(0, dot), name.substr(dot)};
+}
+
+// The first line, when it is a description header already: its description.
+bool OwnHeader(const std::string& bytes, std::string& description) {
+  size_t end = std::min(bytes.find_first_of("\r\x1a"), static_cast<size_t>(255));
+  std::string first = bytes.substr(0, std::min(end, bytes.size()));
+  size_t at = Folded(first).find("@@DESCRIPT");
+  if (at == std::string::npos || first.find('"') == std::string::npos) return false;
+  size_t open = first.find('"', first.find("@@"));
+  size_t close = open == std::string::npos ? open : first.find('"', open + 1);
+  description = open == std::string::npos ? "" : first.substr(open + 1, close - open - 1);
+  return true;
+}
+
+int UsedWidth(const ArtCanvas& canvas) {
+  int used = 0;
+  for (int y = 0; y < canvas.Height; ++y) {
+    for (int x = canvas.Width - 1; x >= used; --x) {
+      const ArtCell& c = canvas.At(x, y);
+      const CellLook look = LookOf(c.Glyph, c.Attribute, canvas.IceColours);
+      if (!(look.Solid && look.Colour == 0)) {
+        used = x + 1;
+        break;
+      }
+    }
+  }
+  return used;
+}
+
+struct Piece {
+  PieceReport Report;
+  size_t Entry = 0;
+  std::string Stem, Extension;  // of its file names
+  // Per wide part, per row: the line's length drawn after another line.
+  std::vector<std::vector<uint8_t>> Lengths;
+  std::vector<int> TallStarts;  // first row of each tall part
+  // The reflowed rows, when kept: per wide part, per row.
+  std::optional<std::vector<std::vector<ReflowedRow>>> Rows;
+};
+
+uint32_t RowCost(const Piece& p, int row, bool first) {
+  uint32_t cost = 0;
+  for (const auto& lengths : p.Lengths) {
+    size_t n = lengths[row];
+    if (first) n = std::min<size_t>(kViewerLineBytes, n + 4);  // a reset before its colours
+    cost = std::max(cost, HeapCost(n));
+  }
+  return cost;
+}
+
+// Tall parts as long as the line store and the heap left beside the catalogue allow.
+void SplitRows(Piece& p, uint32_t budget) {
+  p.TallStarts.clear();
+  const int height = p.Report.Height;
+  int row = 0;
+  while (row < height) {
+    p.TallStarts.push_back(row);
+    uint32_t used = RowCost(p, row, true);
+    int count = 1;
+    ++row;
+    while (row < height && count < kViewerLines) {
+      uint32_t c = RowCost(p, row, false);
+      if (used + c > budget) break;
+      used += c;
+      ++count;
+      ++row;
+    }
+  }
+  if (p.TallStarts.empty()) p.TallStarts.push_back(0);
+}
+
+void Tally(PieceReport& r, const ReflowedRow& row) {
+  int tooLong = 0;
+  for (const LostCell& l : row.Lost) {
+    r.Column80 += l.Kind == LossKind::Column80;
+    r.Unwritable += l.Kind == LossKind::Unwritable;
+    tooLong += l.Kind == LossKind::TooLong;
+  }
+  r.TooLongCells += tooLong;
+  r.TooLongRows += tooLong > 0;
+}
+
+// Reads and reflows one entry: false when it is left out (the report says why).
+bool ReadPiece(const ArtEntry& entry, Piece& p, ArtPiece& art, std::string& ownBytes) {
+  PieceReport& r = p.Report;
+  std::string bytes, error;
+  if (!entry.Read(bytes, error)) {
+    r.LeftOut = error;
+    return false;
+  }
+  std::string description;
+  if (OwnHeader(bytes, description)) {
+    r.OwnHeader = true;
+    r.Description = description;
+    ownBytes = std::move(bytes);
+    return true;
+  }
+  std::string reason;
+  if (!ReadArtFile(BaseName(entry.Name), reinterpret_cast<const uint8_t*>(bytes.data()),
+                   bytes.size(), art, reason)) {
+    r.LeftOut = reason;
+    return false;
+  }
+  if (art.Canvas.Height == 0 || art.Canvas.Width == 0) {
+    r.LeftOut = "no picture: the art is empty";
+    return false;
+  }
+  return true;
+}
+
+std::string PartSuffix(int k, int n) {
+  return n == 1 ? "" : " (" + std::to_string(k) + "/" + std::to_string(n) + ")";
+}
+
+std::string PartFileName(const Piece& p, int k, int n) {
+  if (n == 1) return p.Stem + p.Extension;
+  std::string number = std::to_string(k);
+  number.insert(0, std::to_string(n).size() - number.size(), '0');
+  return p.Stem + "-" + number + p.Extension;
+}
+
+std::string PieceLines(const ArtCanvas& canvas, const Piece& p, int wide, int firstRow, int rows,
+                       PartFile& part, PieceReport& report) {
+  std::string out;
+  for (int y = firstRow; y < firstRow + rows; ++y) {
+    ReflowedRow row;
+    if (y != firstRow && p.Rows) {
+      row = (*p.Rows)[wide][y];
+    } else {
+      row = ReflowRow(canvas, y, wide * kViewerColumns, y == firstRow);
+    }
+    Tally(report, row);
+    for (const LostCell& l : row.Lost) part.Lost.push_back({y - firstRow, l.Column, l.Kind});
+    out += row.Bytes;
+    out += "\r\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string MenuDescription(const std::string& text, size_t width) {
+  std::string s;
+  for (char c : text) {
+    uint8_t b = static_cast<uint8_t>(c);
+    s += c == '"' ? '\'' : (b < 32 || b == 127) ? ' ' : c;
+  }
+  s = Trim(s);
+  if (s.size() > width) s = Trim(s.substr(0, width));
+  return s;
+}
+
+std::string HeaderLine(const std::string& description, bool ice) {
+  return "@@DESCRIPT \"" + description + "\"" + (ice ? std::string(" ") + kIceWord : "");
+}
+
+bool ConvertArt(const std::vector<ArtEntry>& entries, const std::vector<std::string>& reserved,
+                const std::function<bool(const std::string& name, const std::string& bytes,
+                                         std::string& error)>& write,
+                ConversionReport& report, std::string& error) {
+  report = {};
+  std::vector<Piece> pieces;
+  std::vector<size_t> order;  // the entry of each report
+  size_t cached = 0;
+  // First pass: read, reflow, measure.
+  for (size_t i = 0; i < entries.size(); ++i) {
+    Piece p;
+    p.Entry = i;
+    p.Report.Source = entries[i].Name;
+    ArtPiece art;
+    std::string own;
+    if (!ReadPiece(entries[i], p, art, own)) {
+      order.push_back(i);
+      report.Pieces.push_back(p.Report);
+      continue;
+    }
+    PieceReport& r = p.Report;
+    r.Converted = true;
+    if (!r.OwnHeader) {
+      const ArtCanvas& canvas = art.Canvas;
+      r.Width = canvas.Width;
+      r.Height = canvas.Height;
+      r.Ice = canvas.IceColours;
+      r.Notes = canvas.Notes;
+      std::string stem = SplitExtension(BaseName(entries[i].Name)).first;
+      r.Description = MenuDescription(entries[i].Description);
+      if (r.Description.empty()) r.Description = MenuDescription(art.Sauce.Title);
+      if (r.Description.empty()) r.Description = MenuDescription(stem);
+      if (r.Description.empty()) r.Description = MenuDescription(art.Sauce.Author);
+      // Columns right of everything drawn (blanks on black) need no part of their own: a
+      // SAUCE width far beyond the art makes no empty parts.
+      r.WideParts = std::max(1, (UsedWidth(canvas) + kViewerColumns - 1) / kViewerColumns);
+      bool keep = cached < kCacheBytes;
+      if (keep) p.Rows.emplace();
+      for (int w = 0; w < r.WideParts; ++w) {
+        p.Lengths.emplace_back(static_cast<size_t>(canvas.Height));
+        if (keep) p.Rows->emplace_back();
+        for (int y = 0; y < canvas.Height; ++y) {
+          ReflowedRow row = ReflowRow(canvas, y, w * kViewerColumns, false);
+          p.Lengths[w][y] = static_cast<uint8_t>(row.Bytes.size());
+          if (keep) {
+            cached += row.Bytes.size() + sizeof row + row.Lost.size() * sizeof(LostCell);
+            p.Rows->back().push_back(std::move(row));
+          }
+        }
+      }
+    }
+    pieces.push_back(std::move(p));
+  }
+
+  // Names: the base name, its folder put in front where two pieces' names clash (and in the
+  // description where two descriptions do), a data file's name or control bytes changed.
+  std::map<std::string, int> nameCount, descriptionCount;
+  for (const Piece& p : pieces) {
+    ++nameCount[Folded(BaseName(p.Report.Source))];
+    ++descriptionCount[p.Report.Description];
+  }
+  std::map<std::string, bool> taken;
+  for (const std::string& r : reserved) taken[Folded(r)] = true;
+  for (Piece& p : pieces) {
+    PieceReport& r = p.Report;
+    std::string name = BaseName(r.Source);
+    std::string folder = FolderOf(r.Source);
+    if (nameCount[Folded(name)] > 1 && !folder.empty()) {
+      name = folder + "/" + name;
+      for (char& c : name) c = c == '/' ? '_' : c;
+    }
+    if (descriptionCount[r.Description] > 1 && !folder.empty() && !r.OwnHeader) {
+      r.Description = MenuDescription(folder + "/" + r.Description);
+    }
+    bool control = false;
+    for (char& c : name) {
+      if (static_cast<uint8_t>(c) < 32 || c == 127) {
+        c = '_';
+        control = true;
+      }
+    }
+    auto [stem, extension] = SplitExtension(name);
+    if (control) r.Renamed = true;
+    p.Stem = stem;
+    p.Extension = extension;
+  }
+
+  // The heap beside the catalogue: every described file of the collection takes at most 32
+  // bytes (a 28-character description) or its own header's. Splitting adds files, so the
+  // splits are made again until their count holds still.
+  int files = 0, previous = -1;
+  for (int round = 0; round < 8 && files != previous; ++round) {
+    previous = files;
+    uint32_t catalogue = 0;
+    for (const Piece& p : pieces) {
+      int parts = p.Report.OwnHeader ? 1
+                                     : p.Report.WideParts *
+                                           std::max<int>(1, static_cast<int>(p.TallStarts.size()));
+      uint32_t each =
+          p.Report.OwnHeader ? HeapCost(p.Report.Description.size()) : HeapCost(kMenuDescription);
+      catalogue += each * static_cast<uint32_t>(parts);
+    }
+    catalogue = std::min<uint32_t>(catalogue, kViewerHeap);
+    const uint32_t budget = kViewerHeap - catalogue;
+    files = 0;
+    for (Piece& p : pieces) {
+      if (p.Report.OwnHeader) {
+        ++files;
+        continue;
+      }
+      SplitRows(p, budget);
+      files += p.Report.WideParts * static_cast<int>(p.TallStarts.size());
+    }
+  }
+
+  // File names now that the number of parts is known: clear of the reserved names and of
+  // each other.
+  for (Piece& p : pieces) {
+    PieceReport& r = p.Report;
+    int tall = r.OwnHeader ? 1 : static_cast<int>(p.TallStarts.size());
+    r.TallParts = tall;
+    int n = r.OwnHeader ? 1 : r.WideParts * tall;
+    for (int attempt = 0;; ++attempt) {
+      bool clash = false;
+      for (int k = 1; k <= n && !clash; ++k) clash = taken.count(Folded(PartFileName(p, k, n)));
+      if (!clash) break;
+      if (attempt == 0 && p.Stem.find("-art") == std::string::npos) {
+        p.Stem += "-art";
+      } else {
+        p.Stem += "~";
+      }
+      r.Renamed = true;
+    }
+    for (int k = 1; k <= n; ++k) taken[Folded(PartFileName(p, k, n))] = true;
+    if (r.WideParts > 1 && tall > 1) {
+      r.SplitReason = "wider than 80 columns and too tall for the viewer";
+    } else if (r.WideParts > 1) {
+      r.SplitReason = "wider than 80 columns";
+    } else if (tall > 1) {
+      r.SplitReason = tall == (r.Height + kViewerLines - 1) / kViewerLines
+                          ? "taller than 5000 lines"
+                          : "too large for the viewer's memory";
+    }
+  }
+
+  // Second pass: the files.
+  for (Piece& p : pieces) {
+    PieceReport& r = p.Report;
+    std::string bytes, readError;
+    if (r.OwnHeader) {
+      if (!entries[p.Entry].Read(bytes, readError)) {
+        error = r.Source + ": " + readError;
+        return false;
+      }
+      PartFile part;
+      part.FileName = PartFileName(p, 1, 1);
+      part.Description = r.Description;
+      if (!write(part.FileName, bytes, error)) return false;
+      r.Parts.push_back(part);
+      ++report.Files;
+      order.push_back(p.Entry);
+      report.Pieces.push_back(r);
+      continue;
+    }
+    // The canvas again (the first line of each part is drawn anew from it, and the other
+    // lines too when they were not kept).
+    ArtPiece art;
+    std::string own;
+    Piece again;
+    if (!ReadPiece(entries[p.Entry], again, art, own)) {
+      error = r.Source + ": " +
+              (again.Report.LeftOut.empty() ? "changed while packing" : again.Report.LeftOut);
+      return false;
+    }
+    const int tall = static_cast<int>(p.TallStarts.size());
+    const int n = r.WideParts * tall;
+    int k = 0;
+    for (int t = 0; t < tall; ++t) {
+      int first = p.TallStarts[t];
+      int rows = (t + 1 < tall ? p.TallStarts[t + 1] : r.Height) - first;
+      for (int w = 0; w < r.WideParts; ++w) {
+        ++k;
+        PartFile part;
+        part.FileName = PartFileName(p, k, n);
+        std::string suffix = PartSuffix(k, n);
+        part.Description =
+            MenuDescription(r.Description, kMenuDescription - suffix.size()) + suffix;
+        part.FirstColumn = w * kViewerColumns;
+        part.FirstRow = first;
+        part.Rows = rows;
+        std::string file = HeaderLine(part.Description, r.Ice) + "\r\n" +
+                           PieceLines(art.Canvas, p, w, first, rows, part, r);
+        if (!write(part.FileName, file, error)) return false;
+        r.Parts.push_back(std::move(part));
+        ++report.Files;
+      }
+    }
+    p.Rows.reset();
+    order.push_back(p.Entry);
+    report.Pieces.push_back(r);
+  }
+  // The report in the entries' order.
+  std::vector<size_t> index(report.Pieces.size());
+  for (size_t i = 0; i < index.size(); ++i) index[i] = i;
+  std::stable_sort(index.begin(), index.end(),
+                   [&](size_t a, size_t b) { return order[a] < order[b]; });
+  std::vector<PieceReport> sorted;
+  for (size_t i : index) sorted.push_back(std::move(report.Pieces[i]));
+  report.Pieces = std::move(sorted);
+  return true;
+}
