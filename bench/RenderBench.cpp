@@ -3,8 +3,8 @@
 // text frame to 1280x960 on the processor.
 #include <benchmark/benchmark.h>
 
-#include "host/sdl/PictureScaler.h"
 #include "platform/Machine.h"
+#include "platform/pc/PictureScaler.h"
 #include "platform/pc/Render.h"
 #include "tests/support/TestMachine.h"
 

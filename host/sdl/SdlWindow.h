@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/PictureScaler.h"
+#include "platform/pc/PictureScaler.h"
 #include "platform/pc/Render.h"
 
 // Where the picture goes in a drawable area of the given size: the largest multiple of 640x480

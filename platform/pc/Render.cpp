@@ -14,21 +14,11 @@
 #include "platform/pc/AttributeMode.h"
 #include "platform/pc/Font.h"
 #include "platform/pc/Pc.h"
+#include "platform/pc/TextCells.h"
 
 namespace {
 
 constexpr int kCellHeight = 16, kRows = 25;
-
-// Row masks of a glyph line: all ones where the dot is lit, leftmost dot in bit 7.
-struct DotMasks {
-  uint32_t Mask[256][8];
-  DotMasks() {
-    for (int bits = 0; bits < 256; ++bits) {
-      for (int x = 0; x < 8; ++x) Mask[bits][x] = (bits & (0x80 >> x)) ? 0xFFFFFFFFu : 0;
-    }
-  }
-};
-const DotMasks kDots;
 
 // The cursor as the CRT controller draws it: the scan lines start to end of the cell under the
 // cursor location, nothing when the start is past the end or the cursor is switched off.
@@ -47,79 +37,58 @@ CursorCell CursorInCurrentMode() {
   return c;
 }
 
+// The text look of the display: the VGA font, 9-dot cells (dots doubled in the 40-column
+// modes), the 16 colours through the palette registers and the Dac, bit 7 as blink or, with
+// blinking switched off in the attribute controller, as the background's intensity.
+TextLook DisplayTextLook(int64_t frameIndex) {
+  TextLook look;
+  look.Font = VgaFont();
+  look.FontHeight = kCellHeight;
+  for (int i = 0; i < 16; ++i) look.Colours[i] = PaletteColourRgb(i);
+  look.WideDots = TextColumns() == 40;
+  look.BrightBackgrounds = !BlinkEnabled();
+  look.BlinkShown = BlinkPhaseShown(frameIndex);
+  return look;
+}
+
+// Whether some cell's look depends on the blink phase.
+bool SomethingBlinks() {
+  const int cells = TextColumns() * kRows;
+  const uint8_t* page = TextPage();
+  const TextLook look = DisplayTextLook(0);
+  for (int i = 0; i < cells; ++i) {
+    if (TextCellBlinks(page[i * 2], page[i * 2 + 1], look)) return true;
+  }
+  return false;
+}
+
+// Text modes: 9x16 cells in 720x400 (each dot doubled in the 40-column modes), then the cursor's
+// scan lines in the foreground of the cell under it, all nine dots wide.
+void RenderText(Frame& frame, int64_t nowMicros) {
+  const int columns = TextColumns();
+  frame.Width = 720;
+  frame.Height = 400;
+  frame.Pixels.resize(720 * 400);
+  const int64_t frameIndex = FrameIndexAt(nowMicros);
+  const TextLook look = DisplayTextLook(frameIndex);
+  const uint8_t* page = TextPage();
+  DrawTextCells(page, columns, kRows, look, frame.Pixels.data(), 720);
+  CursorCell cursor = CursorInCurrentMode();
+  if (!cursor.Drawn || !CursorPhaseShown(frameIndex)) return;
+  const uint32_t fg = look.Colours[page[(cursor.Row * columns + cursor.Column) * 2 + 1] & 15];
+  const int cellWidth = TextCellWidth(look);
+  for (int y = cursor.Start; y <= cursor.End; ++y) {
+    uint32_t* out = &frame.Pixels[static_cast<size_t>(cursor.Row * kCellHeight + y) * 720 +
+                                  cursor.Column * cellWidth];
+    for (int x = 0; x < cellWidth; ++x) out[x] = fg;
+  }
+}
+
 bool GlyphBlank(const uint8_t* glyph) {
   for (int y = 0; y < kCellHeight; ++y) {
     if (glyph[y]) return false;
   }
   return true;
-}
-
-void TextColours(uint32_t colour[16]) {
-  for (int i = 0; i < 16; ++i) colour[i] = PaletteColourRgb(i);
-}
-
-// Whether some cell's look depends on the blink phase: attribute bit 7 over a glyph with dots
-// whose foreground differs from its background, while bit 7 means blinking.
-bool SomethingBlinks() {
-  if (!BlinkEnabled()) return false;
-  const int cells = TextColumns() * kRows;
-  const uint8_t* page = TextPage();
-  uint32_t colour[16];
-  TextColours(colour);
-  for (int i = 0; i < cells; ++i) {
-    uint8_t ch = page[i * 2], attr = page[i * 2 + 1];
-    if (CellBlinks(ch, attr, colour[attr & 15], colour[(attr >> 4) & 7])) return true;
-  }
-  return false;
-}
-
-// Text modes: 9x16 cells in 720x400 (each dot doubled in the 40-column modes).
-void RenderText(Frame& frame, int64_t nowMicros) {
-  const int columns = TextColumns();
-  const bool wide = columns == 40;
-  frame.Width = 720;
-  frame.Height = 400;
-  frame.Pixels.resize(720 * 400);
-  const uint8_t* font = VgaFont();
-  const uint8_t* page = TextPage();
-  const int64_t frameIndex = FrameIndexAt(nowMicros);
-  const bool blinking = BlinkEnabled();
-  const bool blinkShown = !blinking || BlinkPhaseShown(frameIndex);
-  uint32_t colour[16];
-  TextColours(colour);
-  CursorCell cursor = CursorInCurrentMode();
-  cursor.Drawn = cursor.Drawn && CursorPhaseShown(frameIndex);
-  static const uint8_t kBlankGlyph[kCellHeight] = {};
-  for (int row = 0; row < kRows; ++row) {
-    for (int column = 0; column < columns; ++column) {
-      const uint8_t ch = page[(row * columns + column) * 2];
-      const uint8_t attr = page[(row * columns + column) * 2 + 1];
-      const uint32_t fg = colour[attr & 15], bg = colour[DisplayedBackground(attr, blinking)];
-      const uint32_t diff = fg ^ bg;
-      // Hiding every bit-7 cell's glyph draws what hiding only the CellBlinks ones would.
-      const uint8_t* glyph = (attr & 0x80) && !blinkShown ? kBlankGlyph : font + ch * kCellHeight;
-      const bool lineGraphics = ch >= 0xC0 && ch <= 0xDF;
-      const bool cursorHere = cursor.Drawn && column == cursor.Column && row == cursor.Row;
-      uint32_t* out =
-          &frame.Pixels[static_cast<size_t>(row) * kCellHeight * 720 + column * (wide ? 18 : 9)];
-      for (int y = 0; y < kCellHeight; ++y, out += 720) {
-        uint8_t bits = glyph[y];
-        bool ninth = lineGraphics && (bits & 1);
-        if (cursorHere && y >= cursor.Start && y <= cursor.End) {
-          bits = 0xFF;
-          ninth = true;
-        }
-        const uint32_t* mask = kDots.Mask[bits];
-        if (!wide) {
-          for (int x = 0; x < 8; ++x) out[x] = bg ^ (diff & mask[x]);
-          out[8] = ninth ? fg : bg;
-        } else {
-          for (int x = 0; x < 8; ++x) out[2 * x] = out[2 * x + 1] = bg ^ (diff & mask[x]);
-          out[16] = out[17] = ninth ? fg : bg;
-        }
-      }
-    }
-  }
 }
 
 void Append(std::vector<uint8_t>& bytes, const void* data, size_t size) {

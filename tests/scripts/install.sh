@@ -9,7 +9,8 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/lumivox bin/lumivox-pack share/lumivox/demo/Vok.VKM share/lumivox/demo/Vok.vkp \
   share/lumivox/demo/Vok2.vkp share/lumivox/demo/voksb10.drv share/lumivox/demo/LOGO.ANS \
-  share/man/man1/lumivox.1.gz share/man/man1/lumivox-pack.1.gz share/man/man1/lumivox-view.1.gz bin/lumivox-view share/doc/lumivox/README.md; do
+  share/man/man1/lumivox.1.gz share/man/man1/lumivox-pack.1.gz share/man/man1/lumivox-view.1.gz bin/lumivox-view share/doc/lumivox/README.md \
+  bin/lumivox-render share/man/man1/lumivox-render.1.gz; do
   [ -e "$prefix/$f" ] || { echo "FAIL: $f not installed"; exit 1; }
 done
 export LUMIVOX_HOST=headless
@@ -23,4 +24,18 @@ status=0
 out=$(LUMIVOX_KEYS=Enter,Esc,Esc "$prefix/bin/lumivox" /silent) || status=$?
 [ "$status" -eq 0 ] || { echo "FAIL: lumivox ended with $status: $out"; exit 1; }
 grep -q "Lumivox v1.o3  Coded by" <<<"$out" || { echo "FAIL: no credits: $out"; exit 1; }
+# lumivox-web is installed with its manual page; with the web build there, the installed one
+# publishes a collection from the installed web program.
+for f in bin/lumivox-web share/man/man1/lumivox-web.1.gz; do
+  [ -e "$prefix/$f" ] || { echo "FAIL: $f not installed"; exit 1; }
+done
+if [ -f "$prefix/share/lumivox/web/lumivox-web.wasm" ]; then
+  "$prefix/bin/lumivox-web" "$prefix/share/lumivox/demo" "$prefix/page" >/dev/null
+  for f in index.html lumivox-page.js lumivox-web.js lumivox-web.wasm files.json collection/Vok.VKM; do
+    [ -e "$prefix/page/$f" ] || { echo "FAIL: lumivox-web wrote no $f"; exit 1; }
+  done
+fi
+# The installed lumivox-render draws an installed piece.
+"$prefix/bin/lumivox-render" "$prefix/share/lumivox/demo/LOGO.ANS" -o "$prefix/logo.png"
+[ -s "$prefix/logo.png" ] || { echo "FAIL: lumivox-render wrote no picture"; exit 1; }
 echo "installed tree runs"

@@ -1,8 +1,8 @@
 // The window's picture: its 4:3 place in the window and the sharp enlargement of the frame.
 #include <gtest/gtest.h>
 
-#include "host/sdl/PictureScaler.h"
 #include "host/sdl/SdlWindow.h"
+#include "platform/pc/PictureScaler.h"
 
 namespace {
 

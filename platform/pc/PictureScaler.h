@@ -1,7 +1,8 @@
-// Scaling the emulated frame onto the window's 4:3 picture on the processor, for renderers
-// without a graphics card: each frame dot is enlarged by whole multiples with sharp edges and the
-// result smoothed onto the picture's size, so that only the dots on a seam between two frame
-// dots are blended (the same look as the two textures of a card renderer).
+// Scaling a frame onto the window's 4:3 picture on the processor, for the window's renderers
+// without a graphics card and for tools that draw art as the window shows it: each frame dot is
+// enlarged by whole multiples with sharp edges and the result smoothed onto the picture's size,
+// so that only the dots on a seam between two frame dots are blended (the same look as the two
+// textures of a card renderer).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Sharp enlargement of the frame.
-#include "host/sdl/PictureScaler.h"
+#include "platform/pc/PictureScaler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,64 @@
+// Benchmark of the web viewer in Debian's chromium (headless): page load to the first painted
+// frame and to the menu (the first wait for a key), and the page's main-thread
+// time while the menu stands idle (chromium's TaskDuration counter), as a share of one core.
+//   node bench/web-page.js PUBLISHED_DIR   (a folder lumivox-web wrote)
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const http = require('http');
+const { chromium } = require(path.join(__dirname, '../tests/web/node_modules/playwright-core'));
+
+const root = path.resolve(process.argv[2]);
+const server = http.createServer((req, res) => {
+  const url = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+  const file = path.join(root, url === '/' ? 'index.html' : url);
+  if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    res.writeHead(404);
+    res.end();
+    return;
+  }
+  const type = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  res.writeHead(200, { 'Content-Type': type[path.extname(file)] || 'application/octet-stream' });
+  fs.createReadStream(file).pipe(res);
+});
+
+(async () => {
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'lumivox-bench-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/lib/chromium/chromium', headless: true,
+    args: ['--disable-background-networking', '--mute-audio', '--no-first-run'],
+  });
+  const page = await context.newPage();
+  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await page.waitForFunction(() => window.lumivox.timings.firstKeyWait !== null, null, { timeout: 60000 });
+  const t = await page.evaluate(() => window.lumivox.timings);
+  const at = (v) => (v - t.start).toFixed(0) + ' ms';
+  console.log('collection fetched:', at(t.loaded));
+  console.log('first frame:', at(t.firstFrame));
+  console.log('menu (the first key wait, after the opening picture and title):', at(t.firstKeyWait));
+  // A click starts the sound, as a visitor's would: the idle menu with its music playing.
+  await page.mouse.click(10, 10);
+  await page.waitForTimeout(1000);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const metric = async () => {
+    const m = (await cdp.send('Performance.getMetrics')).metrics;
+    return m.find((x) => x.name === 'TaskDuration').value;
+  };
+  const frames0 = await page.evaluate(() => window.lumivox.frames);
+  const a = await metric();
+  const wall0 = Date.now();
+  await page.waitForTimeout(5000);
+  const b = await metric();
+  const seconds = (Date.now() - wall0) / 1000;
+  const frames = (await page.evaluate(() => window.lumivox.frames)) - frames0;
+  const audio = await page.evaluate(() => window.lumivox.audio.frames);
+  console.log(`idle in the menu with the music playing: ${((100 * (b - a)) / seconds).toFixed(2)} % ` +
+    `of a core on the page's main thread, ${frames} frames painted in ${seconds.toFixed(1)} s, ` +
+    `${audio} audio frames mixed`);
+  await context.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+})();

@@ -1,0 +1,72 @@
+// The web program's entry (build-web/lumivox-web.js in the page, lumivox-node.js under node):
+// reads the machine profile and runs the program on the host LUMIVOX_HOST names: "web" (the
+// page's own host), "page-test" (the page's test mode: the headless host painting its dumps
+// into the canvas) or, by default, the headless host, as the native program has it.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/Program.h"
+#include "host/headless/HeadlessHost.h"
+#include "host/web/PageTestHost.h"
+#include "host/web/WebHost.h"
+#include "platform/pc/Audio.h"
+#include "platform/pc/Host.h"
+#include "platform/pc/Pc.h"
+#include "platform/pc/Signals.h"
+#include "platform/pc/System.h"
+
+// Emscripten's standard streams always say they are terminals; the final screen takes its
+// colours only where the process's own stream is one (node's), never in the page.
+// clang-format off
+EM_JS(int, StreamIsTerminal, (int fd), {
+  return (typeof process == 'object' && process.versions && process.versions.node &&
+          require('tty').isatty(fd)) ? 1 : 0;
+});
+// clang-format on
+extern "C" int __wrap_isatty(int fd) {
+  return StreamIsTerminal(fd);
+}
+
+int main(int argc, char** argv) {
+  SetCommandLine(argc, argv);
+  MachineProfile profile;
+  std::string error;
+  const char* machine = std::getenv("LUMIVOX_MACHINE");
+  if (machine && !ParseMachineProfile(machine, profile, error)) {
+    std::fprintf(stderr, "lumivox: %s\n", error.c_str());
+    return 2;
+  }
+  const char* chosen = std::getenv("LUMIVOX_HOST");
+  std::string kind = chosen && *chosen ? chosen : "headless";
+  std::unique_ptr<PcHost> host;
+  if (kind == "web") {
+    host = CreateWebHost();
+  } else if (kind == "headless" || kind == "page-test") {
+    auto headless =
+        kind == "headless" ? std::make_unique<HeadlessHost>() : std::make_unique<PageTestHost>();
+    const char* png = std::getenv("LUMIVOX_DUMP_PNG");
+    if (!headless->Configure(std::getenv("LUMIVOX_KEYS"), std::getenv("LUMIVOX_DUMP"),
+                             png && std::strcmp(png, "1") == 0, error)) {
+      std::fprintf(stderr, "lumivox: %s\n", error.c_str());
+      return 2;
+    }
+    host = std::move(headless);
+  } else {
+    std::fprintf(stderr, "lumivox: LUMIVOX_HOST must be web, page-test or headless\n");
+    return 2;
+  }
+  const char* audio = std::getenv("LUMIVOX_AUDIO");
+  if (audio && *audio && !StartAudioCapture(audio, error)) {
+    std::fprintf(stderr, "lumivox: LUMIVOX_AUDIO: %s\n", error.c_str());
+    return 2;
+  }
+  InstallEndSignals();
+  AttachHost(host.release());  // lives until the program ends
+  ResetMachine(profile);
+  RunLumivox();
+}

@@ -1,0 +1,314 @@
+// The web viewer in a real browser: Debian's chromium, headless, driven by playwright-core.
+// A collection published with lumivox-web is served from a small static server; each check
+// compares the page with the native program's headless run of the same keys.
+//
+//   node browser-test.js LUMIVOX_BINARY DEMO_DIR LUMIVOX_WEB_SCRIPT
+// Exit 0: all passed; 1: a failure; 77: no chromium (skipped).
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const http = require('http');
+const { execFileSync, spawnSync } = require('child_process');
+
+const [lumivox, demoDir, publishTool] = process.argv.slice(2).map((p) => path.resolve(p));
+
+function findChromium() {
+  for (const dir of (process.env.PATH || '').split(':')) {
+    const candidate = path.join(dir, 'chromium');
+    if (fs.existsSync(candidate)) {
+      // Debian's launcher is a shell script in front of the browser itself.
+      const real = '/usr/lib/chromium/chromium';
+      const text = fs.readFileSync(candidate).subarray(0, 2).toString();
+      return text === '#!' && fs.existsSync(real) ? real : candidate;
+    }
+  }
+  return null;
+}
+
+const chromiumPath = findChromium();
+if (!chromiumPath) {
+  console.log('no chromium on PATH: skipped');
+  process.exit(77);
+}
+let chromium;
+try {
+  ({ chromium } = require('playwright-core'));
+} catch (err) {
+  console.log('playwright-core is not installed (scripts/setup runs npm ci in tests/web): skipped');
+  process.exit(77);
+}
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'lumivox-web-test-'));
+let failures = 0;
+function check(ok, what) {
+  console.log((ok ? 'ok: ' : 'FAIL: ') + what);
+  if (!ok) failures++;
+}
+
+// ---- the native program's run of the same collection and keys
+function nativeRun(collection, keys, name) {
+  const dir = path.join(work, 'native-' + name);
+  fs.mkdirSync(path.join(dir, 'dumps'), { recursive: true });
+  for (const f of fs.readdirSync(collection)) {
+    const from = path.join(collection, f);
+    if (fs.statSync(from).isFile()) fs.copyFileSync(from, path.join(dir, f));
+  }
+  const result = spawnSync(lumivox, [], {
+    cwd: dir,
+    env: Object.assign({}, process.env, {
+      LUMIVOX_HOST: 'headless', LUMIVOX_KEYS: keys, LUMIVOX_DUMP: 'dumps',
+      LUMIVOX_DUMP_PNG: '1', LUMIVOX_AUDIO: 'audio.wav',
+    }),
+  });
+  const dumps = {};
+  for (const f of fs.readdirSync(path.join(dir, 'dumps'))) {
+    dumps[f] = fs.readFileSync(path.join(dir, 'dumps', f));
+  }
+  return { dumps, audio: fs.readFileSync(path.join(dir, 'audio.wav')), stdout: result.stdout.toString(),
+    exitCode: result.status };
+}
+
+// ---- a published collection and a server for it
+function publish(collection, name, change) {
+  const out = path.join(work, 'page-' + name);
+  execFileSync(publishTool, [collection, out], { stdio: 'ignore' });
+  if (change) change(out);
+  return out;
+}
+
+function serve(root) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+    '.json': 'application/json' };
+  const server = http.createServer((req, res) => {
+    const url = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(root, url === '/' ? 'index.html' : url);
+    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The text screen (header, glyphs, attributes) without the header's time.
+function screenRows(dumpText) {
+  return dumpText.replace(/ t=\d+/, '');
+}
+
+async function openPage(context, server, query) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(`http://127.0.0.1:${server.address().port}/${query || ''}`);
+  return { page, errors };
+}
+
+async function testModeRun(context, server, keys) {
+  const { page, errors } = await openPage(context, server, '?test&keys=' + encodeURIComponent(keys));
+  await page.waitForFunction(() => window.lumivox && window.lumivox.state === 'finished', null,
+    { timeout: 60000 });
+  const result = await page.evaluate(() => {
+    const FS = window.lumivox.program.FS;
+    const b64 = (bytes) => {
+      let s = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) {
+        s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      }
+      return btoa(s);
+    };
+    const dumps = {};
+    for (const f of FS.readdir('/dumps')) {
+      if (f !== '.' && f !== '..') dumps[f] = b64(FS.readFile('/dumps/' + f));
+    }
+    return { dumps, audio: b64(FS.readFile('/capture.wav')), finalText: window.lumivox.finalText,
+      exitCode: window.lumivox.exitCode, snapshots: Object.keys(window.lumivox.snapshots) };
+  });
+  return { page, errors, result };
+}
+
+// Canvas snapshot against a PNG, dot for dot, decoded by the browser.
+async function canvasEqualsPng(page, name, png) {
+  return page.evaluate(async ({ name, png }) => {
+    const shot = window.lumivox.snapshots[name];
+    if (!shot) return 'no snapshot ' + name;
+    const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+      { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    if (bitmap.width !== shot.width || bitmap.height !== shot.height) {
+      return `size ${shot.width}x${shot.height}, PNG ${bitmap.width}x${bitmap.height}`;
+    }
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = c.getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    const want = g.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let differ = 0;
+    for (let i = 0; i < want.length; i++) if (want[i] !== shot.data[i]) differ++;
+    return differ === 0 ? '' : differ + ' bytes differ';
+  }, { name, png: png.toString('base64') });
+}
+
+async function main() {
+  const profile = fs.mkdtempSync(path.join(work, 'profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath,
+    headless: true,
+    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--no-first-run', '--disable-default-apps', '--mute-audio',
+      '--autoplay-policy=no-user-gesture-required'],
+  });
+  const servers = [];
+  try {
+    // 1. The test mode: the same keys at the same virtual times as the native run.
+    const keys = 'Enter,Esc,Down,Enter,Esc,Esc';
+    const native = nativeRun(demoDir, keys, 'demo');
+    const demoPage = publish(demoDir, 'demo');
+    const server = await serve(demoPage);
+    servers.push(server);
+    const t = await testModeRun(context, server, keys);
+    check(t.errors.length === 0, 'test mode: no console errors ' + t.errors.join(' | '));
+    const names = Object.keys(native.dumps).sort();
+    const same = names.filter((n) => Buffer.from(t.result.dumps[n] || '', 'base64').equals(native.dumps[n]));
+    check(same.length === names.length && Object.keys(t.result.dumps).length === names.length,
+      `test mode: the ${names.length} dump files equal the native run's (${same.length} equal)`);
+    check(Buffer.from(t.result.audio, 'base64').equals(native.audio),
+      `test mode: the audio copy equals the native WAV (${native.audio.length} bytes)`);
+    check(t.result.finalText === native.stdout, 'test mode: the final screen equals the native one');
+    let canvasSame = 0;
+    const pngs = names.filter((n) => n.endsWith('.png'));
+    for (const n of pngs) {
+      const why = await canvasEqualsPng(t.page, n.replace(/\.png$/, ''), native.dumps[n]);
+      if (why) console.log('  ' + n + ': ' + why); else canvasSame++;
+    }
+    check(pngs.length > 5 && canvasSame === pngs.length,
+      `test mode: the canvas at each of the ${pngs.length} dumps equals the native PNG dot for dot`);
+    await t.page.close();
+
+    // 2. The real page: the menu, keys moving it and opening a piece, the music playing.
+    const menuRun = nativeRun(demoDir, 'Down,Enter,Down,Esc', 'menu');
+    const keyDumps = Object.keys(menuRun.dumps).filter((n) => /-key\.txt$/.test(n)).sort();
+    const [menu, moved, piece, scrolled, back] = keyDumps.map((n) => screenRows(menuRun.dumps[n].toString()));
+    const live = await openPage(context, server, '');
+    await live.page.waitForFunction(() => window.lumivox.state === 'running');
+    check(await live.page.evaluate(() => !document.getElementById('hint').hidden),
+      'page: a hint asks for a key or a click for sound');
+    const screen = () => live.page.evaluate(() =>
+      window.lumivox.program ? window.lumivox.program.UTF8ToString(window.lumivox.program._WebScreenText()) : '');
+    const keyWaitScreen = async (want, what) => {
+      const until = Date.now() + 30000;
+      let got = '';
+      while (Date.now() < until) {
+        got = screenRows(await screen());
+        if (got === want) break;
+        await new Promise((r) => setTimeout(r, 50));
+      }
+      check(got === want, what + (got === want ? '' : ':\n' + got.split('\n').slice(0, 25).join('\n')));
+    };
+    await keyWaitScreen(menu, 'page: the menu as in the native run');
+    // The canvas shows it at the next animation frame, as the native PNG of the same dump.
+    await live.page.waitForTimeout(300);
+    await live.page.evaluate(() => window.lumivox.snapshot('live-menu'));
+    const menuPng = menuRun.dumps[keyDumps[0].replace(/\.txt$/, '.png')];
+    const why = await canvasEqualsPng(live.page, 'live-menu', menuPng);
+    check(why === '', 'page: the canvas shows the menu dot for dot as the native PNG ' + why);
+    await live.page.keyboard.press('ArrowDown');
+    await keyWaitScreen(moved, 'page: Down moves the menu bar');
+    check(await live.page.evaluate(() => document.getElementById('hint').hidden),
+      'page: the hint goes with the first key');
+    await live.page.keyboard.press('Enter');
+    await keyWaitScreen(piece, 'page: Enter opens the piece');
+    await live.page.keyboard.press('ArrowDown');
+    await keyWaitScreen(scrolled, 'page: Down scrolls the piece');
+    await live.page.waitForTimeout(1000);
+    const audio = await live.page.evaluate(() => window.lumivox.audio);
+    check(audio.context !== null && audio.loudFrames > 0,
+      `page: the music plays through Web Audio at ${audio.rate} Hz (${audio.loudFrames} of ${audio.frames} frames sound)`);
+    await live.page.keyboard.press('Escape');
+    await keyWaitScreen(back, 'page: Esc goes back to the menu');
+    // The menu takes keys once its own fade has ended.
+    await live.page.waitForTimeout(1000);
+    check(live.errors.length === 0, 'page: no console errors ' + live.errors.join(' | '));
+    await live.page.keyboard.press('Escape');
+    await live.page.waitForFunction(() => window.lumivox.state === 'finished', null, { timeout: 30000 });
+    const ended = await live.page.evaluate(() => ({
+      text: document.getElementById('final-text').textContent,
+      button: !document.getElementById('final').hidden,
+    }));
+    check(ended.button && ended.text.includes('Lumivox'), 'page: the final screen and a button to start again');
+    await live.page.click('#again');
+    await keyWaitScreen(menu, 'page: started again, up to the menu');
+    await live.page.close();
+
+    // 3. The corpus's art packed as a collection (when the corpus is there): the same run.
+    const corpus = process.env.LUMIVOX_CORPUS_DIR || path.resolve(__dirname, '../../../shared/corpus');
+    const pack = path.join(path.dirname(lumivox), 'lumivox-pack');
+    if (fs.existsSync(path.join(corpus, 'ansi')) && fs.existsSync(pack)) {
+      const packed = path.join(work, 'packed');
+      execFileSync(pack, ['--demo', demoDir, path.join(corpus, 'ansi'), packed], { stdio: 'ignore' });
+      const corpusKeys = 'Enter,PgDn,PgDn,Esc,End,Enter,Down,Esc,Esc';
+      const want = nativeRun(packed, corpusKeys, 'packed');
+      const s = await serve(publish(packed, 'packed'));
+      servers.push(s);
+      const r = await testModeRun(context, s, corpusKeys);
+      const wantNames = Object.keys(want.dumps).sort();
+      const equal = wantNames.filter((n) => Buffer.from(r.result.dumps[n] || '', 'base64').equals(want.dumps[n]));
+      check(equal.length === wantNames.length && Buffer.from(r.result.audio, 'base64').equals(want.audio),
+        `corpus art packed: the ${wantNames.length} dump files and the audio copy equal the native run's`);
+      await r.page.close();
+    } else {
+      console.log('skipped: the corpus art (no ' + path.join(corpus, 'ansi') + ')');
+    }
+
+    // 4. A browser without WebAssembly or without Web Audio: a plain message, nothing started.
+    for (const [what, hide] of [['WebAssembly', 'delete window.WebAssembly'],
+      ['Web Audio', 'delete window.AudioContext; delete window.webkitAudioContext']]) {
+      const p = await context.newPage();
+      await p.addInitScript(hide);
+      await p.goto(`http://127.0.0.1:${server.address().port}/`);
+      await p.waitForFunction(() => window.lumivox && window.lumivox.state === 'failed', null, { timeout: 10000 });
+      const message = await p.evaluate(() => document.getElementById('status').textContent);
+      check(message.includes(what) && (await p.evaluate(() => window.lumivox.program === null)),
+        `no ${what}: the page says so ("${message}")`);
+      await p.close();
+    }
+
+    // 5. A file that cannot be fetched and a broken one: the program's own messages.
+    const cases = [
+      ['missing', 'Vok.VKM', (dir) => fs.unlinkSync(path.join(dir, 'Vok.VKM'))],
+      ['broken', 'Vok.vkp', (dir) => fs.truncateSync(path.join(dir, 'Vok.vkp'), 300)],
+    ];
+    for (const [name, file, change] of cases) {
+      const changed = path.join(work, 'collection-' + name);
+      fs.mkdirSync(changed);
+      for (const f of fs.readdirSync(demoDir)) {
+        if (fs.statSync(path.join(demoDir, f)).isFile()) fs.copyFileSync(path.join(demoDir, f), path.join(changed, f));
+      }
+      change(changed);
+      const want = nativeRun(changed, 'Enter,Esc,Esc', name);
+      const out = publish(demoDir, name, (o) => change(path.join(o, 'collection')));
+      const s = await serve(out);
+      servers.push(s);
+      const r = await testModeRun(context, s, 'Enter,Esc,Esc');
+      check(r.result.finalText === want.stdout && r.result.exitCode === want.exitCode,
+        `${name} ${file}: the page shows the program's own message, as the native run (exit ${want.exitCode}): ` +
+        JSON.stringify(want.stdout.split('\n').filter((l) => l)[0] || ''));
+      await r.page.close();
+    }
+  } finally {
+    await context.close();
+    for (const s of servers) s.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+  process.exit(failures ? 1 : 0);
+}
+
+main().catch((err) => {
+  console.log('FAIL: ' + (err && err.stack ? err.stack : err));
+  fs.rmSync(work, { recursive: true, force: true });
+  process.exit(1);
+});

@@ -1,0 +1,340 @@
+// Drawing a canvas into a PNG: at one dot a dot and in whole multiples the picture is drawn in
+// colour numbers one cell row at a time, straight into the PNG's indexed rows, so that memory
+// stays a band whatever the height; the 4:3 picture is drawn whole and scaled by the window's
+// own scaler.
+#include "tools/lumivox-render/ArtPicture.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/pc/Font.h"
+#include "platform/pc/PictureScaler.h"
+#include "platform/pc/Render.h"
+#include "platform/pc/Video.h"
+#include "tools/lumivox-render/ColourTable.h"
+#include "tools/lumivox-render/Jobs.h"
+#include "tools/lumivox-render/PngWriter.h"
+
+namespace {
+
+// A canvas's cells are the display's glyph and attribute pairs.
+static_assert(sizeof(ArtCell) == 2 && offsetof(ArtCell, Glyph) == 0 &&
+              offsetof(ArtCell, Attribute) == 1);
+
+// The 4:3 picture is scaled in memory: bigger ones are refused (a frame of this many dots
+// takes 512 MB).
+constexpr int64_t kMaxScaledDots = int64_t{1} << 27;
+
+TextLook VgaLook;
+
+const uint8_t* CellBytes(const ArtCanvas& canvas) {
+  return reinterpret_cast<const uint8_t*>(canvas.Cells.data());
+}
+
+int CanvasFontHeight(const ArtCanvas& canvas) {
+  return canvas.Font.empty() ? 16 : canvas.FontHeight;
+}
+
+// The cells whose look changes with the blink phase: false when there are none, else their
+// bounding rectangle (inclusive).
+bool BlinkingCells(const ArtCanvas& canvas, const TextLook& look, int& left, int& top, int& right,
+                   int& bottom) {
+  left = canvas.Width, top = canvas.Height, right = -1, bottom = -1;
+  const uint8_t* cells = CellBytes(canvas);
+  for (int y = 0; y < canvas.Height; ++y) {
+    for (int x = 0; x < canvas.Width; ++x, cells += 2) {
+      if (!TextCellBlinks(cells[0], cells[1], look)) continue;
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  return right >= 0;
+}
+
+// Rows top..bottom, columns left..right of the canvas, each dot repeated scale times both ways:
+// each dot row in turn to row(dots).
+template <typename RowOut>
+void DrawCellRows(const ArtCanvas& canvas, const TextLook& look, int left, int top, int right,
+                  int bottom, int scale, RowOut row) {
+  const int columns = right - left + 1;
+  const size_t width = static_cast<size_t>(columns) * TextCellWidth(look);
+  std::vector<uint32_t> band(width * look.FontHeight), wide(width * scale);
+  for (int y = top; y <= bottom; ++y) {
+    const uint8_t* cells = CellBytes(canvas) + (static_cast<size_t>(y) * canvas.Width + left) * 2;
+    DrawTextCells(cells, columns, 1, look, band.data(), width);
+    for (int line = 0; line < look.FontHeight; ++line) {
+      const uint32_t* dots = &band[line * width];
+      if (scale > 1) {
+        for (size_t x = 0; x < width; ++x) {
+          std::fill_n(&wide[x * scale], scale, dots[x]);
+        }
+        dots = wide.data();
+      }
+      for (int i = 0; i < scale; ++i) row(y, dots);
+    }
+  }
+}
+
+// A tall picture's frame is compressed in pieces of about this much row data.
+constexpr size_t kPieceBytes = 1 << 20;
+constexpr size_t kWindow = 32768;  // deflate's reach back
+
+// One piece of a frame's deflate stream: cell rows first..last, primed with the row data before
+// them (drawn again from the cell rows above) and ended on a byte boundary, or finished when it
+// is the frame's last.
+struct Piece {
+  std::string Bytes;
+  uLong Adler = 1;
+  size_t Length = 0;
+};
+
+Piece CompressPiece(const ArtCanvas& canvas, const TextLook& look, int left, int top, int right,
+                    int first, int last, bool final, int scale, int width, int depth) {
+  Piece piece;
+  PngRowPacker packer(width, depth, false);
+  const size_t lineBytes = 1 + (static_cast<size_t>(width) * depth + 7) / 8;
+  const int linesPerCell = look.FontHeight * scale;
+  const int contextLines = static_cast<int>(kWindow / lineBytes) + 2;
+  const int start = std::max(top, first - (contextLines + linesPerCell - 1) / linesPerCell);
+  z_stream stream{};
+  deflateInit2(&stream, kPngCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  std::vector<uint8_t> before, out(64 * 1024);
+  bool firstLine = true, primed = false;
+  auto deflateSome = [&](const uint8_t* data, size_t size, int flush) {
+    stream.next_in = const_cast<Bytef*>(data);
+    stream.avail_in = static_cast<uInt>(size);
+    do {
+      stream.next_out = out.data();
+      stream.avail_out = static_cast<uInt>(out.size());
+      deflate(&stream, flush);
+      piece.Bytes.append(reinterpret_cast<const char*>(out.data()), out.size() - stream.avail_out);
+    } while (stream.avail_out == 0);
+  };
+  DrawCellRows(canvas, look, left, start, right, last, scale, [&](int y, const uint32_t* dots) {
+    const std::vector<uint8_t>& row = packer.Pack(dots);
+    if (y < first) {
+      // The first row drawn again has no row above it: unless it is the frame's first, its
+      // filter may differ from the frame's, and it is left out of the priming.
+      if (!firstLine || start == top) before.insert(before.end(), row.begin(), row.end());
+      firstLine = false;
+      return;
+    }
+    if (!primed && !before.empty()) {
+      const size_t keep = std::min(before.size(), kWindow);
+      deflateSetDictionary(&stream, before.data() + before.size() - keep, static_cast<uInt>(keep));
+    }
+    primed = true;
+    deflateSome(row.data(), row.size(), Z_NO_FLUSH);
+    piece.Adler = adler32(piece.Adler, row.data(), static_cast<uInt>(row.size()));
+    piece.Length += row.size();
+  });
+  deflateSome(nullptr, 0, final ? Z_FINISH : Z_SYNC_FLUSH);
+  deflateEnd(&stream);
+  return piece;
+}
+
+// Rows top..bottom, columns left..right of the canvas as the PNG's frame at (x, y): streamed
+// through the writer, or for a tall picture compressed in pieces on several threads, which in
+// order are the frame's one zlib stream.
+void WriteCellRows(const ArtCanvas& canvas, const TextLook& look, int left, int top, int right,
+                   int bottom, const PictureOptions& options, int x, int y, PngWriter& png) {
+  const int scale = options.Scale;
+  const int width = (right - left + 1) * TextCellWidth(look) * scale;
+  const int height = (bottom - top + 1) * look.FontHeight * scale;
+  const size_t cellBytes =
+      (1 + (static_cast<size_t>(width) * png.BitDepth() + 7) / 8) * look.FontHeight * scale;
+  const int pieceCells = static_cast<int>(std::max<size_t>(1, kPieceBytes / cellBytes));
+  const int pieces = (bottom - top + 1 + pieceCells - 1) / pieceCells;
+  if (pieces == 1 || options.Threads <= 1) {
+    png.BeginFrame(x, y, width, height, kBlinkDelayNumerator, kBlinkDelayDenominator);
+    DrawCellRows(canvas, look, left, top, right, bottom, scale,
+                 [&](int, const uint32_t* dots) { png.WriteRow(dots); });
+    png.EndFrame();
+    return;
+  }
+  png.BeginFrame(x, y, width, height, kBlinkDelayNumerator, kBlinkDelayDenominator, true);
+  static const uint8_t kZlibHeader[2] = {0x78, 0x5E};  // deflate, 32 KiB window, fast
+  png.WriteData(kZlibHeader, 2);
+  uLong adler = 1;
+  // In waves of as many pieces as threads, so that memory holds only those.
+  for (int wave = 0; wave < pieces; wave += options.Threads) {
+    const int count = std::min(options.Threads, pieces - wave);
+    std::vector<Piece> done(count);
+    RunParallel(count, count, [&](int i) {
+      const int first = top + (wave + i) * pieceCells;
+      const int last = std::min(bottom, first + pieceCells - 1);
+      done[i] = CompressPiece(canvas, look, left, top, right, first, last, last == bottom, scale,
+                              width, png.BitDepth());
+    });
+    for (const Piece& piece : done) {
+      png.WriteData(reinterpret_cast<const uint8_t*>(piece.Bytes.data()), piece.Bytes.size());
+      adler = adler32_combine(adler, piece.Adler, static_cast<z_off_t>(piece.Length));
+    }
+  }
+  const uint8_t check[4] = {static_cast<uint8_t>(adler >> 24), static_cast<uint8_t>(adler >> 16),
+                            static_cast<uint8_t>(adler >> 8), static_cast<uint8_t>(adler)};
+  png.WriteData(check, 4);
+  png.EndFrame();
+}
+
+// The colours the cells use, each distinct one once, as a palette; numbers gives each colour
+// number's entry.
+std::vector<uint32_t> UsedColours(const ArtCanvas& canvas, const TextLook& look,
+                                  uint32_t numbers[16]) {
+  bool used[16] = {};
+  const uint8_t backgroundMask = look.BrightBackgrounds ? 15 : 7;
+  for (const ArtCell& cell : canvas.Cells) {
+    used[cell.Attribute & 15] = true;
+    used[(cell.Attribute >> 4) & backgroundMask] = true;
+  }
+  std::vector<uint32_t> palette;
+  for (int c = 0; c < 16; ++c) {
+    numbers[c] = 0;
+    if (!used[c]) continue;
+    auto at = std::find(palette.begin(), palette.end(), look.Colours[c]);
+    numbers[c] = static_cast<uint32_t>(at - palette.begin());
+    if (at == palette.end()) palette.push_back(look.Colours[c]);
+  }
+  return palette;
+}
+
+bool WriteScaledPicture(const ArtCanvas& canvas, TextLook look, bool animate, int width, int height,
+                        std::FILE* file, std::string& error) {
+  Frame native;
+  native.Width = canvas.Width * TextCellWidth(look);
+  native.Height = canvas.Height * look.FontHeight;
+  native.Pixels.resize(static_cast<size_t>(native.Width) * native.Height);
+  std::vector<uint32_t> frames[2];
+  PictureScaler scaler;
+  ColourTable table;
+  bool indexed = true;
+  for (int phase = 0; phase < (animate ? 2 : 1); ++phase) {
+    look.BlinkShown = phase == 0;
+    DrawTextCells(CellBytes(canvas), canvas.Width, canvas.Height, look, native.Pixels.data(),
+                  native.Width);
+    frames[phase].resize(static_cast<size_t>(width) * height);
+    scaler.Scale(native, width, height, frames[phase].data(), width);
+    indexed = indexed && table.Add(frames[phase].data(), frames[phase].size());
+  }
+  PngWriter png(file, width, height, indexed ? table.Colours : std::vector<uint32_t>{});
+  if (animate) png.Animate(2, 0);
+  std::vector<uint32_t> row(width);
+  for (int phase = 0; phase < (animate ? 2 : 1); ++phase) {
+    png.BeginFrame(0, 0, width, height, kBlinkDelayNumerator, kBlinkDelayDenominator);
+    for (int y = 0; y < height; ++y) {
+      const uint32_t* dots = &frames[phase][static_cast<size_t>(y) * width];
+      if (indexed) {
+        for (int x = 0; x < width; ++x) row[x] = table.Number(dots[x]);
+        dots = row.data();
+      }
+      png.WriteRow(dots);
+    }
+    png.EndFrame();
+  }
+  if (!png.Finish()) error = png.Error();
+  return error.empty();
+}
+
+}  // namespace
+
+void LoadVgaLook() {
+  // No machine runs here: the emulated VGA's mode set gives the colours of its text modes.
+  LoadDefaultColours(3);
+  for (int i = 0; i < 16; ++i) VgaLook.Colours[i] = PaletteColourRgb(i);
+  VgaLook.Font = VgaFont();
+  VgaLook.FontHeight = 16;
+}
+
+bool CanvasLook(const ArtCanvas& canvas, int dotsPerCell, TextLook& look, std::string& error) {
+  look = VgaLook;
+  look.DotsPerCell = dotsPerCell;
+  look.BrightBackgrounds = canvas.IceColours;
+  if (!canvas.Font.empty()) {
+    if (canvas.FontHeight < 1 || canvas.FontHeight > 32 ||
+        canvas.Font.size() != static_cast<size_t>(canvas.FontHeight) * 256) {
+      error = "the piece's own font is malformed";
+      return false;
+    }
+    look.Font = canvas.Font.data();
+    look.FontHeight = canvas.FontHeight;
+  }
+  if (!canvas.Palette.empty()) {
+    if (canvas.Palette.size() != 48) {
+      error = "the piece's own palette is malformed";
+      return false;
+    }
+    for (int i = 0; i < 16; ++i) look.Colours[i] = DacRgb(&canvas.Palette[i * 3]);
+  }
+  return true;
+}
+
+void PictureSize(const ArtCanvas& canvas, const PictureOptions& options, int64_t& width,
+                 int64_t& height) {
+  const int64_t lines = static_cast<int64_t>(canvas.Height) * CanvasFontHeight(canvas);
+  if (options.Aspect) {
+    // The window shows the 80x25 screen's 720x400 (or 640x400) dots as 640x480.
+    width = int64_t{canvas.Width} * 8 * options.Scale;
+    height = (lines * 6 * options.Scale + 2) / 5;
+  } else {
+    width = int64_t{canvas.Width} * options.DotsPerCell * options.Scale;
+    height = lines * options.Scale;
+  }
+}
+
+bool WriteArtPicture(const ArtCanvas& canvas, const PictureOptions& options, std::FILE* file,
+                     std::string& error) {
+  TextLook look;
+  if (!CanvasLook(canvas, options.DotsPerCell, look, error)) return false;
+  if (canvas.Height <= 0 || canvas.Width <= 0) {
+    error = "nothing to draw: the piece is empty";
+    return false;
+  }
+  int64_t width = 0, height = 0;
+  PictureSize(canvas, options, width, height);
+  if (width > options.MaxDots || height > options.MaxDots) {
+    error = "the picture would be " + std::to_string(width) + "x" + std::to_string(height) +
+            " dots, more than the " + std::to_string(options.MaxDots) + " allowed either way";
+    return false;
+  }
+  if (options.Aspect && width * height > kMaxScaledDots) {
+    error = "the 4:3 picture would be " + std::to_string(width) + "x" + std::to_string(height) +
+            " dots, more than can be scaled in memory";
+    return false;
+  }
+  int left = 0, top = 0, right = 0, bottom = 0;
+  const bool animate = options.Animate && BlinkingCells(canvas, look, left, top, right, bottom);
+  if (options.Aspect) {
+    return WriteScaledPicture(canvas, look, animate, static_cast<int>(width),
+                              static_cast<int>(height), file, error);
+  }
+  TextLook numbers = look;
+  const std::vector<uint32_t> palette = UsedColours(canvas, look, numbers.Colours);
+  PngWriter png(file, static_cast<int>(width), static_cast<int>(height), palette);
+  if (animate) png.Animate(2, 0);
+  WriteCellRows(canvas, numbers, 0, 0, canvas.Width - 1, canvas.Height - 1, options, 0, 0, png);
+  if (animate) {
+    // The hidden phase only where something blinks; the rest stays from the first frame.
+    numbers.BlinkShown = false;
+    WriteCellRows(canvas, numbers, left, top, right, bottom, options,
+                  left * TextCellWidth(numbers) * options.Scale,
+                  top * numbers.FontHeight * options.Scale, png);
+  }
+  if (!png.Finish()) error = png.Error();
+  return error.empty();
+}
+
+void DrawCanvasCells(const ArtCanvas& canvas, const TextLook& look, int columns, int rows,
+                     std::vector<uint32_t>& dots) {
+  std::vector<uint8_t> cells(static_cast<size_t>(columns) * rows * 2);
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < columns; ++x) {
+      uint8_t* cell = &cells[(static_cast<size_t>(y) * columns + x) * 2];
+      const bool inside = x < canvas.Width && y < canvas.Height;
+      cell[0] = inside ? canvas.At(x, y).Glyph : 0x20;
+      cell[1] = inside ? canvas.At(x, y).Attribute : 0x07;
+    }
+  }
+  const size_t width = static_cast<size_t>(columns) * TextCellWidth(look);
+  dots.resize(width * rows * look.FontHeight);
+  DrawTextCells(cells.data(), columns, rows, look, dots.data(), width);
+}

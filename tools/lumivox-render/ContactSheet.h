@@ -1,0 +1,45 @@
+// A contact sheet of a folder of art: a thumbnail of each piece's first screen with its title
+// under it, in rows of a chosen number of thumbnails, on black.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/lumivox-render/ArtPicture.h"
+#include "tools/lumivox-render/ArtSource.h"
+
+struct SheetOptions {
+  int Columns = 4;       // thumbnails a row
+  int ThumbWidth = 160;  // dots
+  bool Aspect = false;   // thumbnails at 4:3, as the window shows the screen
+  int DotsPerCell = 9;
+  int64_t MaxDots = 100000;
+};
+
+// The layout: a gap around and between the thumbnails, each with its title line (the VGA font's
+// 8x16 glyphs) below it.
+constexpr int kSheetGap = 8, kTitleGap = 4, kTitleHeight = 16;
+
+int ThumbHeight(const SheetOptions& options);
+// Where thumbnail i stands, and the sheet's size for count pieces.
+void ThumbPlace(const SheetOptions& options, int i, int& x, int& y);
+void SheetSize(const SheetOptions& options, int count, int64_t& width, int64_t& height);
+
+struct SheetEntry {
+  std::string Title;            // code page 437
+  std::vector<uint32_t> Thumb;  // ThumbWidth x ThumbHeight, 0x00RRGGBB
+};
+
+// The first screen of a piece (80 columns, 400 lines of its font's rows), drawn as the window
+// does and reduced to the thumbnail's size by averaging.
+bool MakeSheetEntry(const SourcePiece& piece, const SheetOptions& options, SheetEntry& entry,
+                    std::string& error);
+// The whole sheet as a PNG (indexed where it has at most 256 colours).
+bool WriteContactSheet(const std::vector<SheetEntry>& entries, const SheetOptions& options,
+                       std::FILE* file, std::string& error);
+
+// The files of a folder that may be art, by name: not hidden, not a collection's pictures, music
+// or drivers, not folders; sorted.
+std::vector<std::string> SheetFiles(const std::string& folder, std::string& error);

@@ -1,0 +1,294 @@
+// lumivox-render: draws art files as the Lumivox window shows them, each whole as one PNG (an
+// animated PNG for blinking with --animate), many at once on all cores, or a folder of art as a
+// contact sheet. Every output is written whole or not at all.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/pc/Font.h"
+#include "tools/lumivox-render/ArtPicture.h"
+#include "tools/lumivox-render/ArtSource.h"
+#include "tools/lumivox-render/AtomicOutput.h"
+#include "tools/lumivox-render/ContactSheet.h"
+#include "tools/lumivox-render/Jobs.h"
+
+namespace {
+
+constexpr const char* kName = "lumivox-render";
+
+void Usage(std::FILE* to) {
+  std::fprintf(to,
+               "usage: lumivox-render [OPTIONS] FILE [-o OUT.png]\n"
+               "       lumivox-render [OPTIONS] FILE... [-d DIR]\n"
+               "       lumivox-render [OPTIONS] --sheet DIR [-o SHEET.png]\n"
+               "Draws art files as the Lumivox window shows them, each whole as one PNG.\n"
+               "  -o FILE          the picture of the one FILE, or the sheet\n"
+               "                   (default: NAME.png, or DIR-sheet.png, here)\n"
+               "  -d DIR           the folder for the pictures, made if missing (default: here)\n"
+               "  --scale N        every dot N x N (1 to 16)\n"
+               "  --aspect         4:3 as the window shows the screen (640x480 for 80x25 cells)\n"
+               "  --font-width 8   8-dot cells instead of the VGA's 9\n"
+               "  --animate        blinking cells as an animated PNG at the VGA's blink rate\n"
+               "  --sheet DIR      a contact sheet of the art files in DIR\n"
+               "  --columns N      thumbnails a row on the sheet (default 4)\n"
+               "  --thumb-width N  a thumbnail's width in dots (default 160)\n"
+               "  --max-size N     refuse pictures over N dots either way (default 100000)\n"
+               "  -j N             files drawn at once (default: one a core)\n"
+               "  -v               also list what the reading of each file changed or left out\n");
+}
+
+struct Arguments {
+  std::vector<std::string> Files;
+  std::string Output, Folder, Sheet;
+  PictureOptions Picture;
+  SheetOptions Sheets;
+  int Threads = 0;
+  bool Verbose = false;
+};
+
+int Cores() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores ? static_cast<int>(cores) : 1;
+}
+
+bool ParseNumber(const char* text, long low, long high, long& value) {
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtol(text, &end, 10);
+  return errno == 0 && end != text && *end == '\0' && value >= low && value <= high;
+}
+
+// False after printing why, for arguments that do not make a run.
+bool ParseArguments(int argc, char** argv, Arguments& a) {
+  struct Numeric {
+    const char* Flag;
+    long Low, High;
+    long* Value;
+  };
+  long scale = 1, fontWidth = 9, columns = 4, thumbWidth = 160, maxSize = 100000, threads = 0;
+  const Numeric numeric[] = {
+      {"--scale", 1, 16, &scale},           {"--font-width", 8, 9, &fontWidth},
+      {"--columns", 1, 64, &columns},       {"--thumb-width", 16, 720, &thumbWidth},
+      {"--max-size", 1, 1000000, &maxSize}, {"-j", 1, 1024, &threads}};
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    bool matched = false;
+    for (const Numeric& n : numeric) {
+      if (arg != n.Flag) continue;
+      matched = true;
+      if (!hasValue || !ParseNumber(argv[++i], n.Low, n.High, *n.Value)) {
+        std::fprintf(stderr, "%s: %s takes a number from %ld to %ld\n", kName, n.Flag, n.Low,
+                     n.High);
+        return false;
+      }
+    }
+    if (matched) continue;
+    if (arg == "-o" || arg == "-d" || arg == "--sheet") {
+      if (!hasValue) {
+        std::fprintf(stderr, "%s: %s needs a name after it\n", kName, arg.c_str());
+        return false;
+      }
+      (arg == "-o" ? a.Output : arg == "-d" ? a.Folder : a.Sheet) = argv[++i];
+    } else if (arg == "--aspect") {
+      a.Picture.Aspect = a.Sheets.Aspect = true;
+    } else if (arg == "--animate") {
+      a.Picture.Animate = true;
+    } else if (arg == "-v") {
+      a.Verbose = true;
+    } else if (arg == "-h" || arg == "--help") {
+      Usage(stdout);
+      std::exit(0);
+    } else if (arg == "--") {
+      for (++i; i < argc; ++i) a.Files.push_back(argv[i]);
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      std::fprintf(stderr, "%s: unknown option %s\n", kName, Printable(arg).c_str());
+      return false;
+    } else {
+      a.Files.push_back(arg);
+    }
+  }
+  a.Picture.Scale = static_cast<int>(scale);
+  a.Picture.DotsPerCell = a.Sheets.DotsPerCell = static_cast<int>(fontWidth);
+  a.Picture.MaxDots = a.Sheets.MaxDots = maxSize;
+  a.Sheets.Columns = static_cast<int>(columns);
+  a.Sheets.ThumbWidth = static_cast<int>(thumbWidth);
+  a.Threads = static_cast<int>(threads);
+  a.Picture.Threads = a.Threads > 0 ? a.Threads : Cores();
+  const char* wrong = nullptr;
+  if (!a.Sheet.empty() && !a.Files.empty()) wrong = "--sheet takes a folder, not files";
+  if (!a.Sheet.empty() && !a.Folder.empty()) wrong = "--sheet writes one picture: use -o";
+  if (a.Sheet.empty() && a.Files.empty()) wrong = "no file to draw";
+  if (a.Files.size() > 1 && !a.Output.empty()) wrong = "-o names one picture: use -d for several";
+  if (wrong) {
+    std::fprintf(stderr, "%s: %s\n", kName, wrong);
+    Usage(stderr);
+    return false;
+  }
+  return true;
+}
+
+std::string BaseName(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int Threads(const Arguments& a) {
+  return a.Threads > 0 ? a.Threads : Cores();
+}
+
+bool MakeFolder(const std::string& folder) {
+  if (mkdir(folder.c_str(), 0777) == 0) return true;
+  struct stat st {};
+  if (errno == EEXIST && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+  std::fprintf(stderr, "%s: cannot make the folder %s: %s\n", kName, Printable(folder).c_str(),
+               errno == EEXIST ? "a file has that name" : std::strerror(errno));
+  return false;
+}
+
+// The files' numbers, largest file first: the longest drawings start first, so that the last
+// to end is a short one.
+std::vector<int> LargestFirst(const std::vector<std::string>& files) {
+  std::vector<std::pair<off_t, int>> sizes;
+  for (size_t i = 0; i < files.size(); ++i) {
+    struct stat st {};
+    sizes.emplace_back(stat(files[i].c_str(), &st) == 0 ? st.st_size : 0, static_cast<int>(i));
+  }
+  std::stable_sort(sizes.begin(), sizes.end(),
+                   [](const auto& x, const auto& y) { return x.first > y.first; });
+  std::vector<int> order;
+  for (const auto& size : sizes) order.push_back(size.second);
+  return order;
+}
+
+std::string Message(const std::string& path, const std::string& what) {
+  return std::string(kName) + ": " + Printable(path) + ": " + what;
+}
+
+int RenderFiles(const Arguments& a) {
+  std::vector<std::string> outputs;
+  std::map<std::string, std::string> taken;
+  for (const std::string& file : a.Files) {
+    std::string out = a.Output;
+    if (out.empty()) {
+      out = BaseName(file) + ".png";
+      if (!a.Folder.empty()) out = a.Folder + "/" + out;
+    }
+    auto [at, fresh] = taken.emplace(out, file);
+    if (!fresh) {
+      std::fprintf(stderr, "%s: %s and %s would both be drawn to %s\n", kName,
+                   Printable(at->second).c_str(), Printable(file).c_str(), Printable(out).c_str());
+      return 2;
+    }
+    outputs.push_back(out);
+  }
+  if (!a.Folder.empty() && !MakeFolder(a.Folder)) return 1;
+  const int count = static_cast<int>(a.Files.size());
+  Progress progress(count, count > 1 && isatty(STDERR_FILENO));
+  std::vector<char> failed(count, 0);
+  const std::vector<int> order = LargestFirst(a.Files);
+  RunParallel(count, Threads(a), [&](int job) {
+    const int i = order[job];
+    const std::string& file = a.Files[i];
+    SourcePiece piece;
+    std::string error;
+    AtomicOutput out;
+    if (!ReadSourcePiece(file, piece, error)) {
+      progress.Message(Message(file, error));
+      failed[i] = 1;
+    } else if (!out.Open(outputs[i], error) ||
+               !WriteArtPicture(piece.Art.Canvas, a.Picture, out.File(), error) ||
+               !out.Commit(error)) {
+      progress.Message(Message(outputs[i], error.empty() ? "cannot be written" : error));
+      failed[i] = 1;
+    }
+    if (a.Verbose) {
+      for (const std::string& note : piece.Art.Canvas.Notes) {
+        progress.Message(Message(file, note));
+      }
+    }
+    progress.Done(file);
+  });
+  progress.Finish();
+  for (char f : failed) {
+    if (f) return 1;
+  }
+  return 0;
+}
+
+int RenderSheet(const Arguments& a) {
+  std::string error;
+  const std::vector<std::string> names = SheetFiles(a.Sheet, error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "%s\n", Message(a.Sheet, error).c_str());
+    return 1;
+  }
+  const int count = static_cast<int>(names.size());
+  std::vector<SheetEntry> entries(count);
+  std::vector<char> drawn(count, 0);
+  Progress progress(count, isatty(STDERR_FILENO));
+  std::vector<std::string> paths;
+  for (const std::string& name : names) paths.push_back(a.Sheet + "/" + name);
+  const std::vector<int> order = LargestFirst(paths);
+  RunParallel(count, Threads(a), [&](int job) {
+    const int i = order[job];
+    const std::string& path = paths[i];
+    SourcePiece piece;
+    std::string reason;
+    if (ReadSourcePiece(path, piece, reason) &&
+        MakeSheetEntry(piece, a.Sheets, entries[i], reason)) {
+      drawn[i] = 1;
+    } else {
+      progress.Message(Message(path, "left out: " + reason));
+    }
+    progress.Done(names[i]);
+  });
+  progress.Finish();
+  std::vector<SheetEntry> shown;
+  for (int i = 0; i < count; ++i) {
+    if (drawn[i]) shown.push_back(std::move(entries[i]));
+  }
+  if (shown.empty()) {
+    std::fprintf(stderr, "%s\n", Message(a.Sheet, "no art files to show").c_str());
+    return 1;
+  }
+  std::string output = a.Output;
+  if (output.empty()) {
+    const std::string base = BaseName(a.Sheet);
+    output =
+        (base == "." || base == ".." || base == "/" ? std::string("sheet") : base) + "-sheet.png";
+  }
+  AtomicOutput out;
+  if (!out.Open(output, error) || !WriteContactSheet(shown, a.Sheets, out.File(), error) ||
+      !out.Commit(error)) {
+    std::fprintf(stderr, "%s\n", Message(output, error).c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments a;
+  if (!ParseArguments(argc, argv, a)) return 2;
+  LoadVgaLook();
+  if (!VgaFontLoaded()) {
+    std::fprintf(stderr,
+                 "%s: no VGA font file (console-data's default8x16, or LUMIVOX_FONT): drawing "
+                 "with the coarse built-in glyphs\n",
+                 kName);
+  }
+  AtomicOutput::RemoveOnSignals();
+  return a.Sheet.empty() ? RenderFiles(a) : RenderSheet(a);
+}
