@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Checks.h"
 #include "app/Program.h"
 #include "host/common/SdlModule.h"
 #include "host/headless/HeadlessHost.h"
@@ -35,6 +36,9 @@ std::string ChooseHost() {
   if (HostChosen()) return std::getenv("LUMIVOX_HOST");
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  // The usage text is the final screen, on standard output whatever the host: no window (and
+  // no SDL) for it.
+  if (UsageRequested()) return HostWithoutWindow();
   if ((display && *display) || (wayland && *wayland)) return "sdl";
   return HostWithoutWindow();
 }

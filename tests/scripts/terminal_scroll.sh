@@ -44,6 +44,6 @@ awk '$1 == "key" { n++ } $1 == "write" && n { b[n] += $3 } END { for (i = 1; i <
   "$WORK/trace.txt" >"$WORK/bytes.txt"
 echo "bytes a key: $(paste -sd' ' "$WORK/bytes.txt")"
 down=$(sed -n 2p "$WORK/bytes.txt")
-[ -n "$down" ] && [ "$down" -gt 0 ] || fail "no bytes for the first Down"
+if [ -z "$down" ] || [ "$down" -eq 0 ]; then fail "no bytes for the first Down"; fi
 [ "$down" -le 725 ] || fail "a one-line scroll took $down bytes"
 echo "ok"
