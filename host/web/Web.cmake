@@ -23,7 +23,11 @@ lumivox_library(lumivox_gfx gfx lumivox_console)
 lumivox_library(lumivox_machine machine lumivox_console)
 lumivox_library(lumivox_music music lumivox_gfx lumivox_console)
 lumivox_library(lumivox_app app lumivox_music lumivox_machine lumivox_gfx lumivox_console)
-lumivox_library(lumivox_host_headless host/headless lumivox_pc)
+# Of what the hosts share, all but the SDL module's loading (the page has no module to load).
+add_library(lumivox_host_common STATIC ${CMAKE_SOURCE_DIR}/host/common/DeliverKey.cpp
+            ${CMAKE_SOURCE_DIR}/host/common/FinalScreen.cpp ${CMAKE_SOURCE_DIR}/host/common/WaitLoop.cpp)
+target_link_libraries(lumivox_host_common PUBLIC lumivox_pc)
+lumivox_library(lumivox_host_headless host/headless lumivox_host_common)
 # The window's key table is shared as it is: emscripten's SDL2 headers give its key names and
 # nothing of SDL is linked.
 lumivox_library(lumivox_host_web host/web lumivox_pc lumivox_host_headless)

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "host/common/DeliverKey.h"
+#include "host/common/FinalScreen.h"
 #include "host/sdl/KeyMapping.h"
 #include "host/web/DomKeys.h"
 #include "host/web/WebCanvas.h"
