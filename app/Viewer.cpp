@@ -26,8 +26,12 @@ constexpr int16_t kWindowRows = kWindow.Rows();
 constexpr int16_t kPageLines = kWindowRows - 1;  // one line of the old page stays in view
 constexpr char kRuleChar = static_cast<char>(196);
 
+// The file is loaded while the Dac is black: the report is written in the start-up colours, or
+// it would be black on black on the screen that stays after the program.
 void Check(uint16_t error, const char* what, const ShortString& name) {
-  if (error) RunError(error, (std::string(what) + " " + std::string(View(name))).c_str());
+  if (!error) return;
+  ShowStartupPalette();
+  RunError(error, (std::string(what) + " " + std::string(View(name))).c_str());
 }
 
 // The file's lines after its header line, up to a Ctrl-Z or the end, at most the store's

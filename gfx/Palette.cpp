@@ -53,3 +53,10 @@ void ReadDacPalette() {
 void UseStartupPalette() {
   std::memcpy(TargetPalette.Bytes, StartupPalette.Bytes, 768);
 }
+
+void ShowStartupPalette() {
+  for (int i = 0; i < 256; ++i) {
+    const uint8_t* c = &StartupPalette.Bytes[i * 3];
+    SetDacEntry(static_cast<uint8_t>(i), c[0], c[1], c[2]);
+  }
+}

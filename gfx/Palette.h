@@ -16,3 +16,5 @@ void FadeOut();
 void BlackPalette();
 void ReadDacPalette();
 void UseStartupPalette();
+// Puts the start-up colours into the Dac at once (no fade), for a report before the end.
+void ShowStartupPalette();

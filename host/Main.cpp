@@ -14,6 +14,7 @@
 #include "app/Program.h"
 #include "host/common/SdlModule.h"
 #include "host/headless/HeadlessHost.h"
+#include "host/sdl/PictureScaling.h"
 #include "host/terminal/TerminalHost.h"
 #include "platform/pc/Audio.h"
 #include "platform/pc/Host.h"
@@ -52,6 +53,13 @@ int main(int argc, char** argv) {
   const char* machine = std::getenv("LUMIVOX_MACHINE");
   if (machine && !ParseMachineProfile(machine, profile, error)) {
     std::fprintf(stderr, "lumivox: %s\n", error.c_str());
+    return 2;
+  }
+  // A setting of the window is checked whichever host runs, so that a mistyped one is never
+  // passed over silently.
+  PictureScaling scaling;
+  if (!ParsePictureScaling(std::getenv("LUMIVOX_SCALE"), scaling)) {
+    std::fprintf(stderr, "lumivox: LUMIVOX_SCALE must be sharp, smooth or pixel\n");
     return 2;
   }
   std::string kind = ChooseHost();

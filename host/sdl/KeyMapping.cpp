@@ -105,7 +105,9 @@ WindowKey MapKeyDown(const HostKeyEvent& event, bool numLock, AltKeypadEntry& en
     case SDL_SCANCODE_NUMLOCKCLEAR:
       return event.Repeat ? WindowKey{} : ForPc(PcKey::NumLock());
     case SDL_SCANCODE_PRINTSCREEN:
-      if (alt) return {};  // System Request
+      // Alt+Print Screen is the PC's System Request, which nothing here reads: the window's own
+      // screenshot, which works whatever the program does with Print Screen.
+      if (alt) return event.Repeat ? WindowKey{} : WindowKey{WindowKey::Kind::Screenshot};
       if (ctrl) return Keystroke(0, 0x72);
       return event.Repeat ? WindowKey{} : ForPc(PcKey::PrintScreen());
     case SDL_SCANCODE_PAUSE:

@@ -21,12 +21,12 @@ struct HostKeyEvent {
 };
 
 // What a key in the window does: nothing, a key for the emulated PC, or the window's own
-// full-screen switch, which the PC never sees.
+// full-screen switch (Alt+Enter) or screenshot (Alt+Print Screen), which the PC never sees.
 struct WindowKey {
 // The kind Pc is named for where the key goes; it is no use of the machine record Pc.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wshadow"
-  enum class Kind { None, Pc, ToggleFullScreen };
+  enum class Kind { None, Pc, ToggleFullScreen, Screenshot };
 #pragma GCC diagnostic pop
   Kind Type = Kind::None;
   PcKey Key = {};  // Pc

@@ -71,6 +71,9 @@ class SdlHost : public PcHost, WaitingHost {
   int64_t ShowForWait(int64_t deadline) override { return Show(NowMicros(), deadline); }
   void RestUntil(int64_t until) override { Rest(until); }
   void Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void SaveWindowScreenshot();
+  // After the end: the final screen stays in the window until a key or the window is closed.
+  void HoldFinalScreen();
 
   std::chrono::steady_clock::time_point Epoch = std::chrono::steady_clock::now();
   SdlWindow Window;
@@ -85,6 +88,7 @@ class SdlHost : public PcHost, WaitingHost {
   AltKeypadEntry AltEntry;
   FILE* TraceFile = nullptr;
   bool Finished = false;
+  bool Closed = false;  // the window was closed: nothing to hold at the end
 };
 
 // Set once the X server has gone away: from then on nothing calls into the window system.
@@ -98,14 +102,20 @@ bool DisplayLost = false;
 }
 
 // The trace's key kinds, as tests/scripts/WindowKeys.sh reads them: 1 keystroke, 2 keypad,
-// 3 NumLock, 4 Print Screen, 5 Ctrl+Break (the PC's kinds in their order), 6 full screen.
+// 3 NumLock, 4 Print Screen, 5 Ctrl+Break (the PC's kinds in their order), 6 full screen,
+// 7 the window's screenshot.
 int TraceKind(const WindowKey& key) {
   static_assert(static_cast<int>(PcKey::Kind::CtrlBreak) == 4);
   if (key.Type == WindowKey::Kind::ToggleFullScreen) return 6;
+  if (key.Type == WindowKey::Kind::Screenshot) return 7;
   return 1 + static_cast<int>(key.Key.Type);
 }
 
 SdlAudioDevice* OpenedAudio = nullptr;
+
+bool SameName(const char* a, const char* b) {
+  return SDL_strcasecmp(a, b) == 0;
+}
 
 // However the process ends (an exit from inside a library too, as Xlib's when the display goes
 // away), the audio thread stops before the mixer's state is destroyed.
@@ -122,7 +132,22 @@ bool SdlHost::Start(std::string& error) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
   }
-  if (!Window.Create(error)) {
+  // When no display can be reached SDL falls back to drivers that draw nowhere, and the run
+  // would go on unseen: those only when SDL_VIDEODRIVER asks for them.
+  if (!VideoDriverShows(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"))) {
+    const char* display = std::getenv("DISPLAY");
+    error = std::string("cannot open the window: no display can be reached") +
+            (display && *display ? std::string(" at DISPLAY=") + display : std::string());
+    SDL_Quit();
+    return false;
+  }
+  PictureScaling scaling = PictureScaling::Sharp;
+  if (!ParsePictureScaling(std::getenv("LUMIVOX_SCALE"), scaling)) {
+    error = "LUMIVOX_SCALE must be sharp, smooth or pixel";
+    SDL_Quit();
+    return false;
+  }
+  if (!Window.Create(error, scaling)) {
     SDL_Quit();
     return false;
   }
@@ -233,9 +258,13 @@ void SdlHost::HandleEvents() {
 void SdlHost::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
+      Closed = true;
       Halt(0);
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) Halt(0);
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        Closed = true;
+        Halt(0);
+      }
       Redraw = true;
       break;
     case SDL_KEYDOWN:
@@ -268,7 +297,60 @@ void SdlHost::Apply(const WindowKey& key) {
     Redraw = true;
     return;
   }
+  if (key.Type == WindowKey::Kind::Screenshot) {
+    SaveWindowScreenshot();
+    return;
+  }
   DeliverKey(key.Key);
+}
+
+void SdlHost::SaveWindowScreenshot() {
+  std::string path;
+  if (SaveScreenshot(NowMicros(), path)) {
+    Trace("screenshot %s\n", path.c_str());
+  } else {
+    std::fprintf(stderr, "lumivox: cannot write the screenshot %s\n", path.c_str());
+  }
+}
+
+void SdlHost::HoldFinalScreen() {
+  // Keys pressed before the end were the program's; the next one ends the hold.
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+  Redraw = true;
+  Trace("hold %lld\n", static_cast<long long>(NowMicros()));
+  AltKeypadEntry entry;
+  while (!EndSignalPending() && !DisplayLost) {
+    int64_t now = NowMicros();
+    int64_t next = Show(now, kNever);
+    int64_t wait = std::clamp<int64_t>(next - NowMicros(), 1000, kSignalCheckMicros);
+    SDL_Event event;
+    if (!SDL_WaitEventTimeout(&event, static_cast<int>(wait / 1000))) continue;
+    switch (event.type) {
+      case SDL_QUIT:
+        return;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
+        Redraw = true;
+        break;
+      case SDL_KEYDOWN: {
+        HostKeyEvent key{event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod,
+                         event.key.repeat != 0};
+        WindowKey mapped = MapKeyDown(key, false, entry);
+        if (mapped.Type == WindowKey::Kind::ToggleFullScreen) {
+          Window.ToggleFullScreen();
+          Redraw = true;
+        } else if (mapped.Type == WindowKey::Kind::Screenshot) {
+          SaveWindowScreenshot();
+        } else if (mapped.Type == WindowKey::Kind::Pc && !key.Repeat) {
+          return;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
 }
 
 void SdlHost::OnScreenComplete() {
@@ -286,15 +368,19 @@ void SdlHost::Finish(int exitCode) {
   if (Finished) return;
   Finished = true;
   Trace("finish %lld %d\n", static_cast<long long>(NowMicros()), exitCode);
+  Audio.Close();
+  WriteFinalScreen(stdout);
+  std::fflush(stdout);
+  // The exit code is decided; an end by a signal or by closing the window holds nothing.
+  if (Window.Shown() && !DisplayLost && !Closed && exitCode < 128 && !EndSignalPending()) {
+    HoldFinalScreen();
+  }
   if (TraceFile) std::fclose(TraceFile);
   TraceFile = nullptr;
-  Audio.Close();
   if (!DisplayLost) {
     Window.Close();
     SDL_Quit();
   }
-  WriteFinalScreen(stdout);
-  std::fflush(stdout);
 }
 
 }  // namespace
@@ -303,4 +389,10 @@ std::unique_ptr<PcHost> CreateSdlHost(std::string& error) {
   auto host = std::make_unique<SdlHost>();
   if (!host->Start(error)) return nullptr;
   return host;
+}
+
+bool VideoDriverShows(const char* driver, const char* chosen) {
+  if (!driver) return false;
+  if (!SameName(driver, "offscreen") && !SameName(driver, "dummy")) return true;
+  return chosen && SameName(driver, chosen);
 }

@@ -8,3 +8,7 @@
 
 // Null with a message when no window can be opened.
 std::unique_ptr<PcHost> CreateSdlHost(std::string& error);
+
+// Whether SDL's video driver shows a window someone can see: SDL's offscreen and dummy drivers
+// draw nowhere and count only when SDL_VIDEODRIVER (chosen, may be null) names them.
+bool VideoDriverShows(const char* driver, const char* chosen);

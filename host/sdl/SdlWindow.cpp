@@ -42,6 +42,19 @@ SDL_Rect FitPicture(int areaWidth, int areaHeight) {
   return SDL_Rect{(areaWidth - width) / 2, (areaHeight - height) / 2, width, height};
 }
 
+SDL_Rect PixelPicture(int areaWidth, int areaHeight, int frameWidth, int frameHeight) {
+  int k = std::max(1, std::min(areaWidth / frameWidth, areaHeight / frameHeight));
+  int width = frameWidth * k, height = frameHeight * k;
+  return SDL_Rect{(areaWidth - width) / 2, (areaHeight - height) / 2, width, height};
+}
+
+SDL_Rect SdlWindow::PlaceFor(int areaWidth, int areaHeight, const Frame& frame) const {
+  if (Scaling == PictureScaling::Pixel) {
+    return PixelPicture(areaWidth, areaHeight, frame.Width, frame.Height);
+  }
+  return FitPicture(areaWidth, areaHeight);
+}
+
 void ChooseWindowSize(int usableWidth, int usableHeight, int& width, int& height) {
   int k = std::min(usableWidth / 640, usableHeight / 480) >= 2 ? 2 : 1;
   width = 640 * k;
@@ -71,7 +84,9 @@ bool ChangedRectangle(const Frame& before, const Frame& after, int& left, int& t
   return top >= 0;
 }
 
-bool SdlWindow::Create(std::string& error) {
+bool SdlWindow::Create(std::string& error, PictureScaling scaling) {
+  Scaling = scaling;
+  Scaler.SetSmooth(scaling == PictureScaling::Smooth);
   SDL_Rect usable{0, 0, 1280, 960};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 1280, 960};
   int width = 0, height = 0;
@@ -122,7 +137,7 @@ bool SdlWindow::PrepareTextures(int frameWidth, int frameHeight, const SDL_Rect&
   int width = frameWidth * ((place.w + frameWidth - 1) / frameWidth);
   int height = frameHeight * ((place.h + frameHeight - 1) / frameHeight);
   bool exact = width == place.w && height == place.h;
-  if (exact || !SDL_RenderTargetSupported(Renderer)) {
+  if (exact || Scaling == PictureScaling::Smooth || !SDL_RenderTargetSupported(Renderer)) {
     if (Enlarged) SDL_DestroyTexture(Enlarged);
     Enlarged = nullptr;
     SDL_SetTextureScaleMode(Source, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
@@ -158,7 +173,7 @@ void SdlWindow::PresentWithRenderer(const Frame& frame) {
   if (!Renderer) return;
   int areaWidth = 0, areaHeight = 0;
   SDL_GetRendererOutputSize(Renderer, &areaWidth, &areaHeight);
-  SDL_Rect place = FitPicture(areaWidth, areaHeight);
+  SDL_Rect place = PlaceFor(areaWidth, areaHeight, frame);
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
   if (!PrepareTextures(frame.Width, frame.Height, place)) {
     SDL_RenderClear(Renderer);
@@ -179,7 +194,7 @@ void SdlWindow::PresentWithRenderer(const Frame& frame) {
 void SdlWindow::PresentOnSurface(const Frame& frame, bool whole) {
   SDL_Surface* surface = SDL_GetWindowSurface(Window);
   if (!surface) return;
-  SDL_Rect place = FitPicture(surface->w, surface->h);
+  SDL_Rect place = PlaceFor(surface->w, surface->h, frame);
   if (place.w <= 0 || place.h <= 0) return;
   whole = whole || place.x != DrawnPlace.x || place.y != DrawnPlace.y || place.w != DrawnPlace.w ||
           place.h != DrawnPlace.h || frame.Width != Drawn.Width || frame.Height != Drawn.Height;
@@ -222,8 +237,18 @@ void SdlWindow::PresentOnSurface(const Frame& frame, bool whole) {
 void SdlWindow::ToggleFullScreen() {
   if (!Window) return;
   bool full = SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN;
+  if (!full) {
+    SDL_GetWindowPosition(Window, &WindowedPlace.x, &WindowedPlace.y);
+    SDL_GetWindowSize(Window, &WindowedPlace.w, &WindowedPlace.h);
+  }
   SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  if (full && WindowedPlace.w > 0) {
+    // Without a window manager nothing puts the window back where it was (it comes back lower
+    // by the height a decoration would have): its own place and size are set again.
+    SDL_SetWindowSize(Window, WindowedPlace.w, WindowedPlace.h);
+    SDL_SetWindowPosition(Window, WindowedPlace.x, WindowedPlace.y);
+  }
 }
 
 void SdlWindow::Close() {

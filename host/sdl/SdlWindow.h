@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "host/sdl/PictureScaling.h"
 #include "platform/pc/PictureScaler.h"
 #include "platform/pc/Render.h"
 
 // Where the picture goes in a drawable area of the given size: the largest multiple of 640x480
 // that fits, centred; an area smaller than 640x480 gets the largest 4:3 rectangle that fits.
 SDL_Rect FitPicture(int areaWidth, int areaHeight);
+
+// Where a pixel-scaled frame goes: the largest whole multiple that fits (at least 1), centred.
+SDL_Rect PixelPicture(int areaWidth, int areaHeight, int frameWidth, int frameHeight);
 
 // The window's first size: twice 640x480 where the usable screen area allows it, else once.
 void ChooseWindowSize(int usableWidth, int usableHeight, int& width, int& height);
@@ -31,7 +35,7 @@ class SdlWindow {
   ~SdlWindow() { Close(); }
 
   // Makes the hidden window (and its renderer where a graphics card draws); false with a message.
-  bool Create(std::string& error);
+  bool Create(std::string& error, PictureScaling scaling = PictureScaling::Sharp);
   bool Shown() const { return Visible; }
   // Draws a frame and puts it on screen, showing the window first if it is still hidden; whole:
   // the window lost its contents (exposed, resized), so everything is drawn again.
@@ -52,6 +56,8 @@ class SdlWindow {
   int SourceWidth = 0, SourceHeight = 0;
   int EnlargedWidth = 0, EnlargedHeight = 0;
   bool Visible = false;
+  PictureScaling Scaling = PictureScaling::Sharp;
+  SDL_Rect PlaceFor(int areaWidth, int areaHeight, const Frame& frame) const;
   // Without a graphics card the frame is scaled here, straight into the window's surface, and
   // only the part that changed is scaled and sent: a rasteriser on the processor would cost many
   // times more for the same picture.
@@ -59,5 +65,6 @@ class SdlWindow {
   PictureScaler Scaler;
   Frame Drawn;  // the frame on the surface
   SDL_Rect DrawnPlace{0, 0, 0, 0};
-  std::vector<uint32_t> Converted;  // the picture, for a surface of another pixel format
+  SDL_Rect WindowedPlace{0, 0, 0, 0};  // the window's place and size before the full screen
+  std::vector<uint32_t> Converted;     // the picture, for a surface of another pixel format
 };

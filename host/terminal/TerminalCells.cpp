@@ -34,6 +34,7 @@ void ComposeTextScreen(CellPicture& picture, int64_t nowMicros) {
   for (int i = 0; i < 16; ++i) colour[i] = PaletteColourRgb(i);
   const bool blinking = BlinkEnabled();
   bool blinkOn = BlinkPhaseShown(FrameIndexAt(nowMicros));
+  const TextLook look = DisplayTextLook(0);
   const uint8_t* page = TextPage();
   for (int i = 0; i < columns * 25; ++i) {
     uint8_t ch = page[i * 2], attr = page[i * 2 + 1];
@@ -41,7 +42,7 @@ void ComposeTextScreen(CellPicture& picture, int64_t nowMicros) {
     cell.Glyph = Cp437ToUnicode(ch);
     cell.Foreground = colour[attr & 15];
     cell.Background = colour[DisplayedBackground(attr, blinking)];
-    if (CellBlinks(ch, attr, cell.Foreground, cell.Background)) {
+    if (TextCellBlinks(ch, attr, look)) {
       picture.Blinks = true;
       if (!blinkOn) cell.Glyph = U' ';
     }

@@ -278,19 +278,8 @@ bool TerminalHost::OpenAudio(int rate) {
     const char* value = std::getenv(name);
     if (value && *value) return false;
   }
-  // The audio libraries beneath SDL report a missing device on standard error, which is the
-  // terminal the screen is drawn on: they speak to /dev/null while the device is opened.
-  std::fflush(stderr);
-  int saved = dup(STDERR_FILENO);
-  int null = open("/dev/null", O_WRONLY);
-  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-  bool opened = Audio.Open(rate);
-  if (saved >= 0) {
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-  }
-  if (null >= 0) close(null);
-  return opened;
+  // The device keeps the audio libraries' own complaints off the terminal.
+  return Audio.Open(rate);
 }
 
 void TerminalHost::Finish(int exitCode) {

@@ -23,7 +23,7 @@ lumivox_library(lumivox_gfx gfx lumivox_console)
 lumivox_library(lumivox_machine machine lumivox_console)
 lumivox_library(lumivox_music music lumivox_gfx lumivox_console)
 lumivox_library(lumivox_app app lumivox_music lumivox_machine lumivox_gfx lumivox_console)
-# Of what the hosts share, all but the SDL module's loading (the page has no module to load).
+# What the hosts share, but the SDL audio device (the page plays its own sound).
 add_library(lumivox_host_common STATIC ${CMAKE_SOURCE_DIR}/host/common/DeliverKey.cpp
             ${CMAKE_SOURCE_DIR}/host/common/FinalScreen.cpp ${CMAKE_SOURCE_DIR}/host/common/WaitLoop.cpp)
 target_link_libraries(lumivox_host_common PUBLIC lumivox_pc)

@@ -11,6 +11,7 @@ namespace {
 
 uint8_t Glyphs[256 * 16];
 bool Loaded = false;
+constexpr const char* kDefaultFontPath = "/usr/share/consolefonts/default8x16.psf.gz";
 bool Tried = false;
 
 bool ReadAll(const char* path, std::vector<uint8_t>& data) {
@@ -90,6 +91,24 @@ void BuiltIn() {
   }
 }
 
+// The console's default font is the VGA BIOS's 8x16 font but for four glyphs, drawn differently
+// there; these rows make it the VGA's again, so that every screen shows what a VGA shows. Fonts
+// named by LUMIVOX_FONT are taken as they are.
+struct GlyphCorrection {
+  uint8_t Glyph;
+  uint8_t Rows[16];
+};
+constexpr GlyphCorrection kVgaGlyphs[] = {
+    {0x2D, {0, 0, 0, 0, 0, 0, 0, 0xFE, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {0x30, {0, 0, 0x3C, 0x66, 0xC3, 0xC3, 0xDB, 0xDB, 0xC3, 0xC3, 0x66, 0x3C, 0, 0, 0, 0}},
+    {0x40, {0, 0, 0, 0x7C, 0xC6, 0xC6, 0xDE, 0xDE, 0xDE, 0xDC, 0xC0, 0x7C, 0, 0, 0, 0}},
+};
+
+void CorrectDefaultFont() {
+  for (const GlyphCorrection& c : kVgaGlyphs) std::memcpy(Glyphs + c.Glyph * 16, c.Rows, 16);
+  Glyphs[0xF4 * 16 + 5] = 0x18;  // the top of the integral sign
+}
+
 }  // namespace
 
 const uint8_t* VgaFont() {
@@ -97,9 +116,11 @@ const uint8_t* VgaFont() {
     Tried = true;
     const char* path = std::getenv("LUMIVOX_FONT");
     std::vector<uint8_t> data;
-    if (!path || !*path) path = "/usr/share/consolefonts/default8x16.psf.gz";
+    const bool chosen = path && *path;
+    if (!chosen) path = kDefaultFontPath;
     Loaded = ReadAll(path, data) && ParsePsfFont(data.data(), data.size(), Glyphs);
     if (!Loaded) BuiltIn();
+    if (Loaded && !chosen) CorrectDefaultFont();
   }
   return Glyphs;
 }

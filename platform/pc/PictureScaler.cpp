@@ -17,9 +17,10 @@ inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
 
 }  // namespace
 
-void PictureScaler::PlanAxis(int from, int to, std::vector<Tap>& taps) {
+void PictureScaler::PlanAxis(int from, int to, bool smooth, std::vector<Tap>& taps) {
   taps.resize(to);
-  int factor = std::max(1, (to + from - 1) / from);  // the whole-multiple enlargement
+  // The whole-multiple enlargement (none when smooth).
+  int factor = smooth ? 1 : std::max(1, (to + from - 1) / from);
   int enlarged = from * factor;
   for (int i = 0; i < to; ++i) {
     // The centre of output dot i on the enlarged frame, then the enlarged dots on either side.
@@ -37,12 +38,12 @@ void PictureScaler::PlanAxis(int from, int to, std::vector<Tap>& taps) {
 
 void PictureScaler::Plan(const Frame& frame, int width, int height) {
   if (frame.Width != ColumnsFrom || width != ColumnsTo) {
-    PlanAxis(frame.Width, width, Columns);
+    PlanAxis(frame.Width, width, Smooth, Columns);
     ColumnsFrom = frame.Width;
     ColumnsTo = width;
   }
   if (frame.Height != RowsFrom || height != RowsTo) {
-    PlanAxis(frame.Height, height, Rows);
+    PlanAxis(frame.Height, height, Smooth, Rows);
     RowsFrom = frame.Height;
     RowsTo = height;
   }

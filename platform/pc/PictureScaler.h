@@ -12,6 +12,12 @@
 
 class PictureScaler {
  public:
+  // Smooth: one linear filter across the whole picture, every dot blended with its neighbours
+  // (instead of the sharp whole-multiple enlargement first).
+  void SetSmooth(bool smooth) {
+    if (smooth != Smooth) ColumnsFrom = RowsFrom = 0;
+    Smooth = smooth;
+  }
   // Writes the frame scaled to width x height into out (pitch in pixels).
   void Scale(const Frame& frame, int width, int height, uint32_t* out, int pitch);
   // The same for only the output dots that read the frame's rectangle left..right, top..bottom
@@ -31,11 +37,12 @@ class PictureScaler {
   struct Span {
     int First, Last;
   };
-  static void PlanAxis(int from, int to, std::vector<Tap>& taps);
+  static void PlanAxis(int from, int to, bool smooth, std::vector<Tap>& taps);
   static Span Reach(const std::vector<Tap>& taps, int first, int last);
   void Plan(const Frame& frame, int width, int height);
   void ScaleSpans(const Frame& frame, Span columns, Span rows, uint32_t* out, int pitch);
 
+  bool Smooth = false;
   int ColumnsFrom = 0, ColumnsTo = 0, RowsFrom = 0, RowsTo = 0;
   std::vector<Tap> Columns, Rows;
   std::vector<uint32_t> Lines[2];

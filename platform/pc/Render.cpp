@@ -37,6 +37,8 @@ CursorCell CursorInCurrentMode() {
   return c;
 }
 
+}  // namespace
+
 // The text look of the display: the VGA font, 9-dot cells (dots doubled in the 40-column
 // modes), the 16 colours through the palette registers and the Dac, bit 7 as blink or, with
 // blinking switched off in the attribute controller, as the background's intensity.
@@ -48,8 +50,11 @@ TextLook DisplayTextLook(int64_t frameIndex) {
   look.WideDots = TextColumns() == 40;
   look.BrightBackgrounds = !BlinkEnabled();
   look.BlinkShown = BlinkPhaseShown(frameIndex);
+  look.UnderlineRow = Pc.Vga.Crtc[0x14] & 0x1F;
   return look;
 }
+
+namespace {
 
 // Whether some cell's look depends on the blink phase.
 bool SomethingBlinks() {
@@ -84,13 +89,6 @@ void RenderText(Frame& frame, int64_t nowMicros) {
   }
 }
 
-bool GlyphBlank(const uint8_t* glyph) {
-  for (int y = 0; y < kCellHeight; ++y) {
-    if (glyph[y]) return false;
-  }
-  return true;
-}
-
 void Append(std::vector<uint8_t>& bytes, const void* data, size_t size) {
   const uint8_t* p = static_cast<const uint8_t*>(data);
   bytes.insert(bytes.end(), p, p + size);
@@ -100,11 +98,6 @@ void Append(std::vector<uint8_t>& bytes, const void* data, size_t size) {
 
 bool BlinkPhaseShown(int64_t frameIndex) {
   return frameIndex < 0 || ((frameIndex / 16) & 1) == 0;
-}
-
-bool CellBlinks(uint8_t character, uint8_t attribute, uint32_t foreground, uint32_t background) {
-  return BlinkEnabled() && (attribute & 0x80) && foreground != background &&
-         !GlyphBlank(VgaFont() + character * kCellHeight);
 }
 
 int64_t NextBlinkTurn(int64_t nowMicros) {
@@ -130,6 +123,7 @@ void CaptureDisplayInputs(DisplayInputs& inputs, int64_t nowMicros) {
   const VgaState& v = Pc.Vga;
   b.push_back(v.Mode);
   b.push_back(static_cast<uint8_t>(TextColumns()));
+  b.push_back(v.Crtc[0x14]);
   b.push_back(BlinkEnabled());
   Append(b, v.PaletteRegisters, sizeof v.PaletteRegisters);
   Append(b, v.Dac, sizeof v.Dac);
@@ -170,7 +164,10 @@ int64_t NextDisplayChange(int64_t nowMicros) {
   int64_t frameIndex = FrameIndexAt(nowMicros);
   if (frameIndex < 0) return Pc.Vga.ModeEpochMicros;
   if (CursorInCurrentMode().Drawn) next = FrameStartMicros((frameIndex / 8 + 1) * 8);
-  if (SomethingBlinks()) next = std::min(next, NextBlinkTurn(nowMicros));
+  if (SomethingBlinks()) {
+    int64_t blink = FrameStartMicros((frameIndex / 16 + 1) * 16);
+    if (blink < next) next = blink;
+  }
   return next;
 }
 

@@ -9,9 +9,16 @@
 #include <string>
 #include <vector>
 
-// A Dac entry (6-bit red, green, blue) as 0x00RRGGBB.
+#include "platform/pc/TextCells.h"
+
+// A Dac entry (6-bit red, green, blue) as 0x00RRGGBB: each level widened to 8 bits with its top
+// bits repeated below, as the VGA's linear output and its emulators give them (0 to 0, 63 to FFh).
+inline uint32_t DacLevel(uint8_t v) {
+  v &= 63;
+  return static_cast<uint32_t>((v << 2) | (v >> 4));
+}
 inline uint32_t DacRgb(const uint8_t* entry) {
-  auto c = [](uint8_t v) { return static_cast<uint32_t>((v & 63) * 255 / 63); };
+  auto c = DacLevel;
   return (c(entry[0]) << 16) | (c(entry[1]) << 8) | c(entry[2]);
 }
 // A colour number 0 to 15 as the display shows it: through its palette register to the Dac.
@@ -33,12 +40,12 @@ bool WritePng(const char* path, const Frame& frame, std::string* error = nullptr
 // the cursor shows for 8 frames and hides for 8. Frames count from the mode set.
 bool BlinkPhaseShown(int64_t frameIndex);
 bool CursorPhaseShown(int64_t frameIndex);
-// The blink rule every host draws by: a cell blinks when its attribute has bit 7 while that bit
-// means blinking (platform/pc/AttributeMode.h) and its glyph has dots in a foreground colour
-// other than its background (only then does the phase change its look); in the hidden phase it
-// shows its background only. The phase turns every 16
-// frames: NextBlinkTurn is the first turn after the moment.
-bool CellBlinks(uint8_t character, uint8_t attribute, uint32_t foreground, uint32_t background);
+// The blink rule every host draws by is TextCellBlinks (platform/pc/TextCells.h) over the
+// display's text look at a frame (its font, colours, attribute-mode blink bit and blink phase):
+// only the cells it names change with the phase, and they show their background alone in the
+// hidden phase. The phase turns every 16 frames: NextBlinkTurn is the first turn after the
+// moment.
+TextLook DisplayTextLook(int64_t frameIndex);
 int64_t NextBlinkTurn(int64_t nowMicros);
 
 // Everything the picture at a moment depends on (mode, video memory, palette registers, Dac,

@@ -25,6 +25,10 @@ void InstallEndSignals() {
   signal(SIGXFSZ, SIG_IGN);
 }
 
+bool EndSignalPending() {
+  return PendingSignal != 0;
+}
+
 void EndIfSignalled() {
   if (PendingSignal == 0) return;
   int number = PendingSignal;

@@ -8,3 +8,5 @@
 void InstallEndSignals();
 // Ends the program when a signal has arrived; returns otherwise.
 void EndIfSignalled();
+// Whether an ending signal has arrived and not been acted on (for waits after the end).
+bool EndSignalPending();

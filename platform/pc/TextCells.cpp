@@ -26,6 +26,7 @@ bool GlyphBlank(const uint8_t* glyph, int height) {
 bool TextCellBlinks(uint8_t glyph, uint8_t attribute, const TextLook& look) {
   if (!(attribute & 0x80) || look.BrightBackgrounds) return false;
   if (look.Colours[attribute & 15] == look.Colours[(attribute >> 4) & 7]) return false;
+  if (look.UnderlineRow < look.FontHeight && (attribute & 0x77) == 0x01) return true;
   return !GlyphBlank(look.Font + glyph * look.FontHeight, look.FontHeight);
 }
 
@@ -46,9 +47,10 @@ void DrawTextCells(const uint8_t* cells, int columns, int rows, const TextLook& 
       const bool lineGraphics = ninthColumn && ch >= 0xC0 && ch <= 0xDF;
       uint32_t* dots = rowOut + column * cellWidth;
       for (int y = 0; y < height; ++y, dots += pitch) {
-        const uint8_t bits = hidden ? 0 : glyph[y];
+        const bool underline = y == look.UnderlineRow && (attr & 0x77) == 0x01;
+        const uint8_t bits = hidden ? 0 : underline ? 0xFF : glyph[y];
         const uint32_t* mask = kDots.Mask[bits];
-        const uint32_t ninth = lineGraphics && (bits & 1) ? fg : bg;
+        const uint32_t ninth = (lineGraphics || underline) && (bits & 1) ? fg : bg;
         if (!look.WideDots) {
           for (int x = 0; x < 8; ++x) dots[x] = bg ^ (diff & mask[x]);
           if (ninthColumn) dots[8] = ninth;

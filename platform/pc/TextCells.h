@@ -18,6 +18,9 @@ struct TextLook {
   bool WideDots = false;           // each dot doubled across (the 40-column modes)
   bool BrightBackgrounds = false;  // bit 7 selects backgrounds 8 to 15 and nothing blinks
   bool BlinkShown = true;          // the blink phase: false hides characters of bit 7
+  // The CRT controller's underline row: cells of foreground 1 over background 0 (01h, 09h, 81h)
+  // show it lit in their foreground; a row past the cell underlines nothing.
+  int UnderlineRow = 31;
 };
 
 // The width of a cell in dots.

@@ -75,6 +75,8 @@ void SetBiosVideoMode(uint8_t mode, bool clearMemory) {
   // The mode's default cursor: the two lines above the bottom of the cell.
   v.Crtc[0x0A] = static_cast<uint8_t>(height - 3);
   v.Crtc[0x0B] = static_cast<uint8_t>(height - 2);
+  // The underline row: the cell's last on the monochrome display, below every cell otherwise.
+  v.Crtc[0x14] = mode == 7 ? 0x0F : (text ? 0x1F : 0x00);
   Pc.Bda[kBdaCursorType] = 0x07;
   Pc.Bda[kBdaCursorType + 1] = 0x06;
   // Video memory is cleared (unless the caller asked to keep it): text modes to blanks in

@@ -73,6 +73,14 @@ void LoadMode19Dac() {
   for (; index < 256; ++index) std::memset(Pc.Vga.Dac[index], 0, 3);
 }
 
+// The monochrome display's levels, as the VGA BIOS loads them for mode 7: each 32 entries are
+// eight of black, eight of normal (2Ah), eight of black and eight of bright (3Fh), in grey.
+void LoadMonochromeDac() {
+  static const uint8_t kLevels[4] = {0, 0x2A, 0, 0x3F};
+  for (int i = 0; i < 64; ++i) std::memset(Pc.Vga.Dac[i], kLevels[(i / 8) % 4], 3);
+  for (int i = 64; i < 256; ++i) std::memset(Pc.Vga.Dac[i], 0, 3);
+}
+
 }  // namespace
 
 void LoadDefaultColours(uint8_t mode) {
@@ -101,7 +109,7 @@ void LoadDefaultColours(uint8_t mode) {
       break;
     case 7:
       std::memcpy(v.PaletteRegisters, kMonoText, 16);
-      LoadEgaDac();
+      LoadMonochromeDac();
       break;
     case 19:
       for (int i = 0; i < 16; ++i) v.PaletteRegisters[i] = static_cast<uint8_t>(i);

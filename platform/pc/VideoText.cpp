@@ -130,15 +130,53 @@ void CursorScanLines(int& start, int& end) {
   end = Pc.Vga.Crtc[0x0B] & 0x1F;
 }
 
+namespace {
+
+// The VGA BIOS's cursor emulation: programs written for the CGA's 8-line cells give their
+// cursor in those lines, and the BIOS moves it onto the taller cell. Shapes with bits 5 to 7 set
+// (hidden, or skewed), a wrapping one that ends at line 0 and ones that end at line 3 or above
+// stay as given; a wrapping one runs from its end to the bottom; a shape of three lines or more
+// reaches the bottom (from the cell's middle when it starts below line 2); a short one keeps its
+// height, ending at the bottom, on cells taller than 13 lines one line above it.
+void EmulatedCursor(uint8_t& start, uint8_t& end) {
+  const int last = Pc.Bda[kBdaCharHeight] - 1;
+  if (last < 8 || (start & 0xE0) || (end & 0xE0)) return;
+  if (end < start) {
+    if (end == 0) return;
+    start = end;
+    end = static_cast<uint8_t>(last);
+    return;
+  }
+  if (end <= 3) return;
+  if (start + 2 < end) {
+    if (start > 2) start = static_cast<uint8_t>((last + 1) / 2);
+    end = static_cast<uint8_t>(last);
+    return;
+  }
+  int first = start - end + last, bottom = last;
+  if (last > 12) --first, --bottom;
+  start = static_cast<uint8_t>(first);
+  end = static_cast<uint8_t>(bottom);
+}
+
+}  // namespace
+
 // Functions 01h, 02h, 03h, 06h, 08h, 09h and 0Eh.
 void TextService(Registers& r) {
   switch (r.Ah()) {
-    case 0x01:
-      Pc.Vga.Crtc[0x0A] = r.Ch();
-      Pc.Vga.Crtc[0x0B] = r.Cl();
+    case 0x01: {
+      // The BIOS data area keeps the shape as given, the CRT controller gets it emulated.
+      uint8_t start = r.Ch(), end = r.Cl();
+      const DisplayKind display = Pc.Profile.Display;
+      if (display == DisplayKind::Vga || display == DisplayKind::VgaMono) {
+        EmulatedCursor(start, end);
+      }
+      Pc.Vga.Crtc[0x0A] = start;
+      Pc.Vga.Crtc[0x0B] = end;
       Pc.Bda[kBdaCursorType] = r.Cl();
       Pc.Bda[kBdaCursorType + 1] = r.Ch();
       break;
+    }
     case 0x02:
       SetCursorOf(r.Bh(), r.Dl(), r.Dh());
       break;
@@ -147,7 +185,7 @@ void TextService(Registers& r) {
       CursorOf(r.Bh(), column, row);
       r.SetDl(column);
       r.SetDh(row);
-      r.cx = static_cast<uint16_t>((Pc.Vga.Crtc[0x0A] << 8) | Pc.Vga.Crtc[0x0B]);
+      r.cx = static_cast<uint16_t>((Pc.Bda[kBdaCursorType + 1] << 8) | Pc.Bda[kBdaCursorType]);
       break;
     }
     case 0x06:

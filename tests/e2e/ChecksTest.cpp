@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/PngFile.h"
 #include "tests/support/RunLumivox.h"
 
 namespace {
@@ -250,6 +251,27 @@ TEST(RequiredFiles, NamesMatchWithoutRegardToLetterCase) {
   RunResult r = RunLumivox(dir.Path, {}, {{"LUMIVOX_KEYS", "Esc"}}, false);
   EXPECT_EQ(r.ExitCode, 0);
   EXPECT_EQ(r.Stdout.find("missing"), std::string::npos) << r.Stdout;
+}
+
+// The refusal on a monochrome display is drawn in mode 7's greys (normal 2Ah as AAh), never in
+// the colour modes' blue.
+TEST(MonochromeRefusal, ShowsInTheMonochromeGreys) {
+  for (const char* machine :
+       {"display=vga-mono", "display=ega-mono", "display=mda", "display=hercules"}) {
+    SCOPED_TRACE(machine);
+    TempDir dir;
+    RunResult r =
+        RunLumivox(dir.Path, {}, {{"LUMIVOX_MACHINE", machine}, {"LUMIVOX_DUMP_PNG", "1"}});
+    EXPECT_EQ(r.ExitCode, 1) << r.Stderr;
+    PngPicture png;
+    ASSERT_TRUE(ReadPngFile(dir / "dumps/final.png", png));
+    long lit = 0;
+    for (uint32_t p : png.Pixels) {
+      ASSERT_TRUE(p == 0 || p == 0xAAAAAA) << std::hex << p;
+      lit += p != 0;
+    }
+    EXPECT_GT(lit, 1000);
+  }
 }
 
 }  // namespace

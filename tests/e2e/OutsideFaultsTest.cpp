@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -123,6 +124,38 @@ TEST(BadSettings, OutputsThatCannotBeWrittenAreRefusedAtTheStart) {
     EXPECT_EQ(Lines(r.Stderr), 1) << r.Stderr;
     EXPECT_EQ(r.Stdout, "");
   }
+}
+
+// A mistyped window scaling is refused whichever host would run.
+TEST(BadSettings, AnUnknownWindowScalingIsAOneLineMessageAndExitCode2) {
+  TempDir dir;
+  WriteDataFiles(dir.Path);
+  RunResult r = RunLumivox(dir.Path, {"/?"}, {{"LUMIVOX_SCALE", "nearest"}}, false);
+  EXPECT_EQ(r.ExitCode, 2);
+  EXPECT_EQ(r.Stderr, "lumivox: LUMIVOX_SCALE must be sharp, smooth or pixel\n");
+  EXPECT_EQ(r.Stdout, "");
+}
+
+// A display that cannot be reached: SDL would draw on its offscreen driver, unseen. The window
+// asked for is refused with exit code 2; chosen by DISPLAY alone, the run goes on without a
+// window, as when no display is set (the headless host here, whose dumps show it ran).
+TEST(BadSettings, ADisplayThatCannotBeReachedShowsNoInvisibleWindow) {
+  TempDir dir;
+  WriteDataFiles(dir.Path);
+  char name[16];
+  std::snprintf(name, sizeof name, ":%d", 900 + static_cast<int>(getpid() % 90));
+  const std::string display = name;
+  RunResult asked =
+      RunLumivox(dir.Path, {"/?"}, {{"LUMIVOX_HOST", "sdl"}, {"DISPLAY", display}}, false);
+  EXPECT_EQ(asked.ExitCode, 2) << asked.Stderr;
+  EXPECT_NE(asked.Stderr.find("lumivox: cannot open the window: no display can be reached"),
+            std::string::npos)
+      << asked.Stderr;
+  RunResult chosen = RunLumivox(dir.Path, {"/?"}, {{"LUMIVOX_HOST", ""}, {"DISPLAY", display}});
+  EXPECT_EQ(chosen.ExitCode, 0) << chosen.Stderr;
+  std::vector<Dump> dumps = ReadDumps(dir.Path);
+  ASSERT_FALSE(dumps.empty());
+  EXPECT_EQ(dumps.back().Kind, "final");
 }
 
 // The copy grows past the file size limit during the run: the failure is reported once, the

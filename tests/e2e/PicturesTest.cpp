@@ -14,7 +14,7 @@ namespace {
 
 // A 6-bit component as the display shows it.
 uint32_t Shown(uint8_t r, uint8_t g, uint8_t b) {
-  auto up = [](uint8_t v) { return static_cast<uint32_t>(v * 255 / 63); };
+  auto up = [](uint8_t v) { return static_cast<uint32_t>((v << 2) | (v >> 4)); };
   return up(r) << 16 | up(g) << 8 | up(b);
 }
 

@@ -538,8 +538,8 @@ TEST_P(RenderCorpus, PieceEqualsTheViewersWindows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, RenderCorpus, testing::ValuesIn(CorpusPieces()),
-                         [](const testing::TestParamInfo<std::string>& piece) {
-                           std::string name = piece.param.empty() ? "absent" : piece.param;
+                         [](const testing::TestParamInfo<std::string>& param) {
+                           std::string name = param.param.empty() ? "absent" : param.param;
                            for (char& c : name) {
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            }

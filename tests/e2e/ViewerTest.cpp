@@ -337,6 +337,12 @@ TEST(Viewer, FileRemovedAfterTheScanEndsWithError2) {
                                          [](const std::string& path) { unlink(path.c_str()); }, {});
   EXPECT_EQ(r.ExitCode, 2) << r.Stdout << r.Stderr;
   EXPECT_NE(r.Stdout.find("Runtime error 002 at opening GONE.ANS."), std::string::npos) << r.Stdout;
+  // The report shows in the start-up colours (the scan screen's), not black on black.
+  std::vector<Dump> dumps = ReadDumps(dir.Path);
+  ASSERT_GE(dumps.size(), 2u);
+  EXPECT_EQ(dumps.back().Kind, "final");
+  EXPECT_EQ(dumps.back().Dac, dumps[1].Dac) << dumps[1].Header;
+  EXPECT_NE(dumps.back().Dac.find_first_not_of('0'), std::string::npos);
 }
 
 TEST(Viewer, FileMadeUnreadableAfterTheScanEndsWithError5) {

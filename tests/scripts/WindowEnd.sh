@@ -8,8 +8,9 @@ StartDisplay
 dir=$WORK/collection
 MakeCollection "$dir"
 
-# Closing the window at the menu, as a window manager asks it to.
-StartAtMenu "$dir"
+# Closing the window at the menu, as a window manager asks it to (through ALSA's audio, whose
+# library reports a missing sound device on standard error).
+SDL_AUDIODRIVER=alsa StartAtMenu "$dir"
 python3 "$SUPPORT/CloseWindow.py" "$window"
 code=0
 wait "$LUMIVOX_PID" || code=$?
@@ -18,6 +19,8 @@ kill -0 "$LUMIVOX_PID" 2>/dev/null && fail "lumivox still runs"
 grep -q "Blinking letters" "$dir/stdout.txt" || fail "no final screen (the menu) on stdout"
 grep -q '^finish .* 0$' "$dir/trace.txt" || fail "the host did not finish"
 [ -z "$(xdotool search --pid "$LUMIVOX_PID" 2>/dev/null)" ] || fail "a window was left"
+# Where no sound device is found, the audio libraries' own reports stay off standard error.
+grep -q "ALSA lib" "$dir/stderr.txt" && fail "the audio libraries wrote on standard error"
 
 # SIGINT during the scan screen's fade-in: 130, with that screen on stdout.
 StartWindow "$dir"

@@ -38,7 +38,7 @@ TEST(ArtPicture, TheCanvasesOwnFontAndPaletteReplaceTheVgas) {
     canvas.Palette[i * 3] = static_cast<uint8_t>(i * 4);  // red ramp, 6 bits
     canvas.Palette[i * 3 + 2] = 63;
   }
-  auto colour = [](int i) { return static_cast<uint32_t>((i * 4 * 255 / 63) << 16 | 0xFF); };
+  auto colour = [](int i) { return static_cast<uint32_t>(((i * 16) | (i >> 2)) << 16 | 0xFF); };
   PngPicture png;
   std::string error;
   ASSERT_TRUE(Draw(canvas, PictureOptions{}, png, error)) << error;

@@ -1,8 +1,12 @@
 // The PSF font reader: PSF1 and PSF2 fonts as the console-data package ships them, and the
 // malformed headers that must be refused rather than read beyond the file.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/pc/Font.h"
@@ -93,6 +97,36 @@ TEST(PsfFont, RefusesHeadersThatDoNotDescribeTheirGlyphs) {
   for (const Case& c : cases) {
     uint8_t glyphs[256 * 16] = {};
     EXPECT_FALSE(ParsePsfFont(c.Data.data(), c.Data.size(), glyphs)) << c.What;
+  }
+}
+
+// The default font is the console's with the VGA's own glyphs where the two differ: those four
+// glyphs as the VGA draws them, every other row as the file holds it.
+TEST(VgaFont, DefaultFontHasTheVgaGlyphsWhereTheConsoleFontDiffers) {
+  const char* chosen = std::getenv("LUMIVOX_FONT");
+  if (chosen && *chosen) GTEST_SKIP() << "LUMIVOX_FONT names another font";
+  gzFile f = gzopen("/usr/share/consolefonts/default8x16.psf.gz", "rb");
+  if (!f) GTEST_SKIP() << "no console-data font";
+  std::vector<uint8_t> file(1 << 16);
+  file.resize(static_cast<size_t>(std::max(0, gzread(f, file.data(), file.size()))));
+  gzclose(f);
+  uint8_t expected[256 * 16];
+  ASSERT_TRUE(ParsePsfFont(file.data(), file.size(), expected));
+  const uint8_t vga[][17] = {
+      {0x2D, 0, 0, 0, 0, 0, 0, 0, 0xFE, 0, 0, 0, 0, 0, 0, 0, 0},
+      {0x30, 0, 0, 0x3C, 0x66, 0xC3, 0xC3, 0xDB, 0xDB, 0xC3, 0xC3, 0x66, 0x3C, 0, 0, 0, 0},
+      {0x40, 0, 0, 0, 0x7C, 0xC6, 0xC6, 0xDE, 0xDE, 0xDE, 0xDC, 0xC0, 0x7C, 0, 0, 0, 0},
+  };
+  EXPECT_NE(expected[0x2D * 16 + 7], 0xFE);  // the console's own glyphs differ
+  EXPECT_NE(expected[0xF4 * 16 + 5], 0x18);
+  for (const auto& glyph : vga) std::memcpy(expected + glyph[0] * 16, glyph + 1, 16);
+  expected[0xF4 * 16 + 5] = 0x18;
+  ASSERT_TRUE(VgaFontLoaded());
+  const uint8_t* font = VgaFont();
+  for (int g = 0; g < 256; ++g) {
+    for (int r = 0; r < 16; ++r) {
+      EXPECT_EQ(font[g * 16 + r], expected[g * 16 + r]) << "glyph " << g << " row " << r;
+    }
   }
 }
 

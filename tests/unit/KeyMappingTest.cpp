@@ -5,8 +5,18 @@
 
 namespace {
 
-// What a row expects: no key, a PC key of that kind, or the window's full-screen switch.
-enum class Kind { None, Keystroke, Keypad, NumLock, PrintScreen, CtrlBreak, ToggleFullScreen };
+// What a row expects: no key, a PC key of that kind, or the window's full-screen switch or
+// screenshot.
+enum class Kind {
+  None,
+  Keystroke,
+  Keypad,
+  NumLock,
+  PrintScreen,
+  CtrlBreak,
+  ToggleFullScreen,
+  Screenshot
+};
 
 Kind KindOf(const WindowKey& key) {
   switch (key.Type) {
@@ -14,6 +24,8 @@ Kind KindOf(const WindowKey& key) {
       return Kind::None;
     case WindowKey::Kind::ToggleFullScreen:
       return Kind::ToggleFullScreen;
+    case WindowKey::Kind::Screenshot:
+      return Kind::Screenshot;
     case WindowKey::Kind::Pc:
       break;
   }
@@ -121,6 +133,8 @@ const Case kCases[] = {
      0, 0},
     {"Ctrl+PrtSc", SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, kCtrl, false, Kind::Keystroke, 0,
      0x72, 0},
+    {"Alt+PrtSc (the window's screenshot)", SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, kAlt, false,
+     Kind::Screenshot, 0, 0, 0},
     {"Ctrl+Break", SDL_SCANCODE_PAUSE, SDLK_PAUSE, kCtrl, false, Kind::CtrlBreak, 0, 0, 0},
     {"Pause", SDL_SCANCODE_PAUSE, SDLK_PAUSE, 0, false, Kind::None, 0, 0, 0},
     {"a modifier alone", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, kShift, false, Kind::None, 0, 0, 0},
@@ -155,6 +169,9 @@ TEST(KeyMappingTest, HeldKeysRepeatButActionsDoNot) {
   }
   EXPECT_EQ(KindOf(MapKeyDown({SDL_SCANCODE_RETURN, SDLK_RETURN, kAlt, true}, false, entry)),
             Kind::None);
+  EXPECT_EQ(
+      KindOf(MapKeyDown({SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, kAlt, true}, false, entry)),
+      Kind::None);
 }
 
 // Alt held, keypad digits typed, Alt released: the character of the decimal value.

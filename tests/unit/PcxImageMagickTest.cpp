@@ -72,9 +72,9 @@ int ScreenWidth() {
   return Pc.Vga.Mode == 4 || Pc.Vga.Mode == 19 ? 320 : 640;
 }
 
-// 6-bit components of a displayed 8-bit colour (the display widens v to v x 255 / 63).
+// 6-bit components of a displayed 8-bit colour (the display widens v to its top bits repeated).
 uint32_t SixBits(uint32_t rgb) {
-  auto back = [](uint32_t v) { return (v * 63 + 127) / 255; };
+  auto back = [](uint32_t v) { return v >> 2; };
   return back(rgb >> 16) << 16 | back((rgb >> 8) & 255) << 8 | back(rgb & 255);
 }
 

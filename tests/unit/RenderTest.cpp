@@ -4,8 +4,13 @@
 #include "platform/pc/Render.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "platform/Machine.h"
 #include "platform/pc/Font.h"
@@ -14,7 +19,8 @@
 namespace {
 
 uint32_t Rgb(int r, int g, int b) {
-  return static_cast<uint32_t>((r * 255 / 63) << 16 | (g * 255 / 63) << 8 | (b * 255 / 63));
+  auto up = [](int v) { return (v << 2) | (v >> 4); };
+  return static_cast<uint32_t>(up(r) << 16 | up(g) << 8 | up(b));
 }
 
 class RenderTest : public ::testing::Test {
@@ -24,12 +30,11 @@ class RenderTest : public ::testing::Test {
     FillScreen(' ', 0x07);
     SetCursorShape(0x20, 0);  // hidden unless a test shows it
   }
+  // The CRT controller's cursor lines, as the renderer reads them (the BIOS's function 01h
+  // would first move CGA-style shapes onto the 16-line cell).
   static void SetCursorShape(uint8_t start, uint8_t end) {
-    Registers r;
-    r.SetAh(0x01);
-    r.SetCh(start);
-    r.SetCl(end);
-    CallInterrupt(0x10, r);
+    Pc.Vga.Crtc[0x0A] = start;
+    Pc.Vga.Crtc[0x0B] = end;
   }
   static void SetCursorPosition(int column0, int row0) {
     Registers r;
@@ -107,6 +112,46 @@ TEST_F(RenderTest, CursorDrawsItsScanLinesAndBlinksEvery8Frames) {
   for (int y = 0; y < 16; ++y) EXPECT_EQ(Dot(5, 3, 0, y), yellow);  // to the cell's bottom
 }
 
+// Mode 7 shows the monochrome display's greys (colours 1 to 7 normal, 8 black, 9 to 15 bright),
+// and underlines the cells of foreground 1 over background 0 on the CRT controller's underline
+// row (the cell's last), all nine dots; the colour text modes put that row below the cell.
+TEST_F(RenderTest, MonochromeModeShowsGreysAndUnderlinesForegroundOne) {
+  const uint8_t attributes[] = {0x07, 0x0F, 0x01, 0x09, 0x81, 0x11, 0x70, 0x08, 0x71};
+  for (uint8_t mode : {7, 3}) {
+    SCOPED_TRACE(mode);
+    Registers r;
+    r.SetAh(0x00);
+    r.SetAl(mode);
+    CallInterrupt(0x10, r);
+    SetCursorShape(0x20, 0);
+    for (int i = 0; mode == 7 && i < 64; ++i) {
+      const uint8_t level = (i / 8) % 4 == 1 ? 0x2A : (i / 8) % 4 == 3 ? 0x3F : 0;
+      for (int c = 0; c < 3; ++c) EXPECT_EQ(Pc.Vga.Dac[i][c], level) << i;
+    }
+    for (size_t i = 0; i < std::size(attributes); ++i) {
+      PutCell(static_cast<int>(i), 0, 0xDB, attributes[i]);
+      PutCell(static_cast<int>(i), 1, ' ', attributes[i]);
+    }
+    for (size_t i = 0; i < std::size(attributes); ++i) {
+      const uint8_t a = attributes[i];
+      SCOPED_TRACE(int(a));
+      const int column = static_cast<int>(i);
+      const bool underlined = (a & 0x77) == 0x01;
+      if (mode == 7) {
+        auto grey = [](int c) { return c == 0 || c == 8 ? 0 : c < 8 ? Rgb(42, 42, 42) : ~0u; };
+        const uint32_t fg = grey(a & 15) & 0xFFFFFF, bg = grey((a >> 4) & 7);
+        EXPECT_EQ(Dot(column, 0, 3, 5), fg);
+        EXPECT_EQ(Dot(column, 1, 3, 14), bg);
+        EXPECT_EQ(Dot(column, 1, 3, 15), underlined ? fg : bg);
+        EXPECT_EQ(Dot(column, 1, 8, 15), underlined ? fg : bg);
+        EXPECT_EQ(Dot(column, 1, 3, 15, 16), underlined && !(a & 0x80) ? fg : bg);
+      } else {
+        EXPECT_EQ(Dot(column, 1, 3, 15), Dot(column, 1, 3, 14));
+      }
+    }
+  }
+}
+
 TEST_F(RenderTest, Mode18DrawsThePlanesThroughThePaletteRegisters) {
   Registers r;
   r.ax = 0x0012;
@@ -154,6 +199,87 @@ TEST_F(RenderTest, InputsChangeWithTheScreenAndWithBlinkOnlyWhereSomethingBlinks
   Pc.Vga.Dac[200][1] = 9;
   CaptureDisplayInputs(b, FrameStartMicros(0));
   EXPECT_NE(a.Bytes, b.Bytes);
+}
+
+}  // namespace
+
+namespace {
+
+// Every 6-bit level widens to its bits repeated below: the VGA's linear output scaled to 8 bits
+// (0 to 0, 63 to 255, and 42 and 21, the 16 colours' levels, to AAh and 55h).
+TEST(DacLevels, SixBitLevelsWidenWithTheirTopBitsRepeated) {
+  const struct {
+    uint8_t Level, Shown;
+  } cases[] = {{0, 0x00},  {1, 0x04},  {16, 0x41}, {21, 0x55}, {31, 0x7D},
+               {32, 0x82}, {42, 0xAA}, {47, 0xBE}, {62, 0xFB}, {63, 0xFF}};
+  for (const auto& c : cases) EXPECT_EQ(DacLevel(c.Level), c.Shown) << int(c.Level);
+  const uint8_t entry[3] = {47, 0x40 | 1, 63};  // the top two bits of a level are not stored
+  EXPECT_EQ(DacRgb(entry), 0xBE04FFu);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole text look against a reference made from outside facts only: the console-data font
+// with the VGA BIOS's own rows for the four glyphs where the two differ, the VGA's 16 text
+// colours (6-bit levels 0, 21, 42 and 63 widened to 00h, 55h, AAh, FFh), 9-dot cells whose ninth
+// column repeats the eighth for C0h to DFh, and bit 7 hiding the glyph in the blink's hidden
+// phase. Every glyph in every attribute, 33 screens of cells: 0 differing dots.
+TEST(TextLookReference, EveryGlyphInEveryAttributeDrawsAsTheVga) {
+  const char* chosen = std::getenv("LUMIVOX_FONT");
+  if (chosen && *chosen) GTEST_SKIP() << "LUMIVOX_FONT names another font";
+  gzFile f = gzopen("/usr/share/consolefonts/default8x16.psf.gz", "rb");
+  if (!f) GTEST_SKIP() << "no console-data font";
+  std::vector<uint8_t> file(1 << 16);
+  file.resize(static_cast<size_t>(std::max(0, gzread(f, file.data(), file.size()))));
+  gzclose(f);
+  ASSERT_GE(file.size(), 4u + 256 * 16);
+  ASSERT_EQ(file[0], 0x36);  // PSF1, 16 rows a glyph
+  ASSERT_EQ(file[3], 16);
+  uint8_t font[256][16];
+  std::memcpy(font, file.data() + 4, sizeof font);
+  const uint8_t zero[16] = {0, 0, 0x3C, 0x66, 0xC3, 0xC3, 0xDB, 0xDB, 0xC3, 0xC3, 0x66, 0x3C};
+  const uint8_t at[16] = {0, 0, 0, 0x7C, 0xC6, 0xC6, 0xDE, 0xDE, 0xDE, 0xDC, 0xC0, 0x7C};
+  std::memcpy(font[0x30], zero, 16);
+  std::memcpy(font[0x40], at, 16);
+  font[0x2D][7] = 0xFE;
+  font[0xF4][5] = 0x18;
+  const uint32_t vga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                            0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                            0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  StartTestMachine();
+  Pc.Vga.Crtc[0x0A] = 0x20;  // no cursor
+  Frame frame;
+  long differing = 0;
+  for (int first = 0; first < 65536; first += 2000) {
+    for (int i = 0; i < 2000; ++i) {
+      const int n = (first + i) & 0xFFFF;
+      Pc.TextMemory[i * 2] = static_cast<uint8_t>(n);
+      Pc.TextMemory[i * 2 + 1] = static_cast<uint8_t>(n >> 8);
+    }
+    for (int64_t blinkFrame : {0, 16}) {
+      RenderDisplay(frame, FrameStartMicros(blinkFrame));
+      ASSERT_EQ(frame.Width, 720);
+      for (int i = 0; i < 2000; ++i) {
+        const uint8_t ch = Pc.TextMemory[i * 2], attr = Pc.TextMemory[i * 2 + 1];
+        const bool hidden = blinkFrame == 16 && (attr & 0x80);
+        for (int y = 0; y < 16; ++y) {
+          const uint8_t bits = hidden ? 0 : font[ch][y];
+          for (int x = 0; x < 9; ++x) {
+            const bool lit = x < 8 ? (bits >> (7 - x)) & 1 : ch >= 0xC0 && ch <= 0xDF && (bits & 1);
+            const uint32_t want = vga[lit ? attr & 15 : (attr >> 4) & 7];
+            const uint32_t got = frame.Pixels[(i / 80 * 16 + y) * 720 + i % 80 * 9 + x];
+            if (got != want && ++differing < 5) {
+              ADD_FAILURE() << "glyph " << int(ch) << " attribute " << int(attr) << " dot " << x
+                            << "," << y;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

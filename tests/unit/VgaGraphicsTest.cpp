@@ -252,7 +252,7 @@ TEST_F(VgaGraphicsTest, WindowOffsetsWrapAt65536AndBytesOutsideAWindowAreLost) {
 }
 
 uint32_t Rgb8(const Rgb& c) {
-  auto up = [](uint8_t v) { return static_cast<uint32_t>(v * 255 / 63); };
+  auto up = [](uint8_t v) { return static_cast<uint32_t>((v << 2) | (v >> 4)); };
   return (up(c[0]) << 16) | (up(c[1]) << 8) | up(c[2]);
 }
 

@@ -1,6 +1,7 @@
 // The window's picture: its 4:3 place in the window and the sharp enlargement of the frame.
 #include <gtest/gtest.h>
 
+#include "host/sdl/SdlHost.h"
 #include "host/sdl/SdlWindow.h"
 #include "platform/pc/PictureScaler.h"
 
@@ -135,6 +136,92 @@ TEST(WindowScalingTest, ScalingWhatChangedGivesTheWholeScaleOfTheNewFrame) {
   EXPECT_LE(h, 42);
   EXPECT_GE(x, 110);
   EXPECT_GE(y, 305);
+}
+
+}  // namespace
+
+namespace {
+
+// SDL's drivers that draw nowhere count as a window only when SDL_VIDEODRIVER names them.
+TEST(WindowDriver, OffscreenAndDummyDriversOnlyWhenAskedForByName) {
+  const struct {
+    const char *Driver, *Chosen;
+    bool Shows;
+  } cases[] = {
+      {"x11", nullptr, true},           {"wayland", "x11", true},    {"offscreen", nullptr, false},
+      {"dummy", nullptr, false},        {"offscreen", "x11", false}, {"dummy", "offscreen", false},
+      {"offscreen", "offscreen", true}, {"dummy", "DUMMY", true},    {nullptr, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(VideoDriverShows(c.Driver, c.Chosen), c.Shows)
+        << (c.Driver ? c.Driver : "none") << " / " << (c.Chosen ? c.Chosen : "none");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A one-dot pattern (alternate dots lit) in 720x400, as the three scalings put it on 1280x960.
+TEST(WindowScalingKinds, SharpBlendsOnlyAtSeamsSmoothEverywherePixelNowhere) {
+  Frame f;
+  f.Width = 720;
+  f.Height = 400;
+  f.Pixels.resize(720 * 400);
+  for (int y = 0; y < 400; ++y) {
+    for (int x = 0; x < 720; ++x) f.Pixels[y * 720 + x] = (x + y) % 2 ? 0xFFFFFF : 0;
+  }
+  auto blendedShare = [](const std::vector<uint32_t>& out, int width, int height) {
+    long blends = 0;
+    for (uint32_t p : out) blends += p != 0 && p != 0xFFFFFF;
+    return static_cast<double>(blends) / (static_cast<double>(width) * height);
+  };
+  std::vector<uint32_t> sharp(1280 * 960), smooth(1280 * 960);
+  PictureScaler sharpScaler, smoothScaler;
+  smoothScaler.SetSmooth(true);
+  sharpScaler.Scale(f, 1280, 960, sharp.data(), 1280);
+  smoothScaler.Scale(f, 1280, 960, smooth.data(), 1280);
+  // Sharp: at most one blended dot per seam on each axis; smooth blends nearly every dot.
+  EXPECT_LT(blendedShare(sharp, 1280, 960), 0.8);
+  EXPECT_GT(blendedShare(smooth, 1280, 960), 0.95);
+  // Pixel: the largest whole multiple on both axes (1 for 720x400 in 1280x960, 2 in 1600x1200),
+  // centred, and every dot an exact square.
+  const SDL_Rect one = PixelPicture(1280, 960, 720, 400), two = PixelPicture(1600, 1200, 720, 400);
+  EXPECT_EQ(one.x, 280);
+  EXPECT_EQ(one.y, 280);
+  EXPECT_EQ(one.w, 720);
+  EXPECT_EQ(one.h, 400);
+  EXPECT_EQ(two.w, 1440);
+  EXPECT_EQ(two.h, 800);
+  EXPECT_EQ(two.x, 80);
+  EXPECT_EQ(two.y, 200);
+  const SDL_Rect small = PixelPicture(320, 240, 720, 400);  // never below one dot a dot
+  EXPECT_EQ(small.w, 720);
+  std::vector<uint32_t> pixel(1440 * 800);
+  sharpScaler.Scale(f, 1440, 800, pixel.data(), 1440);
+  EXPECT_EQ(blendedShare(pixel, 1440, 800), 0.0);
+  for (int y = 0; y < 800; y += 7) {
+    for (int x = 0; x < 1440; x += 5) {
+      ASSERT_EQ(pixel[y * 1440 + x], f.Pixels[(y / 2) * 720 + x / 2]) << x << "," << y;
+    }
+  }
+}
+
+TEST(WindowScalingKinds, LumivoxScaleNamesOneOfThree) {
+  PictureScaling s = PictureScaling::Pixel;
+  EXPECT_TRUE(ParsePictureScaling(nullptr, s));
+  EXPECT_EQ(s, PictureScaling::Sharp);
+  EXPECT_TRUE(ParsePictureScaling("", s));
+  EXPECT_EQ(s, PictureScaling::Sharp);
+  EXPECT_TRUE(ParsePictureScaling("smooth", s));
+  EXPECT_EQ(s, PictureScaling::Smooth);
+  EXPECT_TRUE(ParsePictureScaling("pixel", s));
+  EXPECT_EQ(s, PictureScaling::Pixel);
+  EXPECT_TRUE(ParsePictureScaling("sharp", s));
+  EXPECT_EQ(s, PictureScaling::Sharp);
+  for (const char* bad : {"Sharp", "nearest", "pixel ", "2"}) {
+    EXPECT_FALSE(ParsePictureScaling(bad, s)) << bad;
+  }
 }
 
 }  // namespace

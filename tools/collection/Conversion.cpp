@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "art/ArtPalette.h"
 #include "art/ArtReader.h"
 #include "tools/collection/CellLook.h"
 
@@ -127,6 +128,25 @@ void Tally(PieceReport& r, const ReflowedRow& row) {
   r.TooLongRows += tooLong > 0;
 }
 
+// The viewer shows the VGA's own 16 colours and font: a palette of the piece's own is mapped
+// to the nearest of them. The listing says so beside the reader's note of the palette or font.
+void ShowInVgaColoursAndFont(ArtCanvas& canvas) {
+  auto note = [&](const std::string& what, const std::string& shown) {
+    for (std::string& n : canvas.Notes) {
+      if (n.find(what) != std::string::npos) {
+        n += ", " + shown;
+        return;
+      }
+    }
+    canvas.Notes.push_back(what + ", " + shown);
+  };
+  if (canvas.Palette.size() == 48 && !IsVgaTextPalette(canvas.Palette.data())) {
+    note("its own palette", "shown in the nearest of the VGA's 16 colours");
+  }
+  MapCanvasToVgaColours(canvas);
+  if (!canvas.Font.empty()) note("its own font", "shown in the VGA's");
+}
+
 // Reads and reflows one entry: false when it is left out (the report says why).
 bool ReadPiece(const ArtEntry& entry, Piece& p, ArtPiece& art, std::string& ownBytes) {
   PieceReport& r = p.Report;
@@ -152,6 +172,7 @@ bool ReadPiece(const ArtEntry& entry, Piece& p, ArtPiece& art, std::string& ownB
     r.LeftOut = "no picture: the art is empty";
     return false;
   }
+  ShowInVgaColoursAndFont(art.Canvas);
   return true;
 }
 

@@ -1,9 +1,11 @@
-// lumivox-pack SOURCE DEST: makes a Lumivox collection of a folder (walked into its subfolders)
-// or a single file of art. Every art file goes through the art engine and the reflow into a
-// collection file the viewer shows as the artist drew it; the collection's data files
-// (pictures, music, drivers) are copied from the installed demo collection. SOURCE is never
-// changed and nothing in DEST is ever overwritten: the collection is built in a temporary
-// folder beside DEST and moved into place only when it is complete.
+// lumivox-pack SOURCE DEST: makes a Lumivox collection of a folder (walked into its subfolders),
+// an archive (a pack as released, archives inside it opened) or a single file of art. Every art
+// file goes through the art engine and the reflow into a collection file the viewer shows as the
+// artist drew it; the pack's largest module that plays becomes the collection's music and its
+// first picture that converts the opening picture; the other data files (and the music and the
+// picture a pack lacks) are copied from the installed demo collection. SOURCE is never changed
+// and nothing in DEST is ever overwritten: the collection is built in a temporary folder beside
+// DEST and moved into place only when it is complete.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "media/ModuleChoice.h"
+#include "media/PackFile.h"
+#include "media/Picture.h"
 #include "tools/collection/Conversion.h"
+#include "tools/lumivox-pack/PackContents.h"
 #include "tools/lumivox-pack/SourceFiles.h"
 #include "tools/lumivox-pack/TerminalText.h"
 
@@ -26,12 +32,19 @@ namespace fs = std::filesystem;
 namespace {
 
 void Usage() {
-  std::fprintf(stderr,
-               "usage: lumivox-pack [--demo DIR] SOURCE DEST\n"
-               "Makes a Lumivox collection in DEST of the art files of SOURCE (a folder, walked\n"
-               "into its subfolders, or one file).\n"
-               "  --demo DIR  take the pictures, music and drivers from DIR instead of the\n"
-               "              installed demo collection\n");
+  std::fprintf(
+      stderr,
+      "usage: lumivox-pack [--demo DIR] [--music FILE] [--picture FILE | --no-picture]\n"
+      "                    SOURCE DEST\n"
+      "Makes a Lumivox collection in DEST of the art files of SOURCE (a folder, walked\n"
+      "into its subfolders, an archive of art, or one file).\n"
+      "  --demo DIR      take the pictures, music and drivers from DIR instead of the\n"
+      "                  installed demo collection\n"
+      "  --music FILE    the collection's music: a module in the pack, or a file\n"
+      "                  (else the pack's largest module that plays)\n"
+      "  --picture FILE  the opening picture: a picture in the pack, or a file (else\n"
+      "                  the pack's first picture that converts)\n"
+      "  --no-picture    the demo collection's opening picture, whatever the pack holds\n");
 }
 
 // The demo collection beside the program: ../share/lumivox/demo when installed, demo/ in a
@@ -182,16 +195,46 @@ std::string LossText(const PieceReport& p) {
   return s;
 }
 
+// The file named by --music or --picture when the pack holds none of that name: a path.
+bool ReadNamedFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  std::vector<ArtEntry> one;
+  std::vector<SkippedSource> none;
+  std::string text;
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    error = "neither in the pack nor a file";
+    return false;
+  }
+  if (!CollectSourceEntries(path, one, none, error) || one.empty() || !one[0].Read(text, error)) {
+    return false;
+  }
+  bytes.assign(text.begin(), text.end());
+  return true;
+}
+
+struct ChosenMedia {
+  std::string Source;  // where it came from, for the listing; empty: the demo collection's
+  std::vector<uint8_t> Bytes;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ReadTerminalEncoding();
   std::vector<std::string> args;
   fs::path demo;
+  std::string wantedMusic, wantedPicture;
+  bool noPicture = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--demo" && i + 1 < argc) {
       demo = argv[++i];
+    } else if (a == "--music" && i + 1 < argc) {
+      wantedMusic = argv[++i];
+    } else if (a == "--picture" && i + 1 < argc) {
+      wantedPicture = argv[++i];
+    } else if (a == "--no-picture") {
+      noPicture = true;
     } else if (a == "-h" || a == "--help") {
       Usage();
       return 0;
@@ -247,12 +290,52 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::vector<ArtEntry> entries;
-  std::vector<SkippedSource> skipped;
+  PackContents pack;
   std::string error;
-  if (!CollectSourceEntries(source, entries, skipped, error)) {
-    std::fprintf(stderr, "lumivox-pack: cannot read %s: %s\n", sourceShown.c_str(), error.c_str());
+  if (!CollectPack(source, {wantedMusic, noPicture ? std::string() : wantedPicture}, pack, error)) {
+    std::fprintf(stderr, "lumivox-pack: cannot read %s: %s\n", sourceShown.c_str(),
+                 EscapedName(error).c_str());
     return 1;
+  }
+  std::vector<ArtEntry>& entries = pack.Art;
+  std::vector<SkippedSource>& skipped = pack.Skipped;
+
+  // The pack's own music and opening picture.
+  std::vector<PackFile> media;
+  for (const MediaFile& m : pack.Media) media.push_back({m.Name, m.Bytes.data(), m.Bytes.size()});
+  std::vector<std::string> refusedMusic, refusedPictures;
+  ChosenMedia music, picture;
+  int chosenMusic = ChooseModule(media, wantedMusic, refusedMusic);
+  if (chosenMusic >= 0) {
+    music = {pack.Media[static_cast<size_t>(chosenMusic)].Name,
+             pack.Media[static_cast<size_t>(chosenMusic)].Bytes};
+  } else if (!wantedMusic.empty()) {
+    std::string reason;
+    if (!refusedMusic.empty() || !ReadNamedFile(wantedMusic, music.Bytes, reason) ||
+        !ModulePlays(music.Bytes.data(), music.Bytes.size(), reason)) {
+      if (!refusedMusic.empty()) reason = refusedMusic.front();
+      std::fprintf(stderr, "lumivox-pack: --music %s: %s\n", EscapedName(wantedMusic).c_str(),
+                   EscapedName(reason).c_str());
+      return 1;
+    }
+    music.Source = wantedMusic;
+  }
+  if (!noPicture) {
+    int chosenPicture = ChoosePicture(media, wantedPicture, picture.Bytes, refusedPictures);
+    if (chosenPicture >= 0) {
+      picture.Source = pack.Media[static_cast<size_t>(chosenPicture)].Name;
+    } else if (!wantedPicture.empty()) {
+      std::string reason;
+      std::vector<uint8_t> bytes;
+      if (!refusedPictures.empty() || !ReadNamedFile(wantedPicture, bytes, reason) ||
+          !ConvertPicture(bytes.data(), bytes.size(), picture.Bytes, reason)) {
+        if (!refusedPictures.empty()) reason = refusedPictures.front();
+        std::fprintf(stderr, "lumivox-pack: --picture %s: %s\n", EscapedName(wantedPicture).c_str(),
+                     EscapedName(reason).c_str());
+        return 1;
+      }
+      picture.Source = wantedPicture;
+    }
   }
   Staging staging;
   if (!MakeStaging(dest, staging, error)) {
@@ -286,6 +369,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const std::string& d : reserved) {
+    const ChosenMedia* own = d == "Vok.VKM" ? &music : d == "Vok.vkp" ? &picture : nullptr;
+    if (own && !own->Source.empty()) {
+      std::string writeError;
+      if (!write(d, std::string(own->Bytes.begin(), own->Bytes.end()), writeError)) {
+        std::fprintf(stderr, "lumivox-pack: %s; nothing written\n",
+                     EscapedName(writeError).c_str());
+        return 1;
+      }
+      continue;
+    }
     std::string bytes;
     std::string readError;
     std::vector<ArtEntry> one;
@@ -296,6 +389,20 @@ int main(int argc, char** argv) {
                    EscapedName(demo.string()).c_str(), d.c_str(), EscapedName(readError).c_str());
       return 1;
     }
+  }
+  // A collection without a single piece is of no use: nothing is written.
+  if (report.Files == 0) {
+    for (const SkippedSource& s : skipped) {
+      std::fprintf(stderr, "  %-28s left out: %s\n", EscapedName(s.Name).c_str(),
+                   EscapedName(s.Reason).c_str());
+    }
+    for (const PieceReport& p : report.Pieces) {
+      std::fprintf(stderr, "  %-28s left out: %s\n", EscapedName(p.Source).c_str(),
+                   EscapedName(p.LeftOut).c_str());
+    }
+    std::fprintf(stderr, "lumivox-pack: %s holds no art the viewer can show; nothing written\n",
+                 sourceShown.c_str());
+    return 1;
   }
   // Name clashes with what DEST holds: nothing at all is written.
   if (destExists) {
@@ -358,6 +465,42 @@ int main(int argc, char** argv) {
                 EscapedName(s.Reason).c_str());
     ++leftOut;
   }
+  for (const SkippedSource& s : pack.Notes) {
+    std::printf("  %-28s note: %s\n", EscapedName(s.Name).c_str(), EscapedName(s.Reason).c_str());
+  }
+  // The modules and pictures: which became the collection's, which were passed over and why.
+  std::vector<std::string> refused = refusedMusic;
+  refused.insert(refused.end(), refusedPictures.begin(), refusedPictures.end());
+  for (const MediaFile& m : pack.Media) {
+    std::string line;
+    if (m.Name == music.Source) {
+      line = "the collection's music (Vok.VKM)";
+    } else if (m.Name == picture.Source) {
+      line = "the opening picture (Vok.vkp)";
+    } else {
+      for (const std::string& r : refused) {
+        if (r.rfind(m.Name + ": ", 0) == 0 && line.empty()) {
+          line = "left out: " + r.substr(m.Name.size() + 2);
+        }
+      }
+      if (line.empty()) {
+        line = HasModuleExtension(m.Name) ? "a module: not the music (the largest is)"
+               : noPicture                ? "a picture: not shown (--no-picture)"
+                                          : "a picture: not the opening picture (the first is)";
+      }
+    }
+    std::printf("  %-28s %s\n", EscapedName(m.Name).c_str(), EscapedName(line).c_str());
+  }
+  if (music.Source.empty()) std::printf("lumivox-pack: the music is the demo collection's\n");
+  if (!music.Source.empty() && chosenMusic < 0) {
+    std::printf("lumivox-pack: the music is %s\n", EscapedName(music.Source).c_str());
+  }
+  if (picture.Source.empty()) {
+    std::printf("lumivox-pack: the opening picture is the demo collection's\n");
+  } else if (std::none_of(pack.Media.begin(), pack.Media.end(),
+                          [&](const MediaFile& m) { return m.Name == picture.Source; })) {
+    std::printf("lumivox-pack: the opening picture is %s\n", EscapedName(picture.Source).c_str());
+  }
   std::printf(
       "lumivox-pack: %d piece%s converted into %d art file%s (%d cut, %d split, %d renamed), "
       "%d left out; with the data files in %s; start lumivox there\n",
@@ -366,7 +509,5 @@ int main(int argc, char** argv) {
   if (report.Files > kCatalogueEntries) {
     std::printf("lumivox-pack: the menu lists the first %d of them\n", kCatalogueEntries);
   }
-  if (pieces == 0)
-    std::fprintf(stderr, "lumivox-pack: %s holds no text art\n", sourceShown.c_str());
   return unreadable ? 1 : 0;
 }
