@@ -58,7 +58,7 @@ void ScanDescriptions() {
     TextFile file;
     Check(OpenTextFile(file, name), "opening", search.Name);
     ShortString line;
-    Check(ReadTextLine(file, line), "reading", search.Name);
+    Check(ReadTextHeader(file, line), "reading", search.Name);
     Check(CloseTextFile(file), "closing", search.Name);
     ShortString description;
     // Described files past the catalogue's capacity are passed over.

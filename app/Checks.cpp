@@ -15,13 +15,15 @@ bool FileCanBeOpened(const ShortString& name) {
   return true;
 }
 
-void ShowUsage() {
-  if (ParamCount() == 0) return;
+bool UsageRequested() {
+  if (ParamCount() == 0) return false;
   ShortString p = ParamStr(1);
   // "--help" and "-h" are what a user of today types first; they get the usage text too.
-  const bool asked =
-      View(p) == "?" || View(UpperCase(p)) == "/?" || View(p) == "--help" || View(p) == "-h";
-  if (!asked) return;
+  return View(p) == "?" || View(UpperCase(p)) == "/?" || View(p) == "--help" || View(p) == "-h";
+}
+
+void ShowUsage() {
+  if (!UsageRequested()) return;
   ClearWindow();
   SetForeground(7);
   ConsoleWriteLine("Lumivox 1.o3");

@@ -3,6 +3,8 @@
 
 #include "platform/ShortString.h"
 
+// Whether the command line asks for the usage text (which the program shows and ends with).
+bool UsageRequested();
 void ShowUsage();
 void CheckAdapter();
 void CheckProcessor();

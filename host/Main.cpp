@@ -1,6 +1,7 @@
 // The program's entry: reads the machine profile, chooses the host (LUMIVOX_HOST, or the
 // window when a display is there and can be opened, the terminal when standard input and output
-// are terminals, else headless), starts the emulated PC and runs the program on it.
+// are terminals, else headless), starts the emulated PC and runs the program on it. The window
+// host comes from the SDL module, loaded only when the window is chosen.
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,10 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "app/Checks.h"
 #include "app/Program.h"
+#include "host/common/SdlModule.h"
+#include "host/headless/HeadlessHost.h"
 #include "host/headless/HostStart.h"
 #include "host/sdl/PictureScaling.h"
-#include "host/sdl/SdlHost.h"
 #include "host/terminal/TerminalHost.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/System.h"
@@ -31,6 +34,9 @@ std::string ChooseHost() {
   if (HostChosen()) return std::getenv("LUMIVOX_HOST");
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  // The usage text is the final screen, on standard output whatever the host: no window (and
+  // no SDL) for it.
+  if (UsageRequested()) return HostWithoutWindow();
   if ((display && *display) || (wayland && *wayland)) return "sdl";
   return HostWithoutWindow();
 }
@@ -55,7 +61,7 @@ int main(int argc, char** argv) {
   std::string kind = ChooseHost();
   std::unique_ptr<PcHost> host;
   if (kind == "sdl") {
-    host = CreateSdlHost(error);
+    host = CreateWindowHost(error);
     // A display that cannot be opened is as good as none, unless the window was asked for.
     if (!host && !HostChosen()) kind = HostWithoutWindow();
   }

@@ -8,7 +8,6 @@
 
 struct SearchRecord {
   std::string Name;  // whole, up to 255 bytes
-  uint32_t Size = 0;
   // Search state
   uint32_t NextIndex = 0;
   uint32_t SearchId = 0;

@@ -16,6 +16,9 @@ enum class FileAccess { Read, ReadWrite };
 uint16_t OpenFile(const ShortString& name, FileAccess access, FileHandle& handle);
 // Reads up to count bytes; got says how many arrived (fewer at the end of the file).
 uint16_t ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& got);
+// One read: fewer bytes than asked when the file ends first (a regular file gives fewer only
+// there). Both reads end the run when a signal has come (platform/pc/Signals.h).
+uint16_t ReadFileOnce(FileHandle handle, void* buffer, uint32_t count, uint32_t& got);
 uint16_t SeekFile(FileHandle handle, uint32_t position);
 uint16_t GetFileSize(FileHandle handle, uint32_t& size);
 uint16_t CloseFile(FileHandle handle);

@@ -4,6 +4,9 @@
 namespace {
 
 constexpr uint8_t kCtrlZ = 26;
+// Large enough that a long file takes few reads, small enough to be read between two looks at
+// the end signals in a moment.
+constexpr uint32_t kBlockBytes = 64 * 1024;
 
 // 0 with *c set, or 0 with atEnd when nothing is left; or an error number.
 uint16_t Peek(TextFile& f, int& c) {
@@ -13,7 +16,8 @@ uint16_t Peek(TextFile& f, int& c) {
       return 0;
     }
     uint32_t got = 0;
-    uint16_t error = ReadFile(f.Handle, f.Buffer, sizeof f.Buffer, got);
+    if (f.Buffer.empty()) f.Buffer.resize(kBlockBytes);
+    uint16_t error = ReadFile(f.Handle, f.Buffer.data(), kBlockBytes, got);
     if (error) return error;
     f.Fill = got;
     f.Position = 0;
@@ -54,6 +58,17 @@ uint16_t ReadTextLine(TextFile& file, ShortString& line) {
   }
   if (uint16_t e = Peek(file, c)) return e;
   if (c == 10) ++file.Position;
+  return 0;
+}
+
+uint16_t ReadTextHeader(TextFile& file, ShortString& line) {
+  line.Length = 0;
+  uint8_t bytes[255];
+  uint32_t got = 0;
+  if (uint16_t e = ReadFileOnce(file.Handle, bytes, sizeof bytes, got)) return e;
+  for (uint32_t i = 0; i < got && bytes[i] != 13 && bytes[i] != kCtrlZ; ++i) {
+    AppendChar(line, static_cast<char>(bytes[i]));
+  }
   return 0;
 }
 

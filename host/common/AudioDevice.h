@@ -1,9 +1,6 @@
-// The audio output every host with sound uses (the window and the terminal): an SDL audio device at
-// the sound kit's mixing rate whose callback pulls the mix from the emulated machine's sound (music
-// and speaker).
+// The audio output of the terminal host: the SDL audio device of the SDL module
+// (host/common/SdlModule.h), loaded only when sound is to play.
 #pragma once
-
-#include <SDL.h>
 
 class AudioDevice {
  public:
@@ -13,13 +10,10 @@ class AudioDevice {
   ~AudioDevice() { Close(); }
 
   // Opens the default output device at the rate (hertz), 16-bit stereo, and starts it; false
-  // when there is no device.
+  // when there is no device (or no module to reach one through).
   bool Open(int rate);
   void Close();
 
  private:
-  static void Fill(void* self, Uint8* stream, int bytes);
-
-  SDL_AudioDeviceID Device = 0;
-  bool SubsystemStarted = false;
+  void* Device = nullptr;
 };

@@ -18,13 +18,13 @@
 #include <limits>
 #include <thread>
 
-#include "host/common/AudioDevice.h"
 #include "host/common/DeliverKey.h"
 #include "host/common/FinalScreen.h"
 #include "host/common/WaitLoop.h"
 #include "host/sdl/DisplayLoss.h"
 #include "host/sdl/KeyMapping.h"
 #include "host/sdl/Screenshot.h"
+#include "host/sdl/SdlAudioDevice.h"
 #include "host/sdl/SdlWindow.h"
 #include "platform/System.h"
 #include "platform/pc/Pc.h"
@@ -77,7 +77,7 @@ class SdlHost : public PcHost, WaitingHost {
 
   std::chrono::steady_clock::time_point Epoch = std::chrono::steady_clock::now();
   SdlWindow Window;
-  AudioDevice Audio;
+  SdlAudioDevice Audio;
   Frame Picture;
   DisplayInputs ShownInputs, CurrentInputs;
   bool Redraw = true;
@@ -111,7 +111,7 @@ int TraceKind(const WindowKey& key) {
   return 1 + static_cast<int>(key.Key.Type);
 }
 
-AudioDevice* OpenedAudio = nullptr;
+SdlAudioDevice* OpenedAudio = nullptr;
 
 bool SameName(const char* a, const char* b) {
   return SDL_strcasecmp(a, b) == 0;

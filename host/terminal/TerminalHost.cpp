@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -56,6 +57,19 @@ void FinishAtExit() {
 
 TerminalHost::TerminalHost(ColourDepth depth) : Painter(depth) {
   StartMicros = MonotonicMicros();
+  if (const char* trace = std::getenv("LUMIVOX_TRACE"); trace && *trace) {
+    // The keys, writes and waits as they happen, for the latency's measure (bench/).
+    TraceFile = std::fopen(trace, "w");
+    if (TraceFile) setvbuf(TraceFile, nullptr, _IOLBF, 0);
+  }
+}
+
+void TerminalHost::Trace(const char* format, ...) {
+  if (!TraceFile) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(TraceFile, format, args);
+  va_end(args);
 }
 
 int64_t TerminalHost::MonotonicMicros() const {
@@ -170,7 +184,11 @@ void TerminalHost::DeliverKeys() {
   std::vector<PcKey> keys;
   Pending.erase(0, ParseTerminalInput(Pending, flush, keys));
   // A full keyboard buffer drops the key, as the BIOS does.
-  for (const PcKey& key : keys) DeliverKey(key);
+  for (const PcKey& key : keys) {
+    Trace("key %d %02X %02X %d %lld\n", 1 + static_cast<int>(key.Type), key.Character, key.ScanCode,
+          static_cast<int>(key.Pad), static_cast<long long>(PendingSince));
+    DeliverKey(key);
+  }
 }
 
 void TerminalHost::PresentIfDue() {
@@ -185,7 +203,6 @@ void TerminalHost::PresentIfDue() {
 void TerminalHost::Present(int64_t now) {
   FrameHeld = false;
   FrameForced = false;
-  NextFrameAt = now + kFrameMicros;
   if (InTextMode()) {
     ComposeTextScreen(Picture, now);
     GraphicsState.Bytes.clear();
@@ -207,12 +224,16 @@ void TerminalHost::Present(int64_t now) {
   Output.clear();
   Painter.Paint(Picture, originColumn, originRow, Output);
   if (!Output.empty()) {
+    // Only a frame that sends something takes the frame's slot: a change after a while of
+    // nothing (the answer to a key) goes out at once.
+    NextFrameAt = now + kFrameMicros;
     int64_t before = MonotonicMicros();
     WriteAll(kOutputFd, Output.data(), Output.size());
     // A terminal slower than the frames (a picture fading over a slow line) gets fewer of
     // them: the program's time goes on, so a fade still takes as long as it should.
     int64_t spent = MonotonicMicros() - before;
     if (spent > kFrameMicros) NextFrameAt = now + spent;
+    Trace("write %lld %zu\n", static_cast<long long>(NowMicros()), Output.size());
   }
   if (Picture.Blinks) NextBlinkAt = NextBlinkTurn(now);
 }
@@ -239,6 +260,7 @@ void TerminalHost::SleepUntil(int64_t micros) {
 }
 
 void TerminalHost::WaitForKey() {
+  if (KeyBufferEmpty()) Trace("keywait %lld\n", static_cast<long long>(NowMicros()));
   RunWait(*this, kNever, true, kIdleMicros);
 }
 
@@ -261,9 +283,11 @@ bool TerminalHost::OpenAudio(int rate) {
 }
 
 void TerminalHost::Finish(int exitCode) {
-  (void)exitCode;
   if (Finished) return;
   Finished = true;
+  Trace("finish %lld %d\n", static_cast<long long>(NowMicros()), exitCode);
+  if (TraceFile) std::fclose(TraceFile);
+  TraceFile = nullptr;
   Audio.Close();  // the audio thread stops before the process's statics go
   GiveBackTerminal();
   LeaveFinalScreenOnce();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,7 @@ class TerminalHost : public PcHost, WaitingHost {
   void TakeEvents() override { Service(); }
   int64_t ShowForWait(int64_t deadline) override { return NextDeadline(deadline); }
   void RestUntil(int64_t until) override { SleepInPoll(until); }
+  void Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   TerminalPainter Painter;
   int64_t StartMicros = 0, StoppedMicros = 0;
@@ -76,6 +78,7 @@ class TerminalHost : public PcHost, WaitingHost {
   DisplayInputs CurrentGraphics;  // the display now (kept: no allocation a frame)
   std::string Output;
   uint32_t PortPolls = 0;
+  FILE* TraceFile = nullptr;
 };
 
 // Null with a message when standard input and output are not a usable terminal.

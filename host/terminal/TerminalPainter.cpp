@@ -1,5 +1,7 @@
-// Painting pictures into the terminal by difference.
+// Painting pictures into the terminal by difference, and moving scrolled bands.
 #include "host/terminal/TerminalPainter.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -18,6 +20,84 @@ bool UncertainWidth(char32_t glyph) {
 bool TerminalPainter::Same(const WireCell& a, const WireCell& b) {
   if (a.Glyph != b.Glyph || a.Background != b.Background) return false;
   return Blank(a.Glyph) || a.Foreground == b.Foreground;
+}
+
+bool TerminalPainter::SameRow(int wantedRow, int shownRow, int columns) const {
+  const WireCell* w = &Wanted[static_cast<size_t>(wantedRow) * columns];
+  const WireCell* h = &Shown[static_cast<size_t>(shownRow) * columns];
+  for (int column = 0; column < columns; ++column) {
+    if (!Same(w[column], h[column])) return false;
+  }
+  return true;
+}
+
+void TerminalPainter::ScrollMovedBand(int columns, int rows, int originRow, std::string& out) {
+  // The rows that differ from what is shown.
+  std::vector<bool> changed(static_cast<size_t>(rows));
+  int changedRows = 0;
+  for (int row = 0; row < rows; ++row) {
+    changed[row] = !SameRow(row, row, columns);
+    changedRows += changed[row];
+  }
+  if (changedRows < 2) return;
+  // The longest run of changed rows that each show what another row showed, the same distance
+  // away: shift > 0 moves the content up (a new row r is the old row r + shift).
+  int bestShift = 0, bestFirst = 0, bestLast = -1;
+  for (int shift = 1 - rows; shift < rows; ++shift) {
+    if (shift == 0) continue;
+    int first = -1;
+    for (int row = 0; row <= rows; ++row) {
+      int from = row + shift;
+      bool moved =
+          row < rows && from >= 0 && from < rows && changed[row] && SameRow(row, from, columns);
+      if (moved && first < 0) first = row;
+      if (!moved && first >= 0) {
+        if (row - first > bestLast - bestFirst + 1) {
+          bestShift = shift;
+          bestFirst = first;
+          bestLast = row - 1;
+        }
+        first = -1;
+      }
+    }
+  }
+  // A move pays when it saves at least two rows of cells.
+  if (bestLast - bestFirst + 1 < 2) return;
+  int amount = bestShift > 0 ? bestShift : -bestShift;
+  int top = bestShift > 0 ? bestFirst : bestFirst - amount;  // the region, picture rows
+  int bottom = bestShift > 0 ? bestLast + amount : bestLast;
+  if (originRow + top < 0 || originRow + bottom >= Rows || amount > 64) return;
+  // The rows coming in are filled with the default colours, as is all outside the picture. The
+  // moves are index and reverse index at the region's edge, which every VT100-like terminal
+  // has (the Linux console lacks the scroll-up and scroll-down sequences).
+  char buffer[64 + 2 * 64];
+  size_t n = 0;
+  auto put = [&](const char* text) {
+    while (*text) buffer[n++] = *text++;
+  };
+  auto number = [&](int value) { n += FormatNumber(buffer + n, static_cast<unsigned>(value)); };
+  put("\x1b[0m\x1b[");
+  number(originRow + top + 1);
+  buffer[n++] = ';';
+  number(originRow + bottom + 1);
+  put("r\x1b[");
+  number(originRow + (bestShift > 0 ? bottom : top) + 1);
+  put(";1H");
+  const char* step = bestShift > 0 ? "\033D" : "\033M";  // index, reverse index
+  for (int i = 0; i < amount; ++i) put(step);
+  put("\x1b[r");  // the whole screen again (and the cursor at its home)
+  out.append(buffer, n);
+  ForegroundKnown = BackgroundKnown = false;
+  AtColumn = AtRow = -1;
+  // The shadow moves as the terminal did.
+  auto rowAt = [&](int row) { return Shown.begin() + static_cast<long>(row) * columns; };
+  if (bestShift > 0) {
+    std::move(rowAt(top + amount), rowAt(bottom + 1), rowAt(top));
+    std::fill(rowAt(bottom + 1 - amount), rowAt(bottom + 1), WireCell{});
+  } else {
+    std::move_backward(rowAt(top), rowAt(bottom + 1 - amount), rowAt(bottom + 1));
+    std::fill(rowAt(top), rowAt(top + amount), WireCell{});
+  }
 }
 
 void TerminalPainter::Reset(int columns, int rows) {
@@ -81,18 +161,34 @@ void TerminalPainter::Paint(const CellPicture& picture, int originColumn, int or
     PlacedColumns = picture.Columns;
     PlacedRows = picture.Rows;
   }
-  bool changed = false;
+  Wanted.resize(static_cast<size_t>(picture.Columns) * picture.Rows);
+  for (int row = 0; row < picture.Rows; ++row) {
+    for (int column = 0; column < picture.Columns; ++column) {
+      const TerminalCell& cell = picture.At(column, row);
+      WireCell& wire = Wanted[static_cast<size_t>(row) * picture.Columns + column];
+      wire.Glyph = cell.Glyph;
+      wire.Foreground = WireColour(cell.Foreground, Depth);
+      wire.Background = WireColour(cell.Background, Depth);
+    }
+  }
+  size_t before = out.size();
+  // The region spans the terminal's width, so the picture must be all of the width it covers
+  // that is not blank: it is, since nothing outside the picture is ever drawn.
+  if (originColumn >= 0 && originColumn + picture.Columns <= Columns) {
+    ScrollMovedBand(picture.Columns, picture.Rows, originRow, out);
+  }
+  bool changed = out.size() != before;
+  if (changed) {
+    if (CursorVisible != 0) out.insert(before, "\x1b[?25l");
+    CursorVisible = 0;
+  }
   for (int row = 0; row < picture.Rows; ++row) {
     int y = originRow + row;
     if (y < 0 || y >= Rows) continue;
     for (int column = 0; column < picture.Columns; ++column) {
       int x = originColumn + column;
       if (x < 0 || x >= Columns) continue;
-      const TerminalCell& cell = picture.At(column, row);
-      WireCell wire;
-      wire.Glyph = cell.Glyph;
-      wire.Foreground = WireColour(cell.Foreground, Depth);
-      wire.Background = WireColour(cell.Background, Depth);
+      const WireCell& wire = Wanted[static_cast<size_t>(row) * picture.Columns + column];
       WireCell& shown = Shown[static_cast<size_t>(row) * picture.Columns + column];
       if (Same(shown, wire)) continue;
       if (!changed) {

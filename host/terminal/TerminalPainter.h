@@ -1,5 +1,7 @@
-// A shadow of what the terminal shows, and the bytes that bring it to a new picture: only the
-// cells that differ are sent, with cursor moves and colour changes only where they are needed.
+// A shadow of what the terminal shows, and the bytes that bring it to a new picture: a band of
+// rows that moved up or down (a scrolling window) is moved by the terminal itself, in a scroll
+// region; then only the cells that differ are sent, with cursor moves and colour changes only
+// where they are needed.
 #pragma once
 
 #include <string>
@@ -25,6 +27,10 @@ class TerminalPainter {
     uint32_t Foreground = 0, Background = 0;
   };
   static bool Same(const WireCell& a, const WireCell& b);
+  bool SameRow(int wantedRow, int shownRow, int columns) const;
+  // Finds the band of rows that moved and has the terminal move it; the rows it leaves blank
+  // become unknown, to be drawn.
+  void ScrollMovedBand(int columns, int rows, int originRow, std::string& out);
   void MoveTo(int column, int row, std::string& out);
   void SetColours(const WireCell& cell, std::string& out);
 
@@ -32,6 +38,7 @@ class TerminalPainter {
   int Columns = 0, Rows = 0;
   // The cells in the picture's place as the terminal shows them.
   std::vector<WireCell> Shown;
+  std::vector<WireCell> Wanted;  // the new picture's cells as the wire has them
   int PlacedColumn = -1, PlacedRow = -1, PlacedColumns = 0, PlacedRows = 0;
   int AtColumn = -1, AtRow = -1;  // the terminal's cursor; -1: not known
   bool ForegroundKnown = false, BackgroundKnown = false;

@@ -15,8 +15,11 @@
 
 #include "platform/DirSearch.h"
 #include "platform/Files.h"
+#include "platform/pc/Signals.h"
 
 namespace {
+
+constexpr uint32_t kLongestReadPart = 1 << 20;
 
 uint8_t FoldChar(char c) {
   uint8_t b = static_cast<uint8_t>(c);
@@ -41,21 +44,22 @@ bool FoldedEqual(const std::string& a, const std::string& b) {
   return true;
 }
 
-// The names of the current directory in folded order; false when it cannot be listed.
-bool ListDirectory(std::vector<std::string>& names) {
-  names.clear();
+struct DirectoryEntry {
+  std::string Name;
+  unsigned char Type = DT_UNKNOWN;  // as the listing tells it, without a look at the file
+};
+
+// The entries of the current directory in folded order; false when it cannot be listed.
+bool ListDirectory(std::vector<DirectoryEntry>& entries) {
+  entries.clear();
   DIR* dir = opendir(".");
   if (!dir) return false;
-  while (dirent* e = readdir(dir)) names.emplace_back(e->d_name);
+  while (dirent* e = readdir(dir)) entries.push_back({e->d_name, e->d_type});
   closedir(dir);
-  std::sort(names.begin(), names.end(), FoldedLess);
+  std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
+    return FoldedLess(a.Name, b.Name);
+  });
   return true;
-}
-
-std::vector<std::string> DirectoryNames() {
-  std::vector<std::string> names;
-  ListDirectory(names);
-  return names;
 }
 
 // The name's part before its last dot and the rest, each as given, in small letters, in
@@ -93,10 +97,10 @@ std::string Resolve(const std::string& name) {
   struct stat st;
   if (lstat(name.c_str(), &st) == 0) return name;
   if (name.find('/') != std::string::npos) return name;
-  std::vector<std::string> names;
-  if (ListDirectory(names)) {
-    for (const std::string& candidate : names) {
-      if (FoldedEqual(candidate, name)) return candidate;
+  std::vector<DirectoryEntry> entries;
+  if (ListDirectory(entries)) {
+    for (const DirectoryEntry& candidate : entries) {
+      if (FoldedEqual(candidate.Name, name)) return candidate.Name;
     }
     return name;
   }
@@ -142,7 +146,7 @@ bool Matches(const char* pattern, const std::string& name) {
 }
 
 struct Search {
-  std::vector<std::pair<std::string, uint32_t>> Entries;
+  std::vector<std::string> Entries;
 };
 std::map<uint32_t, Search> Searches;
 uint32_t NextSearchId = 1;
@@ -151,10 +155,19 @@ uint32_t NextSearchId = 1;
 
 uint16_t OpenFile(const ShortString& name, FileAccess access, FileHandle& handle) {
   handle = kNoFile;
-  std::string path = Resolve(std::string(View(name)));
-  if (path.empty()) return 2;
+  std::string given(View(name));
+  if (given.empty()) return 2;
+  // Nothing that could block is ever opened: a FIFO or a device is refused by the check below,
+  // and on the regular files that pass it the flag has no effect.
   int flags = (access == FileAccess::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY;
-  int fd = open(path.c_str(), flags);
+  // The name as given first (the directory search's names are exact): a look through the
+  // folder only when there is no such file.
+  int fd = open(given.c_str(), flags);
+  if (fd < 0 && errno == ENOENT) {
+    std::string path = Resolve(given);
+    if (path != given) fd = open(path.c_str(), flags);
+    if (fd < 0 && path == given) errno = ENOENT;
+  }
   if (fd < 0) return OpenError(errno);
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -167,8 +180,6 @@ uint16_t OpenFile(const ShortString& name, FileAccess access, FileHandle& handle
     close(fd);
     return 5;
   }
-  int fl = fcntl(fd, F_GETFL);
-  if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   handle = fd;
   return 0;
 }
@@ -178,7 +189,9 @@ uint16_t ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& got
   if (handle < 0) return 6;
   uint8_t* out = static_cast<uint8_t*>(buffer);
   while (got < count) {
-    ssize_t n = read(handle, out + got, count - got);
+    // A long read goes in parts, and a signal that came meanwhile ends the run between them.
+    EndIfSignalled();
+    ssize_t n = read(handle, out + got, std::min(count - got, kLongestReadPart));
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno == EBADF ? 6 : 100;
@@ -187,6 +200,19 @@ uint16_t ReadFile(FileHandle handle, void* buffer, uint32_t count, uint32_t& got
     got += static_cast<uint32_t>(n);
   }
   return 0;
+}
+
+uint16_t ReadFileOnce(FileHandle handle, void* buffer, uint32_t count, uint32_t& got) {
+  got = 0;
+  if (handle < 0) return 6;
+  EndIfSignalled();
+  for (;;) {
+    ssize_t n = read(handle, buffer, std::min(count, kLongestReadPart));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno == EBADF ? 6 : 100;
+    got = static_cast<uint32_t>(n);
+    return 0;
+  }
 }
 
 uint16_t SeekFile(FileHandle handle, uint32_t position) {
@@ -211,13 +237,20 @@ uint16_t CloseFile(FileHandle handle) {
 uint16_t FindFirst(const char* pattern, uint8_t attributes, SearchRecord& record) {
   (void)attributes;  // regular files are all this search ever lists
   Search search;
-  for (const std::string& name : DirectoryNames()) {
+  std::vector<DirectoryEntry> entries;
+  ListDirectory(entries);
+  for (const DirectoryEntry& entry : entries) {
+    const std::string& name = entry.Name;
     if (name.empty() || name[0] == '.' || name.size() > 255) continue;
     if (!Matches(pattern, name)) continue;
-    struct stat st;
-    if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    search.Entries.emplace_back(name,
-                                static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF)));
+    // The listing says which entries are regular files; links (to be followed) and file
+    // systems that do not say are looked at.
+    if (entry.Type != DT_REG) {
+      struct stat st;
+      if (entry.Type != DT_LNK && entry.Type != DT_UNKNOWN) continue;
+      if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    }
+    search.Entries.push_back(name);
   }
   if (record.SearchId) Searches.erase(record.SearchId);
   record.SearchId = NextSearchId++;
@@ -234,8 +267,7 @@ uint16_t FindNext(SearchRecord& record) {
     record.SearchId = 0;
     return 18;
   }
-  record.Name = it->second.Entries[record.NextIndex].first;
-  record.Size = it->second.Entries[record.NextIndex].second;
+  record.Name = it->second.Entries[record.NextIndex];
   ++record.NextIndex;
   return 0;
 }

@@ -136,13 +136,21 @@ TEST(Usage, QuestionMarkOrSlashQuestionMarkShowsTheUsageOnly) {
   }
 }
 
-// The usage text needs no window: with a display that cannot be opened it still appears.
+// The usage text needs no window: with a display named it still appears on standard output,
+// and neither the window's module nor SDL is loaded for it (the loader's own report, LD_DEBUG,
+// names every library it loads).
 TEST(Usage, NeedsNoDisplay) {
   TempDir dir;
-  RunResult r = RunLumivox(
-      dir.Path, {"/?"}, {{"LUMIVOX_HOST", ""}, {"DISPLAY", ":9791"}, {"SDL_VIDEODRIVER", "x11"}});
+  RunResult r = RunLumivox(dir.Path, {"/?"},
+                           {{"LUMIVOX_HOST", ""},
+                            {"DISPLAY", ":9791"},
+                            {"SDL_VIDEODRIVER", "x11"},
+                            {"LD_DEBUG", "files"}});
   EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
   EXPECT_EQ(r.Stdout, kUsage);
+  EXPECT_NE(r.Stderr.find("libc.so"), std::string::npos) << "no report of the loaded libraries";
+  EXPECT_EQ(r.Stderr.find("lumivox-sdl"), std::string::npos);
+  EXPECT_EQ(r.Stderr.find("libSDL2"), std::string::npos);
 }
 
 TEST(Usage, OtherParametersStartTheProgram) {

@@ -327,9 +327,9 @@ TEST(ArchiveTest, ATruncatedArchiveKeepsWhatCameBeforeTheCut) {
                                  {"two.txt", std::string(5000, '2')}};
   for (const char* format : {"zip", "7zip", "ustar"}) {
     SCOPED_TRACE(format);
-    Bytes whole = Write(format, "", members, nullptr);
-    for (size_t keep : {whole.size() / 2, whole.size() - 30, size_t(40)}) {
-      Bytes cut(whole.begin(), whole.begin() + long(keep));
+    Bytes archive = Write(format, "", members, nullptr);
+    for (size_t keep : {archive.size() / 2, archive.size() - 30, size_t(40)}) {
+      Bytes cut(archive.begin(), archive.begin() + long(keep));
       ArchiveContents contents;
       ReadArchive(cut.data(), cut.size(), ArchiveLimits{}, contents);  // never a crash
       // Either the cut is reported or it took nothing (a tar's closing blocks).

@@ -53,6 +53,7 @@ class TextFileTest : public ::testing::Test {
     ASSERT_EQ(chdir(Dir.Path.c_str()), 0);
   }
   void TearDown() override { ASSERT_EQ(chdir("/"), 0); }
+  // The first line as the viewer reads it; the scan's one read of the header gives the same.
   ShortString FirstLine(const std::string& bytes) {
     WriteFileBytes(Dir / "F.TXT", bytes);
     TextFile f;
@@ -60,6 +61,11 @@ class TextFileTest : public ::testing::Test {
     ShortString line;
     EXPECT_EQ(ReadTextLine(f, line), 0);
     CloseTextFile(f);
+    EXPECT_EQ(OpenTextFile(f, MakeShortString("F.TXT")), 0);
+    ShortString header;
+    EXPECT_EQ(ReadTextHeader(f, header), 0);
+    CloseTextFile(f);
+    EXPECT_EQ(View(header), View(line));
     return line;
   }
   TempDir Dir;
@@ -84,6 +90,24 @@ TEST_F(TextFileTest, LongLinesKeep255Characters) {
   ShortString first = FirstLine(line + "\r\nnext");
   EXPECT_EQ(first.Length, 255);
   EXPECT_EQ(ByteAt(first, 255), 'y');
+  EXPECT_EQ(FirstLine(std::string(255, 'a') + "\r").Length, 255);
+  EXPECT_EQ(FirstLine(std::string(254, 'a') + "\r").Length, 254);
+}
+
+TEST_F(TextFileTest, LinesLongerThanTheBlockAreReadThrough) {
+  // The rest of a line past 255 characters is passed over, however many blocks it fills.
+  WriteFileBytes(Dir / "F.TXT", "first" + std::string(200000, 'x') + "\r\nsecond\r\n");
+  TextFile f;
+  ASSERT_EQ(OpenTextFile(f, MakeShortString("F.TXT")), 0);
+  ShortString line;
+  ASSERT_EQ(ReadTextLine(f, line), 0);
+  EXPECT_EQ(View(line).substr(0, 6), "firstx");
+  ASSERT_EQ(ReadTextLine(f, line), 0);
+  EXPECT_EQ(View(line), "second");
+  bool atEnd = false;
+  EXPECT_EQ(TextFileAtEnd(f, atEnd), 0);
+  EXPECT_TRUE(atEnd);
+  CloseTextFile(f);
 }
 
 TEST_F(TextFileTest, LinesAfterTheFirstAndTheEnd) {
@@ -131,6 +155,20 @@ TEST_F(ScanTest, ListsDescribedRegularFilesInNameOrder) {
   EXPECT_EQ(View(ArtCatalog.Names[4]), "LINK.ANS");
   EXPECT_EQ(View(*ArtCatalog.Descriptions[1]), "First by name");
   EXPECT_EQ(View(*ArtCatalog.Descriptions[4]), "First by name");
+}
+
+TEST_F(ScanTest, ReadsNoFurtherThanTheHeaderLine) {
+  // A file of 8 GiB with no carriage return (a hole: it takes no room) costs the scan one read
+  // of its first 255 characters.
+  WriteFileBytes(Dir / "HUGE.ANS", "@@DESCRIPT \"huge\" and no end of line");
+  ASSERT_EQ(truncate((Dir / "HUGE.ANS").c_str(), off_t(8) << 30), 0);
+  WriteFileBytes(Dir / "LONG.ANS",
+                 "@@DESCRIPT \"" + std::string(240, 'd') + "\"" + std::string(100, 'x') + "\r\n");
+  ScanDescriptions();
+  ASSERT_EQ(ArtCatalog.Count, 2);
+  EXPECT_EQ(View(*ArtCatalog.Descriptions[1]), "huge");
+  // The closing quote is the 253rd character: the description keeps its 240 characters.
+  EXPECT_EQ(View(*ArtCatalog.Descriptions[2]), std::string(240, 'd'));
 }
 
 TEST_F(ScanTest, DescriptionsTakeTheirLengthFromTheHeap) {

@@ -21,9 +21,10 @@
 
 namespace {
 
-// A terminal that understands cursor positioning, SGR colours, erase display and the cursor's
-// visibility, and fails on anything else: any other control or sequence in the host's output
-// is a fault.
+// A terminal that understands cursor positioning, SGR colours, erase display, the cursor's
+// visibility, the scroll region and index and reverse index (the lines they bring in take the
+// current background), and fails on anything else: any other control or sequence in the host's
+// output is a fault.
 struct ModelTerminal {
   struct Cell {
     char32_t Glyph = U' ';
@@ -32,14 +33,33 @@ struct ModelTerminal {
   int Columns, Rows;
   std::vector<Cell> Cells;
   int Column = 0, Row = 0;
+  int Top = 0, Bottom = -1;  // the scroll region; -1: the last row
   std::string Foreground = "default", Background = "default";
   bool CursorVisible = true;
-  int GlyphsWritten = 0;
+  int GlyphsWritten = 0, Scrolls = 0;
   std::vector<std::pair<int, int>> Touched;
   std::string Error;
 
   ModelTerminal(int columns, int rows) : Columns(columns), Rows(rows), Cells(columns * rows) {}
   Cell& At(int column, int row) { return Cells[row * Columns + column]; }
+
+  // The region's rows move one up (up) or down, the row coming in blank.
+  void Scroll(bool up) {
+    int bottom = Bottom < 0 ? Rows - 1 : Bottom;
+    Cell blank;
+    blank.Background = Background;
+    if (up) {
+      for (int r = Top; r < bottom; ++r) {
+        for (int c = 0; c < Columns; ++c) At(c, r) = At(c, r + 1);
+      }
+      for (int c = 0; c < Columns; ++c) At(c, bottom) = blank;
+    } else {
+      for (int r = bottom; r > Top; --r) {
+        for (int c = 0; c < Columns; ++c) At(c, r) = At(c, r - 1);
+      }
+      for (int c = 0; c < Columns; ++c) At(c, Top) = blank;
+    }
+  }
 
   void Sgr(const std::vector<int>& p) {
     for (size_t i = 0; i < p.size(); ++i) {
@@ -66,6 +86,25 @@ struct ModelTerminal {
     size_t i = 0;
     while (i < bytes.size()) {
       uint8_t b = static_cast<uint8_t>(bytes[i]);
+      if (b == 0x1B && i + 1 < bytes.size() && (bytes[i + 1] == 'D' || bytes[i + 1] == 'M')) {
+        // Index at the region's bottom and reverse index at its top scroll it; elsewhere they
+        // move the cursor.
+        int bottom = Bottom < 0 ? Rows - 1 : Bottom;
+        if (bytes[i + 1] == 'D') {
+          if (Row == bottom)
+            Scroll(true);
+          else if (Row + 1 < Rows)
+            ++Row;
+        } else {
+          if (Row == Top)
+            Scroll(false);
+          else if (Row > 0)
+            --Row;
+        }
+        ++Scrolls;
+        i += 2;
+        continue;
+      }
       if (b == 0x1B) {
         if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
           Error += "escape that is no CSI; ";
@@ -100,6 +139,13 @@ struct ModelTerminal {
           if (Row < 0 || Row >= Rows || Column < 0 || Column >= Columns) Error += "CUP outside; ";
         } else if (!priv && final == 'm') {
           Sgr(p);
+        } else if (!priv && final == 'r') {
+          // The region (all of the screen without parameters); the cursor goes home.
+          bool whole = p.size() == 1 && p[0] == 0;
+          Top = whole ? 0 : p[0] - 1;
+          Bottom = whole ? -1 : p.size() == 2 ? p[1] - 1 : -1;
+          if (!whole && (Top < 0 || Bottom >= Rows || Top >= Bottom)) Error += "bad region; ";
+          Row = Column = 0;
         } else if (!priv && final == 'J' && p.size() == 1 && p[0] == 2) {
           for (Cell& c : Cells) c = Cell{};
           for (Cell& c : Cells) c.Background = Background;
@@ -237,6 +283,85 @@ TEST(TerminalPainter, AMovedOrResizedPictureIsDrawnAnewOnACleanScreen) {
   ModelTerminal fresh(100, 40);
   fresh.Feed(out);
   ExpectShows(fresh, graphics, 17, 0);
+}
+
+// A picture of distinct rows, each of its own glyph and colours: row r shows line first + r,
+// except the rows kept fixed above and below the band.
+CellPicture Lines(int columns, int rows, int fixedTop, int fixedBottom, int first) {
+  CellPicture p;
+  p.Columns = columns;
+  p.Rows = rows;
+  for (int r = 0; r < rows; ++r) {
+    int line = r < fixedTop || r >= rows - fixedBottom ? 1000 + r : first + r;
+    for (int c = 0; c < columns; ++c) {
+      TerminalCell cell;
+      cell.Glyph = c < 8 ? static_cast<char32_t>('a' + (line + c) % 26) : U' ';
+      cell.Foreground = 0x010203u * static_cast<uint32_t>(line % 80);
+      cell.Background = static_cast<uint32_t>(line % 7) * 0x202020u;
+      p.Cells.push_back(cell);
+    }
+  }
+  return p;
+}
+
+TEST(TerminalPainter, AScrolledBandIsMovedByTheTerminalAndOnlyTheNewRowsAreDrawn) {
+  struct Case {
+    const char* Name;
+    int Columns, Rows, FixedTop, FixedBottom, From, To;  // the band shows line From, then To
+    int TerminalColumns, TerminalRows, X, Y;
+  };
+  const Case cases[] = {
+      {"one line up, the viewer's window", 80, 25, 8, 1, 0, 1, 80, 25, 0, 0},
+      {"one line down", 80, 25, 8, 1, 5, 4, 80, 25, 0, 0},
+      {"three lines up", 80, 25, 8, 1, 0, 3, 80, 25, 0, 0},
+      {"the whole picture up", 80, 25, 0, 0, 0, 1, 80, 25, 0, 0},
+      {"in a larger terminal", 80, 25, 3, 2, 10, 8, 100, 40, 10, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TerminalPainter painter(ColourDepth::TrueColour);
+    painter.Reset(c.TerminalColumns, c.TerminalRows);
+    ModelTerminal terminal(c.TerminalColumns, c.TerminalRows);
+    std::string out;
+    CellPicture before = Lines(c.Columns, c.Rows, c.FixedTop, c.FixedBottom, c.From);
+    painter.Paint(before, c.X, c.Y, out);
+    terminal.Feed(out);
+    CellPicture after = Lines(c.Columns, c.Rows, c.FixedTop, c.FixedBottom, c.To);
+    out.clear();
+    terminal.GlyphsWritten = 0;
+    painter.Paint(after, c.X, c.Y, out);
+    terminal.Feed(out);
+    ExpectShows(terminal, after, c.X, c.Y);
+    int moved = c.To > c.From ? c.To - c.From : c.From - c.To;
+    EXPECT_EQ(terminal.Scrolls, moved);
+    // Only the rows brought in are drawn, glyphs and blanks.
+    EXPECT_EQ(terminal.GlyphsWritten, moved * c.Columns);
+    // Outside the picture nothing shows.
+    for (int y = 0; y < c.TerminalRows; ++y) {
+      for (int x = 0; x < c.TerminalColumns; ++x) {
+        if (x >= c.X && x < c.X + c.Columns && y >= c.Y && y < c.Y + c.Rows) continue;
+        ASSERT_EQ(terminal.At(x, y).Glyph, U' ') << x << "," << y;
+        ASSERT_EQ(terminal.At(x, y).Background, "default") << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(TerminalPainter, RowsThatDidNotMoveAreNotScrolled) {
+  TerminalPainter painter(ColourDepth::TrueColour);
+  painter.Reset(80, 25);
+  ModelTerminal terminal(80, 25);
+  std::string out;
+  CellPicture picture = Checkerboard(80, 25);
+  painter.Paint(picture, 0, 0, out);
+  terminal.Feed(out);
+  // One row changed only: drawn in place, no region.
+  for (int c = 0; c < 80; ++c) picture.Cells[static_cast<size_t>(12 * 80 + c)].Glyph = U'x';
+  out.clear();
+  painter.Paint(picture, 0, 0, out);
+  terminal.Feed(out);
+  ExpectShows(terminal, picture, 0, 0);
+  EXPECT_EQ(terminal.Scrolls, 0);
 }
 
 TEST(TerminalPainter, TheCursorIsShownAtItsCellOrHidden) {
