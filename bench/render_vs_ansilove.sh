@@ -5,30 +5,21 @@
 # Usage: bench/render_vs_ansilove.sh [BUILD_DIR] [ART_FOLDER]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=bench/ansilove_files.sh
+source "$here/ansilove_files.sh"
 build=${1:-"$here/../build"}
 folder=${2:-"${LUMIVOX_CORPUS_DIR:-$here/../../shared/corpus}/ansi"}
 render="$build/lumivox-render"
 [ -x "$render" ] || { echo "no $render: build first" >&2; exit 1; }
-command -v ansilove >/dev/null || { echo "ansilove is not installed (scripts/setup)" >&2; exit 1; }
-command -v hyperfine >/dev/null || { echo "hyperfine is not installed (scripts/setup)" >&2; exit 1; }
+need_programs ansilove hyperfine
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-files=()
-for f in "$folder"/*; do
-  [ "$(basename "$f")" = MANIFEST.tsv ] || files+=("$f")
-done
-mkdir -p "$out/ansilove" "$out/render"
-ansilove_script="$out/ansilove.sh"
-{
-  echo 'set -e'
-  for f in "${files[@]}"; do
-    printf 'ansilove -q -o %q %q >/dev/null\n' "$out/ansilove/$(basename "$f").png" "$f"
-  done
-} >"$ansilove_script"
-render_command=$(printf '%q ' "$render" "${files[@]}" -d "$out/render")
-echo "${#files[@]} files of $folder on $(nproc) cores"
+write_ansilove_script "$folder" "$out"
+mkdir -p "$out/render"
+render_command=$(printf '%q ' "$render" "${art_files[@]}" -d "$out/render")
+echo "${#art_files[@]} files of $folder on $(nproc) cores"
 hyperfine --warmup 2 --runs 10 --export-json "$out/times.json" \
-  -n ansilove "bash $ansilove_script" -n lumivox-render "$render_command"
+  -n ansilove "bash $out/ansilove.sh" -n lumivox-render "$render_command"
 python3 - "$out/times.json" "$out" <<'PY'
 import json, os, sys
 results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}

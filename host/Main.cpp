@@ -5,19 +5,15 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "app/Program.h"
-#include "host/headless/HeadlessHost.h"
+#include "host/headless/HostStart.h"
 #include "host/sdl/PictureScaling.h"
 #include "host/sdl/SdlHost.h"
 #include "host/terminal/TerminalHost.h"
-#include "platform/pc/Audio.h"
-#include "platform/pc/Host.h"
 #include "platform/pc/Pc.h"
-#include "platform/pc/Signals.h"
 #include "platform/pc/System.h"
 
 namespace {
@@ -45,8 +41,7 @@ int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
   MachineProfile profile;
   std::string error;
-  const char* machine = std::getenv("LUMIVOX_MACHINE");
-  if (machine && !ParseMachineProfile(machine, profile, error)) {
+  if (!ReadMachineProfile(profile, error)) {
     std::fprintf(stderr, "lumivox: %s\n", error.c_str());
     return 2;
   }
@@ -68,9 +63,7 @@ int main(int argc, char** argv) {
     host = CreateTerminalHost(error);
   } else if (kind == "headless") {
     auto headless = std::make_unique<HeadlessHost>();
-    const char* png = std::getenv("LUMIVOX_DUMP_PNG");
-    if (!headless->Configure(std::getenv("LUMIVOX_KEYS"), std::getenv("LUMIVOX_DUMP"),
-                             png && std::strcmp(png, "1") == 0, error)) {
+    if (!ConfigureHeadlessFromEnvironment(*headless, error)) {
       std::fprintf(stderr, "lumivox: %s\n", error.c_str());
       return 2;
     }
@@ -83,14 +76,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lumivox: %s\n", error.c_str());
     return 2;
   }
-  // LUMIVOX_AUDIO: a WAV copy of everything the audio output plays, on every host.
-  const char* audio = std::getenv("LUMIVOX_AUDIO");
-  if (audio && *audio && !StartAudioCapture(audio, error)) {
-    std::fprintf(stderr, "lumivox: LUMIVOX_AUDIO: %s\n", error.c_str());
+  if (!StartMachineOnHost(std::move(host), profile, error)) {
+    std::fprintf(stderr, "lumivox: %s\n", error.c_str());
     return 2;
   }
-  InstallEndSignals();
-  AttachHost(host.release());  // lives until the process ends
-  ResetMachine(profile);
   RunLumivox();
 }

@@ -6,18 +6,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "app/Program.h"
-#include "host/headless/HeadlessHost.h"
+#include "host/headless/HostStart.h"
 #include "host/web/PageTestHost.h"
 #include "host/web/WebHost.h"
-#include "platform/pc/Audio.h"
-#include "platform/pc/Host.h"
 #include "platform/pc/Pc.h"
-#include "platform/pc/Signals.h"
 #include "platform/pc/System.h"
 
 // Emscripten's standard streams always say they are terminals; the final screen takes its
@@ -36,8 +32,7 @@ int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
   MachineProfile profile;
   std::string error;
-  const char* machine = std::getenv("LUMIVOX_MACHINE");
-  if (machine && !ParseMachineProfile(machine, profile, error)) {
+  if (!ReadMachineProfile(profile, error)) {
     std::fprintf(stderr, "lumivox: %s\n", error.c_str());
     return 2;
   }
@@ -49,9 +44,7 @@ int main(int argc, char** argv) {
   } else if (kind == "headless" || kind == "page-test") {
     auto headless =
         kind == "headless" ? std::make_unique<HeadlessHost>() : std::make_unique<PageTestHost>();
-    const char* png = std::getenv("LUMIVOX_DUMP_PNG");
-    if (!headless->Configure(std::getenv("LUMIVOX_KEYS"), std::getenv("LUMIVOX_DUMP"),
-                             png && std::strcmp(png, "1") == 0, error)) {
+    if (!ConfigureHeadlessFromEnvironment(*headless, error)) {
       std::fprintf(stderr, "lumivox: %s\n", error.c_str());
       return 2;
     }
@@ -60,13 +53,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lumivox: LUMIVOX_HOST must be web, page-test or headless\n");
     return 2;
   }
-  const char* audio = std::getenv("LUMIVOX_AUDIO");
-  if (audio && *audio && !StartAudioCapture(audio, error)) {
-    std::fprintf(stderr, "lumivox: LUMIVOX_AUDIO: %s\n", error.c_str());
+  if (!StartMachineOnHost(std::move(host), profile, error)) {
+    std::fprintf(stderr, "lumivox: %s\n", error.c_str());
     return 2;
   }
-  InstallEndSignals();
-  AttachHost(host.release());  // lives until the program ends
-  ResetMachine(profile);
   RunLumivox();
 }

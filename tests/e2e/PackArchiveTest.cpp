@@ -25,10 +25,10 @@
 #include "tests/support/CollectionView.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/ModWriter.h"
+#include "tests/support/PackedPieces.h"
 #include "tests/support/PngFile.h"
 #include "tests/support/RunLumivox.h"
 #include "tests/support/WavFile.h"
-#include "tools/collection/CellLook.h"
 #include "tools/collection/Conversion.h"
 #include "tools/pcx/PcxEncoder.h"
 
@@ -145,44 +145,9 @@ std::vector<std::pair<std::string, std::string>> ArtOf(const std::string& source
   return art;
 }
 
-struct Tally {
-  int Compared = 0, Lost = 0, Different = 0, Pieces = 0;
-};
-
-void CompareFile(const ViewedFile& viewed, const PartFile& part, const ArtCanvas& canvas,
-                 Tally& tally) {
-  ASSERT_EQ(viewed.Lines, part.Rows) << viewed.Name;
-  std::vector<bool> lost(static_cast<size_t>(part.Rows) * 80, false);
-  for (const LostCellAt& l : part.Lost) lost[static_cast<size_t>(l.Row) * 80 + l.Column] = true;
-  int reported = 0;
-  for (int y = 0; y < part.Rows; ++y) {
-    for (int x = 0; x < 80; ++x) {
-      size_t i = static_cast<size_t>(y) * 80 + x;
-      if (lost[i]) {
-        ++tally.Lost;
-        continue;
-      }
-      int cx = part.FirstColumn + x, cy = part.FirstRow + y;
-      ArtCell want = cx < canvas.Width ? canvas.At(cx, cy) : ArtCell{};
-      const ArtCell& shown = viewed.Cells[i];
-      ++tally.Compared;
-      if (LookOf(shown.Glyph, shown.Attribute, canvas.IceColours) !=
-          LookOf(want.Glyph, want.Attribute, canvas.IceColours)) {
-        ++tally.Different;
-        if (++reported <= 3) {
-          ADD_FAILURE() << viewed.Name << " line " << y + 1 << " column " << x + 1 << ": shows "
-                        << int(shown.Glyph) << "/" << std::hex << int(shown.Attribute)
-                        << ", the canvas has " << std::dec << int(want.Glyph) << "/" << std::hex
-                        << int(want.Attribute);
-        }
-      }
-    }
-  }
-}
-
 // Packs source (a folder or an archive) with the real binary, views the collection, and holds
 // every piece against the engine's canvas of its entry.
-void RoundTrip(const std::string& source, const std::string& dest, Tally& tally,
+void RoundTrip(const std::string& source, const std::string& dest, CellTally& tally,
                std::string* listing = nullptr) {
   std::string output;
   ASSERT_EQ(RunTool("lumivox-pack", Quoted(source) + " " + Quoted(dest), output), 0) << output;
@@ -198,47 +163,36 @@ void RoundTrip(const std::string& source, const std::string& dest, Tally& tally,
   std::map<std::string, std::string> files;
   ConversionReport report;
   std::string error;
-  ASSERT_TRUE(ConvertArt(
-      entries, CollectionDataFiles(),
-      [&](const std::string& name, const std::string& bytes, std::string&) {
-        files[name] = bytes;
-        return true;
-      },
-      report, error))
-      << error;
+  ASSERT_TRUE(ConvertInProcess(entries, files, report, error)) << error;
   for (const auto& [name, bytes] : files) {
     EXPECT_EQ(ReadFileBytes(dest + "/" + name), bytes) << name << " as the library makes it";
   }
   std::vector<ViewedFile> viewed;
   ASSERT_TRUE(ViewCollection(dest, viewed, error)) << error;
-  std::map<std::string, const ViewedFile*> byName;
-  for (const ViewedFile& v : viewed) byName[v.Name] = &v;
-  for (size_t i = 0; i < report.Pieces.size(); ++i) {
-    const PieceReport& piece = report.Pieces[i];
-    if (!piece.Converted || piece.OwnHeader) continue;
-    SCOPED_TRACE(piece.Source);
-    const std::string& bytes = art[i].second;
-    ArtPiece engine;
-    std::string reason;
-    std::string base = PackFileLastPart(piece.Source);
-    ASSERT_TRUE(ReadArtFile(base, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                            engine, reason));
-    MapCanvasToVgaColours(engine.Canvas);  // what the viewer's 16 colours can show
-    ++tally.Pieces;
-    for (const PartFile& part : piece.Parts) {
-      auto it = byName.find(part.FileName);
-      ASSERT_NE(it, byName.end()) << part.FileName << " not in the menu";
-      EXPECT_TRUE(it->second->Seen) << part.FileName;
-      CompareFile(*it->second, part, engine.Canvas, tally);
-    }
-  }
+  std::vector<std::string> failures;
+  ComparePieces(
+      report, viewed,
+      [&](size_t i, const PieceReport& piece, ArtCanvas& canvas, std::string& reason) {
+        const std::string& bytes = art[i].second;
+        ArtPiece engine;
+        if (!ReadArtFile(PackFileLastPart(piece.Source),
+                         reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), engine,
+                         reason)) {
+          return false;
+        }
+        MapCanvasToVgaColours(engine.Canvas);  // what the viewer's 16 colours can show
+        canvas = std::move(engine.Canvas);
+        return true;
+      },
+      tally, failures);
+  for (const std::string& f : failures) ADD_FAILURE() << f;
 }
 
 TEST(PackArchive, EveryArtFormatShowsAsTheEnginesCanvas) {
   std::string source = CorpusFolder("formats");
   if (!fs::is_directory(source)) GTEST_SKIP() << CorpusMissing("formats");
   TempDir root;
-  Tally tally;
+  CellTally tally;
   std::string listing;
   RoundTrip(source, root / "collection", tally, &listing);
   EXPECT_EQ(tally.Different, 0);
@@ -264,7 +218,7 @@ TEST(PackArchive, RealPacksShowEveryPieceWhole) {
         "fx_sc_Zip.implode.zip", "fx_sc_Zip.reduce4.zip", "fx_sc_Zip.shrink.zip"}) {
     SCOPED_TRACE(name);
     TempDir root;
-    Tally tally;
+    CellTally tally;
     RoundTrip(packs + "/" + name, root / "collection", tally);
     EXPECT_EQ(tally.Different, 0);
     EXPECT_GE(tally.Pieces, 1);

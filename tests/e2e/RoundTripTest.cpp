@@ -17,8 +17,8 @@
 #include "art/ArtReader.h"
 #include "tests/support/CollectionView.h"
 #include "tests/support/Corpus.h"
+#include "tests/support/PackedPieces.h"
 #include "tests/support/RunLumivox.h"
-#include "tools/collection/CellLook.h"
 #include "tools/collection/Conversion.h"
 #include "tools/lumivox-demo/Collection.h"
 
@@ -54,55 +54,12 @@ ConversionReport Expected(const std::string& source, std::map<std::string, std::
   }
   ConversionReport report;
   std::string error;
-  EXPECT_TRUE(ConvertArt(
-      entries, CollectionDataFiles(),
-      [&](const std::string& name, const std::string& bytes, std::string&) {
-        files[name] = bytes;
-        return true;
-      },
-      report, error))
-      << error;
+  EXPECT_TRUE(ConvertInProcess(entries, files, report, error)) << error;
   return report;
 }
 
-struct Tally {
-  int Compared = 0, Lost = 0, Different = 0;
-};
-
-// One packed file's window rows against its part of the canvas.
-void CompareFile(const ViewedFile& viewed, const PartFile& part, const ArtCanvas& canvas,
-                 Tally& tally) {
-  ASSERT_EQ(viewed.Lines, part.Rows) << viewed.Name;
-  std::vector<bool> lost(static_cast<size_t>(part.Rows) * 80, false);
-  for (const LostCellAt& l : part.Lost) lost[static_cast<size_t>(l.Row) * 80 + l.Column] = true;
-  int reported = 0;
-  for (int y = 0; y < part.Rows; ++y) {
-    for (int x = 0; x < 80; ++x) {
-      size_t i = static_cast<size_t>(y) * 80 + x;
-      if (lost[i]) {
-        ++tally.Lost;
-        continue;
-      }
-      int cx = part.FirstColumn + x, cy = part.FirstRow + y;
-      ArtCell want = cx < canvas.Width ? canvas.At(cx, cy) : ArtCell{};
-      const ArtCell& shown = viewed.Cells[i];
-      ++tally.Compared;
-      if (LookOf(shown.Glyph, shown.Attribute, canvas.IceColours) !=
-          LookOf(want.Glyph, want.Attribute, canvas.IceColours)) {
-        ++tally.Different;
-        if (++reported <= 3) {
-          ADD_FAILURE() << viewed.Name << " line " << y + 1 << " column " << x + 1 << ": shows "
-                        << int(shown.Glyph) << "/" << std::hex << int(shown.Attribute)
-                        << ", the canvas has " << std::dec << int(want.Glyph) << "/" << std::hex
-                        << int(want.Attribute);
-        }
-      }
-    }
-  }
-}
-
 // Packs source with the real binary, views the result, and compares every converted piece.
-void RoundTrip(const std::string& source, const std::string& dest, Tally& tally,
+void RoundTrip(const std::string& source, const std::string& dest, CellTally& tally,
                std::vector<ViewedFile>* viewedOut = nullptr,
                ConversionReport* reportOut = nullptr) {
   std::string output;
@@ -115,21 +72,21 @@ void RoundTrip(const std::string& source, const std::string& dest, Tally& tally,
   std::vector<ViewedFile> viewed;
   std::string error;
   ASSERT_TRUE(ViewCollection(dest, viewed, error)) << error;
-  std::map<std::string, const ViewedFile*> byName;
-  for (const ViewedFile& v : viewed) byName[v.Name] = &v;
-  for (const PieceReport& piece : report.Pieces) {
-    if (!piece.Converted || piece.OwnHeader) continue;
-    ArtPiece art;
-    std::string reason, bytes = ReadFileBytes(source + "/" + piece.Source);
-    ASSERT_TRUE(ReadArtFile(piece.Source, reinterpret_cast<const uint8_t*>(bytes.data()),
-                            bytes.size(), art, reason));
-    for (const PartFile& part : piece.Parts) {
-      auto it = byName.find(part.FileName);
-      ASSERT_NE(it, byName.end()) << part.FileName << " not in the menu";
-      EXPECT_TRUE(it->second->Seen);
-      CompareFile(*it->second, part, art.Canvas, tally);
-    }
-  }
+  std::vector<std::string> failures;
+  ComparePieces(
+      report, viewed,
+      [&](size_t, const PieceReport& piece, ArtCanvas& canvas, std::string& reason) {
+        ArtPiece art;
+        std::string bytes = ReadFileBytes(source + "/" + piece.Source);
+        if (!ReadArtFile(piece.Source, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                         art, reason)) {
+          return false;
+        }
+        canvas = std::move(art.Canvas);
+        return true;
+      },
+      tally, failures);
+  for (const std::string& f : failures) ADD_FAILURE() << f;
   if (viewedOut) *viewedOut = viewed;
   if (reportOut) *reportOut = report;
 }
@@ -138,7 +95,7 @@ TEST(RoundTrip, EveryCorpusFileShowsAsTheEnginesCanvas) {
   std::string source = CorpusFolder("ansi");
   if (!fs::is_directory(source)) GTEST_SKIP() << "no corpus at " << source;
   TempDir root;
-  Tally tally;
+  CellTally tally;
   auto start = std::chrono::steady_clock::now();
   RoundTrip(source, root / "collection", tally);
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
@@ -205,7 +162,7 @@ TEST(RoundTrip, TallWideAndHeavyPiecesAreSplitAndShowWhole) {
     TempDir root;
     fs::create_directory(root / "art");
     WriteFileBytes(root / "art/" + std::string(c.What) + ".ans", c.Bytes);
-    Tally tally;
+    CellTally tally;
     std::vector<ViewedFile> viewed;
     ConversionReport report;
     RoundTrip(root / "art", root / "collection", tally, &viewed, &report);
@@ -257,7 +214,7 @@ TEST(RoundTrip, IceColouredArtShowsBrightBackgroundsWhileItIsOpen) {
   WriteFileBytes(root / "art/flag.ans",
                  "\x1b[0;5;44;33mbright blue\x1b[0m plain\r\n" + Sauce("Flagged", 80, true));
   WriteFileBytes(root / "art/plain.ans", "\x1b[5;31mblinking\x1b[0m\r\n");
-  Tally tally;
+  CellTally tally;
   std::vector<ViewedFile> viewed;
   ConversionReport report;
   RoundTrip(root / "art", root / "collection", tally, &viewed, &report);
@@ -296,7 +253,7 @@ TEST(RoundTrip, TheDemoCollectionShowsEveryPieceWhole) {
   ASSERT_TRUE(ViewCollection(dir.Path, viewed, error)) << error;
   std::map<std::string, const ViewedFile*> byName;
   for (const ViewedFile& v : viewed) byName[v.Name] = &v;
-  Tally tally;
+  CellTally tally;
   for (const DrawnArt& a : art) {
     SCOPED_TRACE(a.File.FileName);
     std::string source = ArtSourceBytes(a.File);
@@ -308,13 +265,7 @@ TEST(RoundTrip, TheDemoCollectionShowsEveryPieceWhole) {
                                       a.File.Description}};
     ConversionReport report;
     std::map<std::string, std::string> files;
-    ASSERT_TRUE(ConvertArt(
-        entries, CollectionDataFiles(),
-        [&](const std::string& name, const std::string& bytes, std::string&) {
-          files[name] = bytes;
-          return true;
-        },
-        report, error));
+    ASSERT_TRUE(ConvertInProcess(entries, files, report, error)) << error;
     ASSERT_EQ(report.Pieces[0].Parts.size(), 1u) << "no demo piece needs parts";
     const PartFile& part = report.Pieces[0].Parts[0];
     std::string written = ReadFileBytes(dir / part.FileName);
@@ -329,7 +280,9 @@ TEST(RoundTrip, TheDemoCollectionShowsEveryPieceWhole) {
     ASSERT_TRUE(ReadArtFile(a.File.FileName, reinterpret_cast<const uint8_t*>(source.data()),
                             source.size(), piece, reason));
     ASSERT_TRUE(byName.count(part.FileName));
-    CompareFile(*byName[part.FileName], part, piece.Canvas, tally);
+    std::vector<std::string> failures;
+    ComparePart(*byName[part.FileName], part, piece.Canvas, tally, failures);
+    for (const std::string& f : failures) ADD_FAILURE() << f;
   }
   EXPECT_EQ(tally.Different, 0);
   EXPECT_EQ(tally.Lost, 0) << "the demo's art leaves column 80 alone";

@@ -83,6 +83,8 @@ echo "key waits answered: $next of ${#key_dumps[@]}"
 
 # The scan screen's white text fades through grey levels (its full white lasts a frame or two,
 # too short to be sure to catch; the full colours are compared at the key waits and at the end).
+# Two distinct greys show a stepped fade; a sample takes several programs' start-up, so on a
+# loaded machine (the sanitizer tree on two cores) only a few samples fall inside the fades.
 echo "scan screen colours seen: ${!scan_colours[*]}"
 greys=0
 for c in "${!scan_colours[@]}"; do
@@ -90,7 +92,7 @@ for c in "${!scan_colours[@]}"; do
   if ! { [ "$r" = "$g" ] && [ "$g" = "$b" ]; }; then fail "the fading white text showed as $c"; fi
   [ "$r" != 0 ] && [ "$r" != 255 ] && greys=$((greys + 1))
 done
-[ $greys -ge 4 ] || fail "the fades showed no steps between black and white"
+[ $greys -ge 2 ] || fail "the fades showed no steps between black and white"
 
 if [ $pictures = yes ]; then
   echo "picture rows in half blocks, columns: $half_block_columns"

@@ -1,16 +1,5 @@
-// Reading back the PNG pictures the headless host writes beside its graphics dumps.
+// Reading back the PNG pictures the headless host writes beside its graphics dumps: the reader
+// is the tools' own (tools/png), which tests and tools share.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
-struct PngPicture {
-  int Width = 0, Height = 0;
-  std::vector<uint32_t> Pixels;  // 0x00RRGGBB, row by row
-
-  uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
-};
-
-// False when the file is missing or no PNG.
-bool ReadPngFile(const std::string& path, PngPicture& picture);
+#include "tools/png/PngFile.h"

@@ -1,6 +1,6 @@
 // The art engine's readers of the formats that are not ANSI: XBin, BIN, ArtWorx, iCEDraw,
 // TundraDraw, PCBoard and Avatar. Each on its fixtures (rows checked by hand, the same picture in
-// six formats held against its ANSI, ansilove's rendering decoded into cells where ansilove
+// six formats held against its ANSI, ansilove's rendering held against it dot by dot where ansilove
 // reads the format), small made-up files for each rule, and broken files.
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 #include "art/ArtPalette.h"
 #include "art/ArtReader.h"
 #include "tests/support/Corpus.h"
-#include "tests/support/PngFile.h"
 #include "tests/support/TempDir.h"
+#include "tools/ansilove-cells/AnsiloveCells.h"
 
 namespace {
 
@@ -103,93 +103,6 @@ ArtCanvas Rewrapped(const ArtCanvas& canvas, int width) {
   out.Height = static_cast<int>((canvas.Cells.size() + width - 1) / width);
   out.Cells.resize(static_cast<size_t>(out.Height) * width);
   return out;
-}
-
-// --- ansilove's rendering, decoded into cells -----------------------------------------------
-
-bool HaveAnsilove() {
-  return std::system("command -v ansilove >/dev/null 2>&1") == 0;
-}
-
-bool RunAnsilove(const std::string& input, const std::string& png, const std::string& options) {
-  const std::string command =
-      "ansilove -q " + options + " -o '" + png + "' '" + input + "' >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
-
-// ansilove's own 8x16 font, for the formats that bring none: a BIN of every glyph in white on
-// black, rendered by it, read back one bit a pixel.
-std::vector<uint8_t> AnsiloveFont(const TempDir& dir) {
-  std::string bin;
-  for (int i = 0; i < 320; ++i) {
-    bin += static_cast<char>(i < 256 ? i : 32);
-    bin += '\x0f';
-  }
-  std::ofstream(dir / "glyphs.bin", std::ios::binary) << bin;
-  PngPicture png;
-  if (!RunAnsilove(dir / "glyphs.bin", dir / "glyphs.png", "") ||
-      !ReadPngFile(dir / "glyphs.png", png) || png.Width < 160 * 8 || png.Height < 32) {
-    return {};
-  }
-  std::vector<uint8_t> font(256 * 16);
-  for (int g = 0; g < 256; ++g) {
-    for (int row = 0; row < 16; ++row) {
-      uint8_t bits = 0;
-      for (int x = 0; x < 8; ++x) {
-        if (png.At((g % 160) * 8 + x, (g / 160) * 16 + row) & 0x808080) bits |= 0x80 >> x;
-      }
-      font[static_cast<size_t>(g) * 16 + row] = bits;
-    }
-  }
-  return font;
-}
-
-struct AnsiloveComparison {
-  bool Rendered = false;
-  int Columns = 0, Rows = 0;                // of ansilove's picture
-  std::vector<std::pair<int, int>> Differ;  // cells within both whose pixels differ
-};
-
-// Each pixel of ansilove's picture held against the colour the canvas's cell gives it with the
-// canvas's font and palette (within rounding of 6-bit colours to 8), or, for free colours
-// (TundraDraw), against the cell's VGA colour by the nearest of ansilove's colour.
-AnsiloveComparison CompareWithAnsilove(const std::string& file, const ArtCanvas& canvas,
-                                       const std::vector<uint8_t>& defaultFont, const TempDir& dir,
-                                       const std::string& options, bool freeColours) {
-  AnsiloveComparison result;
-  const std::string png = dir / (fs::path(file).filename().string() + ".png");
-  PngPicture picture;
-  if (!RunAnsilove(file, png, options) || !ReadPngFile(png, picture)) return result;
-  result.Rendered = true;
-  const int fontHeight = canvas.Font.empty() ? 16 : canvas.FontHeight;
-  const std::vector<uint8_t>& font = canvas.Font.empty() ? defaultFont : canvas.Font;
-  const uint8_t* palette = canvas.Palette.size() == 48 ? canvas.Palette.data() : kVgaTextPalette;
-  result.Columns = picture.Width / 8;
-  result.Rows = picture.Height / fontHeight;
-  auto matches = [&](uint32_t rgb, int colour) {
-    const int r = rgb >> 16 & 255, g = rgb >> 8 & 255, b = rgb & 255;
-    if (freeColours) return NearestVgaColour(r >> 2, g >> 2, b >> 2) == colour;
-    const uint8_t* c = palette + colour * 3;
-    return std::abs(r - (c[0] << 2)) <= 12 && std::abs(g - (c[1] << 2)) <= 12 &&
-           std::abs(b - (c[2] << 2)) <= 12;
-  };
-  for (int y = 0; y < std::min(result.Rows, canvas.Height); ++y) {
-    for (int x = 0; x < std::min(result.Columns, canvas.Width); ++x) {
-      const ArtCell& cell = canvas.At(x, y);
-      const int fg = cell.Attribute & 15;
-      const int bg = (cell.Attribute >> 4) & (canvas.IceColours ? 15 : 7);
-      bool same = true;
-      for (int row = 0; row < fontHeight && same; ++row) {
-        const uint8_t bits = font[static_cast<size_t>(cell.Glyph) * fontHeight + row];
-        for (int px = 0; px < 8 && same; ++px) {
-          same = matches(picture.At(x * 8 + px, y * fontHeight + row),
-                         (bits & (0x80 >> px)) ? fg : bg);
-        }
-      }
-      if (!same) result.Differ.push_back({x, y});
-    }
-  }
-  return result;
 }
 
 }  // namespace
@@ -320,10 +233,13 @@ TEST(ArtFormats, SameScreenAsAvatarAsPcBoardAndAsAnsi) {
 
 TEST(ArtFormats, AgreeWithAnsilove) {
   if (!HaveFixtures()) GTEST_SKIP() << "no corpus";
-  if (!HaveAnsilove()) GTEST_SKIP() << "ansilove is not installed";
+  const std::string ansilove = FindAnsilove();
+  if (ansilove.empty()) GTEST_SKIP() << "ansilove is not installed";
   TempDir dir;
-  const std::vector<uint8_t> font = AnsiloveFont(dir);
-  ASSERT_EQ(font.size(), 4096u);
+  // ansilove's own 8x16 font and VGA colours, for the formats that bring none.
+  AnsiloveGlyphs glyphs;
+  std::string error;
+  ASSERT_TRUE(LearnAnsiloveGlyphs(ansilove, dir.Path, glyphs, error)) << error;
   // Where ansilove draws otherwise, and why it is wrong there:
   enum Known {
     None,
@@ -363,14 +279,17 @@ TEST(ArtFormats, AgreeWithAnsilove) {
   for (const Case& c : cases) {
     ArtPiece piece = ReadFixture(c.Name);
     // ansilove draws BIN 160 wide and without iCE colours unless told.
-    std::string options;
+    std::vector<std::string> options;
     if (piece.Format == ArtFormat::Bin) {
-      options = "-c " + std::to_string(piece.Canvas.Width) + (piece.Canvas.IceColours ? " -i" : "");
+      options = {"-c", std::to_string(piece.Canvas.Width)};
+      if (piece.Canvas.IceColours) options.push_back("-i");
     }
     if (c.Known & BrightBackgrounds) piece.Canvas.IceColours = true;
-    const AnsiloveComparison result = CompareWithAnsilove(
-        Fixture(c.Name), piece.Canvas, font, dir, options, piece.Format == ArtFormat::TundraDraw);
-    ASSERT_TRUE(result.Rendered) << c.Name;
+    DotComparison result;
+    ASSERT_TRUE(CompareDotsWithAnsilove(ansilove, glyphs, Fixture(c.Name), piece.Canvas, options,
+                                        piece.Format == ArtFormat::TundraDraw, dir.Path, result,
+                                        error))
+        << c.Name << ": " << error;
     EXPECT_EQ(result.Columns, piece.Canvas.Width) << c.Name;
     EXPECT_EQ(result.Rows, c.Rows) << c.Name << " (the canvas has " << piece.Canvas.Height << ")";
     int unexplained = 0;

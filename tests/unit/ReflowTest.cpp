@@ -172,4 +172,48 @@ TEST(Reflow, EachRuleOnAHandMadeCanvas) {
   }
 }
 
+// Rows that repeat are searched once per canvas: each call must still give what the row gives
+// on its own, for a first line or not, in either colour mode, after the canvas changed in place.
+TEST(Reflow, RepeatedRowsAsIfEachWereTheOnlyOne) {
+  ArtCanvas canvas = MakeCanvas({"ROW  row", "ROW  row", "ROW  row"}, 0x1E);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 40; x < 60; ++x) canvas.At(x, y) = {32, 0xF0};  // bright white with iCE colours
+  }
+  struct Call {
+    int Row;
+    bool First, Ice, Changed;  // Changed: column 80 of row 1 set
+  };
+  const std::vector<Call> calls = {{0, false, false, false}, {1, false, false, false},
+                                   {2, true, false, false},  {1, true, false, false},
+                                   {0, false, true, false},  {1, false, true, false},
+                                   {1, false, true, true},   {2, false, true, true},
+                                   {1, true, false, true},   {0, false, false, true}};
+  auto rowAlone = [&](const Call& c) {
+    ArtCanvas alone = canvas;  // another canvas: nothing kept from other calls
+    alone.IceColours = c.Ice;
+    if (c.Changed) alone.At(79, 1) = {'X', 0x4F};
+    return ReflowRow(alone, c.Row, 0, c.First);
+  };
+  std::vector<ReflowedRow> want;
+  for (const Call& c : calls) want.push_back(rowAlone(c));
+  // The cases differ where they should: a first line sets its colours, iCE colours show the
+  // bright background, column 80 shows its background.
+  EXPECT_NE(want[0].Bytes, want[3].Bytes);
+  EXPECT_NE(want[0].Bytes, want[4].Bytes);
+  EXPECT_NE(want[5].Bytes, want[6].Bytes);
+  // The same calls one after another on the one canvas, changed in place between them.
+  const ArtCell unchanged = canvas.At(79, 1);
+  for (size_t i = 0; i < calls.size(); ++i) {
+    canvas.IceColours = calls[i].Ice;
+    canvas.At(79, 1) = calls[i].Changed ? ArtCell{'X', 0x4F} : unchanged;
+    const ReflowedRow got = ReflowRow(canvas, calls[i].Row, 0, calls[i].First);
+    EXPECT_EQ(got.Bytes, want[i].Bytes) << "call " << i;
+    ASSERT_EQ(got.Lost.size(), want[i].Lost.size()) << "call " << i;
+    for (size_t k = 0; k < got.Lost.size(); ++k) {
+      EXPECT_EQ(got.Lost[k].Column, want[i].Lost[k].Column) << "call " << i;
+      EXPECT_EQ(got.Lost[k].Kind, want[i].Lost[k].Kind) << "call " << i;
+    }
+  }
+}
+
 }  // namespace

@@ -13,38 +13,14 @@
 #include <cstring>
 #include <fstream>
 
+#include "art/ArtPalette.h"
+#include "tools/png/PngFile.h"
+
 extern char** environ;
 
 namespace {
 
 constexpr int kCellWidth = 8, kCellHeight = 16;
-
-struct Picture {
-  int Width = 0, Height = 0;
-  std::vector<uint32_t> Pixels;
-  uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
-};
-
-bool ReadPicture(const std::string& path, Picture& picture) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return false;
-  }
-  picture.Width = static_cast<int>(image.width);
-  picture.Height = static_cast<int>(image.height);
-  picture.Pixels.resize(static_cast<size_t>(picture.Width) * picture.Height);
-  for (size_t i = 0; i < picture.Pixels.size(); ++i) {
-    picture.Pixels[i] =
-        static_cast<uint32_t>((rgb[i * 3] << 16) | (rgb[i * 3 + 1] << 8) | rgb[i * 3 + 2]);
-  }
-  return true;
-}
 
 // The colours a cell of the canvas shows: foreground, background.
 void CellColours(const ArtCell& cell, bool ice, const AnsiloveGlyphs& g, uint32_t& fg,
@@ -58,7 +34,8 @@ int PaletteIndex(const AnsiloveGlyphs& g, uint32_t colour);
 // A cell that ansilove draws in colours outside the VGA palette (PabloDraw's 24-bit colour
 // sequences) can only be compared by its glyph's shape: the canvas holds the palette colours
 // the file gives beside them.
-bool ShapeMatches(const Picture& p, int cx, int cy, const ArtCell& cell, const AnsiloveGlyphs& g) {
+bool ShapeMatches(const PngPicture& p, int cx, int cy, const ArtCell& cell,
+                  const AnsiloveGlyphs& g) {
   const uint32_t first = p.At(cx * kCellWidth, cy * kCellHeight);
   const bool firstDot = (g.Rows[cell.Glyph][0] & 0x80) != 0;
   for (int y = 0; y < kCellHeight; ++y) {
@@ -71,7 +48,7 @@ bool ShapeMatches(const Picture& p, int cx, int cy, const ArtCell& cell, const A
   return true;
 }
 
-bool OutsidePalette(const Picture& p, int cx, int cy, const AnsiloveGlyphs& g) {
+bool OutsidePalette(const PngPicture& p, int cx, int cy, const AnsiloveGlyphs& g) {
   for (int y = 0; y < kCellHeight; ++y) {
     for (int x = 0; x < kCellWidth; ++x) {
       if (PaletteIndex(g, p.At(cx * kCellWidth + x, cy * kCellHeight + y)) < 0) return true;
@@ -80,7 +57,7 @@ bool OutsidePalette(const Picture& p, int cx, int cy, const AnsiloveGlyphs& g) {
   return false;
 }
 
-bool CellMatches(const Picture& p, int cx, int cy, const ArtCell& cell, bool ice,
+bool CellMatches(const PngPicture& p, int cx, int cy, const ArtCell& cell, bool ice,
                  const AnsiloveGlyphs& g) {
   uint32_t fg, bg;
   CellColours(cell, ice, g, fg, bg);
@@ -106,7 +83,7 @@ int PaletteIndex(const AnsiloveGlyphs& g, uint32_t colour) {
 
 // What ansilove drew in a cell, as well as it can be told: a glyph with that shape and the two
 // colours.
-std::string DescribeDrawn(const Picture& p, int cx, int cy, const AnsiloveGlyphs& g) {
+std::string DescribeDrawn(const PngPicture& p, int cx, int cy, const AnsiloveGlyphs& g) {
   const uint32_t first = p.At(cx * kCellWidth, cy * kCellHeight);
   uint32_t other = first;
   uint8_t shape[kCellHeight];
@@ -142,7 +119,7 @@ std::string DescribeDrawn(const Picture& p, int cx, int cy, const AnsiloveGlyphs
   return text;
 }
 
-bool BlankRow(const Picture& p, int cy, const AnsiloveGlyphs& g) {
+bool BlankRow(const PngPicture& p, int cy, const AnsiloveGlyphs& g) {
   for (int y = cy * kCellHeight; y < (cy + 1) * kCellHeight; ++y) {
     for (int x = 0; x < p.Width; ++x) {
       if (p.At(x, y) != g.Palette[0]) return false;
@@ -219,8 +196,8 @@ bool LearnAnsiloveGlyphs(const std::string& ansilove, const std::string& workDir
   if (!RunAnsilove(ansilove, binPath, {"-t", "bin", "-c", "32", "-i"}, pngPath, error)) {
     return false;
   }
-  Picture p;
-  if (!ReadPicture(pngPath, p) || p.Width != 32 * kCellWidth || p.Height < 9 * kCellHeight) {
+  PngPicture p;
+  if (!ReadPngFile(pngPath, p) || p.Width != 32 * kCellWidth || p.Height < 9 * kCellHeight) {
     error = "ansilove's calibration picture is not 32x9 cells of 8x16";
     return false;
   }
@@ -296,8 +273,8 @@ bool CompareWithAnsilove(const std::string& ansilove, const AnsiloveGlyphs& glyp
   std::vector<std::string> options = {"-t", "ans", "-c", std::to_string(canvas.Width)};
   if (canvas.IceColours) options.push_back("-i");
   if (!RunAnsilove(ansilove, copy, options, png, error)) return false;
-  Picture p;
-  if (!ReadPicture(png, p)) {
+  PngPicture p;
+  if (!ReadPngFile(png, p)) {
     error = "cannot read ansilove's picture of " + file;
     return false;
   }
@@ -337,6 +314,54 @@ bool CompareWithAnsilove(const std::string& ansilove, const AnsiloveGlyphs& glyp
         result.Examples.push_back(std::string(text) + ", ansilove " +
                                   DescribeDrawn(p, x, y, glyphs));
       }
+    }
+  }
+  return true;
+}
+
+bool CompareDotsWithAnsilove(const std::string& ansilove, const AnsiloveGlyphs& glyphs,
+                             const std::string& file, const ArtCanvas& canvas,
+                             const std::vector<std::string>& options, bool freeColours,
+                             const std::string& workDir, DotComparison& result,
+                             std::string& error) {
+  result = DotComparison();
+  const size_t slash = file.find_last_of('/');
+  const std::string png =
+      workDir + "/" + (slash == std::string::npos ? file : file.substr(slash + 1)) + ".png";
+  PngPicture picture;
+  if (!RunAnsilove(ansilove, file, options, png, error)) return false;
+  if (!ReadPngFile(png, picture)) {
+    error = "cannot read ansilove's picture of " + file;
+    return false;
+  }
+  const bool ownFont = !canvas.Font.empty();
+  const int fontHeight = ownFont ? canvas.FontHeight : kCellHeight;
+  const uint8_t* palette = canvas.Palette.size() == 48 ? canvas.Palette.data() : kVgaTextPalette;
+  result.Columns = picture.Width / kCellWidth;
+  result.Rows = picture.Height / fontHeight;
+  auto matches = [&](uint32_t rgb, int colour) {
+    const int r = rgb >> 16 & 255, g = rgb >> 8 & 255, b = rgb & 255;
+    if (freeColours) return NearestVgaColour(r >> 2, g >> 2, b >> 2) == colour;
+    const uint8_t* c = palette + colour * 3;
+    return std::abs(r - (c[0] << 2)) <= 12 && std::abs(g - (c[1] << 2)) <= 12 &&
+           std::abs(b - (c[2] << 2)) <= 12;
+  };
+  for (int y = 0; y < std::min(result.Rows, canvas.Height); ++y) {
+    for (int x = 0; x < std::min(result.Columns, canvas.Width); ++x) {
+      const ArtCell& cell = canvas.At(x, y);
+      const int fg = cell.Attribute & 15;
+      const int bg = (cell.Attribute >> 4) & (canvas.IceColours ? 15 : 7);
+      bool same = true;
+      for (int row = 0; row < fontHeight && same; ++row) {
+        const uint8_t bits = ownFont
+                                 ? canvas.Font[static_cast<size_t>(cell.Glyph) * fontHeight + row]
+                                 : glyphs.Rows[cell.Glyph][row];
+        for (int px = 0; px < kCellWidth && same; ++px) {
+          same = matches(picture.At(x * kCellWidth + px, y * fontHeight + row),
+                         (bits & (0x80 >> px)) ? fg : bg);
+        }
+      }
+      if (!same) result.Differ.push_back({x, y});
     }
   }
   return true;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "art/Canvas.h"
@@ -42,3 +43,20 @@ bool WriteCanvasPicture(const ArtCanvas& canvas, const AnsiloveGlyphs& glyphs,
 bool CompareWithAnsilove(const std::string& ansilove, const AnsiloveGlyphs& glyphs,
                          const std::string& file, const ArtCanvas& canvas,
                          const std::string& workDir, CellComparison& result, std::string& error);
+
+// For formats that bring their own fonts and palettes (XBin, ADF, TundraDraw, ...): ansilove's
+// picture of a file, dot by dot.
+struct DotComparison {
+  int Columns = 0, Rows = 0;                // of ansilove's picture, in cells
+  std::vector<std::pair<int, int>> Differ;  // cells within both whose dots differ (x, y)
+};
+
+// Renders file with ansilove (with options, e.g. "-c", "160", "-i"; the format from the file's
+// name) and holds each dot against the colour the canvas's cell gives it, drawn with the
+// canvas's own font (else ansilove's, 8x16) and palette (else the VGA's), within the rounding of
+// 6-bit colours to 8; for free colours (TundraDraw's 24-bit ones) against the cell's VGA colour
+// by the nearest to ansilove's. False with the reason when ansilove or its picture fails.
+bool CompareDotsWithAnsilove(const std::string& ansilove, const AnsiloveGlyphs& glyphs,
+                             const std::string& file, const ArtCanvas& canvas,
+                             const std::vector<std::string>& options, bool freeColours,
+                             const std::string& workDir, DotComparison& result, std::string& error);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_map>
 
 #include "tools/collection/CellLook.h"
 #include "tools/collection/SgrCodes.h"
@@ -29,7 +30,7 @@ bool Writable(uint8_t glyph) {
 }
 
 int CursorForwardBytes(int n) {
-  return n == 1 ? 3 : 3 + static_cast<int>(std::to_string(n).size());
+  return n == 1 ? 3 : n < 10 ? 4 : 5;  // n < 80
 }
 
 std::string CursorForward(int n) {
@@ -56,17 +57,26 @@ struct Back {
 struct RowSearch {
   bool Ice = false;
   ArtCell Source[kViewerColumns];
-  CellLook Want[kViewerColumns];
-  std::vector<uint8_t> States;  // the attributes the search may pass through; the last entry
-                                // stands for the unknown attribute of a first line
-  std::vector<std::vector<Option>> Options;  // per column
+  CellLook Look[kViewerColumns];  // how each source cell looks
+  CellLook Want[kViewerColumns];  // what the line can show of it
+  std::vector<uint8_t> States;    // the attributes the search may pass through; the last entry
+                                  // stands for the unknown attribute of a first line
+  std::vector<Option> Options;    // those of each column in turn
+  int OptionsFrom[kViewerColumns + 1];  // where each column's begin in Options
   int Unknown = 0;
   std::vector<int> SgrBytes;        // (Unknown + 1) x Unknown: the change from one state to another
   std::vector<int> EndBytes;        // Unknown + 1: the change to the line end's attribute
   std::vector<uint8_t> Background;  // of each state
   std::vector<int> ByBackground[16];  // the states of each background colour
   // Cells from each column to the row's end that a clear in each colour would not show.
-  int Unlike[16][kViewerColumns + 1];
+  // Indexed [column][colour], so that a column's 16 counts are made at once.
+  uint8_t Unlike[kViewerColumns + 1][16];
+  // From each column before the last, the cells of its run of blanks on black (to the last
+  // column at most); 0 where the cell is none.
+  int BlackRun[kViewerColumns];
+  // Of each column: an erase to the end of the line in this colour shows all the rest alike,
+  // or -1.
+  int ClearColour[kViewerColumns];
   int16_t StateOf[256];  // index of an attribute in States, or -1
 
   int Sgr(int from, int to) const { return SgrBytes[static_cast<size_t>(from) * Unknown + to]; }
@@ -91,6 +101,7 @@ void Prepare(RowSearch& s, const ArtCanvas& canvas, int y, int firstColumn) {
     int cx = firstColumn + x;
     s.Source[x] = (cx < canvas.Width && y < canvas.Height) ? canvas.At(cx, y) : ArtCell{};
     CellLook look = LookOf(s.Source[x].Glyph, s.Source[x].Attribute, s.Ice);
+    s.Look[x] = look;
     if (!look.Solid && (x == kLast || !Writable(s.Source[x].Glyph))) {
       look = {true, 0, BackgroundOf(s.Source[x].Attribute, s.Ice), 0, false};
     }
@@ -113,10 +124,21 @@ void Prepare(RowSearch& s, const ArtCanvas& canvas, int y, int firstColumn) {
     }
   }
   s.Unknown = static_cast<int>(s.States.size());
-  for (int colour = 0; colour < 16; ++colour) s.Unlike[colour][kViewerColumns] = 0;
+  for (int colour = 0; colour < 16; ++colour) s.Unlike[kViewerColumns][colour] = 0;
   for (int x = kViewerColumns - 1; x >= 0; --x) {
-    for (int colour = 0; colour < 16; ++colour) s.Unlike[colour][x] = s.Unlike[colour][x + 1] + 1;
-    if (s.Want[x].Solid) --s.Unlike[s.Want[x].Colour][x];
+    for (int colour = 0; colour < 16; ++colour) {
+      s.Unlike[x][colour] = static_cast<uint8_t>(s.Unlike[x + 1][colour] + 1);
+    }
+    if (s.Want[x].Solid) --s.Unlike[x][s.Want[x].Colour];
+  }
+  for (int x = kLast - 1, run = 0; x >= 0; --x) {
+    run = s.Unlike[x][0] == s.Unlike[x + 1][0] ? run + 1 : 0;
+    s.BlackRun[x] = run;
+  }
+  s.BlackRun[kLast] = 0;
+  for (int x = 0; x < kViewerColumns; ++x) {
+    const bool clears = s.Want[x].Solid && s.Unlike[x][s.Want[x].Colour] == 0;
+    s.ClearColour[x] = clears ? s.Want[x].Colour : -1;
   }
   s.Background.clear();
   for (auto& list : s.ByBackground) list.clear();
@@ -127,32 +149,35 @@ void Prepare(RowSearch& s, const ArtCanvas& canvas, int y, int firstColumn) {
   s.SgrBytes.assign(static_cast<size_t>(s.Unknown + 1) * s.Unknown, 0);
   s.EndBytes.assign(static_cast<size_t>(s.Unknown + 1), 0);
   for (int from = 0; from <= s.Unknown; ++from) {
-    const int f = from == s.Unknown ? kUnknownAttribute : s.States[from];
-    for (int to = 0; to < s.Unknown; ++to) {
-      s.SgrBytes[static_cast<size_t>(from) * s.Unknown + to] =
-          from == to ? 0 : ShortestSgrLength(f, s.States[to]);
-    }
-    s.EndBytes[from] = ShortestSgrLength(f, kLineEndAttribute);
+    const uint8_t* lengths =
+        ShortestSgrLengths(from == s.Unknown ? kUnknownAttribute : s.States[from]);
+    int* bytes = &s.SgrBytes[static_cast<size_t>(from) * s.Unknown];
+    for (int to = 0; to < s.Unknown; ++to) bytes[to] = from == to ? 0 : lengths[s.States[to]];
+    s.EndBytes[from] = lengths[kLineEndAttribute];
   }
-  s.Options.resize(kViewerColumns);
+  // At most one option per state and column: room for all, so that none is a push.
+  if (s.Options.size() < static_cast<size_t>(kLast) * s.Unknown) {
+    s.Options.resize(static_cast<size_t>(kLast) * s.Unknown);
+  }
+  int n = 0;
   for (int x = 0; x < kLast; ++x) {
-    std::vector<Option>& options = s.Options[x];
-    options.clear();
+    s.OptionsFrom[x] = n;
     const CellLook& want = s.Want[x];
     if (!want.Solid) {
       // Every attribute bit shows in a glyph that is neither blank nor a full block.
-      options.push_back({s.Source[x].Glyph, s.StateOf[s.Source[x].Attribute]});
+      s.Options[n++] = {s.Source[x].Glyph, s.StateOf[s.Source[x].Attribute]};
       continue;
     }
     for (int i = 0; i < s.Unknown; ++i) {
       const uint8_t a = s.States[i];
       if (s.Background[i] == want.Colour) {
-        options.push_back({32, i});
+        s.Options[n++] = {32, i};
       } else if ((a & 15) == want.Colour && (s.Ice || !(a & 0x80))) {
-        options.push_back({219, i});
+        s.Options[n++] = {219, i};
       }
     }
   }
+  s.OptionsFrom[kLast] = s.OptionsFrom[kViewerColumns] = n;
 }
 
 int Index(int x, int state, int lost, int states, int maxLost) {
@@ -166,9 +191,12 @@ struct Ending {
 };
 
 // The cheapest line losing at most maxLost cells; the cost of its bytes, or kInfinite.
-// byLost, when given, gets the cheapest line for each number of lost cells.
-Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& back,
-           std::vector<Ending>* byLost = nullptr) {
+// byLost, when given, gets the cheapest line for each number of lost cells. Made twice: for
+// no losses, the search of every row, with the allowance a constant.
+template <bool kLossless>
+Ending RunWith(const RowSearch& s, int allowance, bool firstLine, std::vector<Back>& back,
+               std::vector<Ending>* byLost) {
+  const int maxLost = kLossless ? 0 : allowance;
   const int states = s.Unknown + 1;
   back.assign(static_cast<size_t>(kViewerColumns + 1) * states * (maxLost + 1), Back{});
   const int start = firstLine ? s.Unknown : 0;
@@ -189,12 +217,14 @@ Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& b
            glyph};
     }
   };
-  std::vector<std::pair<int, int>> reachable;  // (state, cost) at the column
+  thread_local std::vector<std::pair<int, int>> reachable;  // (state, cost) at the column
   for (int x = 0; x < kViewerColumns; ++x) {
     // A glyph in an attribute that draws the cell as it is. A colour change costs at least 4
     // bytes, so where staying in an option's attribute is within 4 of the cheapest state no
     // change into it can be cheaper.
-    for (int l = 0; l <= maxLost && x < kLast; ++l) {
+    // A column's costs are final once the search comes to it (every step goes right), so
+    // without losses the states reached are listed once for both loops below.
+    for (int l = 0; l <= maxLost && (kLossless || x < kLast); ++l) {
       int cheapest = kInfinite;
       reachable.clear();
       for (int st = 0; st < states; ++st) {
@@ -203,8 +233,9 @@ Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& b
         reachable.push_back({st, cost});
         cheapest = std::min(cheapest, cost);
       }
-      if (reachable.empty()) continue;
-      for (const Option& o : s.Options[x]) {
+      if (reachable.empty() || x == kLast) continue;
+      for (int i = s.OptionsFrom[x]; i < s.OptionsFrom[x + 1]; ++i) {
+        const Option& o = s.Options[i];
         const int stay = back[Index(x, o.State, l, states, maxLost)].Cost;
         if (stay < kInfinite) {
           relax(x + 1, o.State, l, stay + 1, x, o.State, l, Step::Glyph, o.Glyph);
@@ -216,59 +247,78 @@ Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& b
         }
       }
     }
+    // The colours an erase here may be in: those that lose no more cells than allowed.
+    int clearColours[16], clears = 0;
+    if (!kLossless) {
+      for (int colour = 0; colour < 16; ++colour) {
+        if (unlike[x][colour] <= maxLost) clearColours[clears++] = colour;
+      }
+    }
+    auto from = [&](int st, int l, int cost) {
+      // The row ends here: the rest is the cleared window.
+      if (l + unlike[x][0] <= maxLost) {
+        int c = cost + s.ToLineEnd(st);
+        end({c, x, st, l, -1}, l + unlike[x][0]);
+      }
+      // An erase to the end of the line in some attribute. Without losses only a clear in
+      // the colour of every cell from here on can do, so only when there is one.
+      if (maxLost == 0) {
+        if (s.ClearColour[x] >= 0) {
+          for (int a : s.ByBackground[s.ClearColour[x]]) {
+            end({cost + s.Sgr(st, a) + 3 + s.ToLineEnd(a), x, st, l, a}, l);
+          }
+        }
+      } else {
+        for (int i = 0; i < clears; ++i) {
+          const int colour = clearColours[i];
+          const int lost = l + unlike[x][colour];
+          if (lost > maxLost) continue;
+          for (int a : s.ByBackground[colour]) {
+            end({cost + s.Sgr(st, a) + 3 + s.ToLineEnd(a), x, st, l, a}, lost);
+          }
+        }
+      }
+      if (x == kLast) return;
+      // Stepping over cells: those that are not blanks on black are lost. Without losses a
+      // step goes to the end of the run of blanks on black at once: a cursor forward costs
+      // at most 5 bytes, so stopping short of the run's end never saves any.
+      if (maxLost == 0) {
+        if (const int k = s.BlackRun[x]; k > 0) {
+          relax(x + k, st, l, cost + CursorForwardBytes(k), x, st, l, Step::Forward, 0);
+        }
+      } else {
+        int stepLost = l;
+        for (int k = 1; x + k <= kLast; ++k) {
+          stepLost += unlike[x + k - 1][0] - unlike[x + k][0];
+          if (stepLost > maxLost) break;
+          relax(x + k, st, stepLost, cost + CursorForwardBytes(k), x, st, l, Step::Forward, 0);
+        }
+      }
+      // A blank in the attribute in force, whatever the cell shows (a lost cell unless alike).
+      if (st != s.Unknown && maxLost > l) {
+        // A blank shows its background alone.
+        const bool alike = s.Want[x].Solid && s.Want[x].Colour == s.Background[st];
+        if (!alike) relax(x + 1, st, l + 1, cost + 1, x, st, l, Step::Blank, 32);
+      }
+    };
+    if (kLossless) {
+      for (auto [st, cost] : reachable) from(st, 0, cost);
+      continue;
+    }
     for (int st = 0; st < states; ++st) {
       for (int l = 0; l <= maxLost; ++l) {
         const int cost = back[Index(x, st, l, states, maxLost)].Cost;
-        if (cost >= kInfinite) continue;
-        // The row ends here: the rest is the cleared window.
-        if (l + unlike[0][x] <= maxLost) {
-          int c = cost + s.ToLineEnd(st);
-          end({c, x, st, l, -1}, l + unlike[0][x]);
-        }
-        // An erase to the end of the line in some attribute. Without losses only a clear in
-        // the colour of every cell from here on can do, so only when there is one.
-        if (maxLost == 0) {
-          if (s.Want[x].Solid && unlike[s.Want[x].Colour][x] == 0) {
-            for (int a : s.ByBackground[s.Want[x].Colour]) {
-              end({cost + s.Sgr(st, a) + 3 + s.ToLineEnd(a), x, st, l, a}, l);
-            }
-          }
-        } else {
-          for (int colour = 0; colour < 16; ++colour) {
-            const int lost = l + unlike[colour][x];
-            if (lost > maxLost) continue;
-            for (int a : s.ByBackground[colour]) {
-              end({cost + s.Sgr(st, a) + 3 + s.ToLineEnd(a), x, st, l, a}, lost);
-            }
-          }
-        }
-        if (x == kLast) continue;
-        // Stepping over cells: those that are not blanks on black are lost. Without losses a
-        // step goes to the end of the run of blanks on black at once: a cursor forward costs
-        // at most 5 bytes, so stopping short of the run's end never saves any.
-        if (maxLost == 0) {
-          if (unlike[0][x] == unlike[0][x + 1]) {
-            int k = 1;
-            while (x + k < kLast && unlike[0][x + k] == unlike[0][x + k + 1]) ++k;
-            relax(x + k, st, l, cost + CursorForwardBytes(k), x, st, l, Step::Forward, 0);
-          }
-        } else {
-          int stepLost = l;
-          for (int k = 1; x + k <= kLast; ++k) {
-            stepLost += unlike[0][x + k - 1] - unlike[0][x + k];
-            if (stepLost > maxLost) break;
-            relax(x + k, st, stepLost, cost + CursorForwardBytes(k), x, st, l, Step::Forward, 0);
-          }
-        }
-        // A blank in the attribute in force, whatever the cell shows (a lost cell unless alike).
-        if (st != s.Unknown && maxLost > l) {
-          bool alike = LookOf(32, s.States[st], s.Ice) == s.Want[x];
-          if (!alike) relax(x + 1, st, l + 1, cost + 1, x, st, l, Step::Blank, 32);
-        }
+        if (cost < kInfinite) from(st, l, cost);
       }
     }
   }
   return best;
+}
+
+Ending Run(const RowSearch& s, int maxLost, bool firstLine, std::vector<Back>& back,
+           std::vector<Ending>* byLost = nullptr) {
+  return maxLost == 0 ? RunWith<true>(s, 0, firstLine, back, byLost)
+                      : RunWith<false>(s, maxLost, firstLine, back, byLost);
 }
 
 // The longest start of the shortest line that, ended there, fits in 255 bytes.
@@ -303,33 +353,83 @@ std::string Line(const RowSearch& s, const Ending& end, int maxLost,
     tail = ShortestSgrChange(end.State == s.Unknown ? kUnknownAttribute : s.States[end.State],
                              kLineEndAttribute);
   }
-  std::vector<std::string> pieces;
+  // The steps back from the end, then written from the start.
+  const Back* steps[kViewerColumns];
+  int toState[kViewerColumns], toColumn[kViewerColumns];
+  int n = 0;
   int x = end.Column, st = end.State, l = end.PathLost;
   while (x > 0) {
     const Back& b = back[Index(x, st, l, states, maxLost)];
-    switch (b.How) {
-      case Step::Glyph:
-      case Step::Blank:
-        pieces.push_back(s.SgrText(b.FromState, st) + static_cast<char>(b.Glyph));
-        break;
-      case Step::Forward:
-        pieces.push_back(CursorForward(x - b.FromColumn));
-        break;
-      case Step::None:
-        return tail;  // unreachable: every entry but the start has a step
-    }
+    if (b.How == Step::None) return tail;  // unreachable: every entry but the start has a step
+    steps[n] = &b;
+    toState[n] = st;
+    toColumn[n] = x;
+    ++n;
     x = b.FromColumn;
     st = b.FromState;
     l = b.FromLost;
   }
   std::string line;
-  for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) line += *it;
-  return line + tail;
+  line.reserve(kViewerLineBytes + tail.size());
+  for (int i = n - 1; i >= 0; --i) {
+    const Back& b = *steps[i];
+    if (b.How == Step::Forward) {
+      line += CursorForward(toColumn[i] - b.FromColumn);
+    } else {
+      line += s.SgrText(b.FromState, toState[i]);
+      line += static_cast<char>(b.Glyph);
+    }
+  }
+  line += tail;
+  return line;
 }
+
+// What a row's line is depends only on its 80 cells, the colour mode and whether it is a first
+// line: art repeats rows (blank ones above all), so the lines of a canvas are kept by those.
+struct RowMemo {
+  const ArtCanvas* Canvas = nullptr;
+  const ArtCell* Cells = nullptr;
+  int Width = 0, Height = 0;
+  std::string Key;
+  std::unordered_map<std::string, ReflowedRow> Rows;
+};
+constexpr size_t kMemoRows = 4096;
+
+ReflowedRow SearchRow(const ArtCanvas& canvas, int y, int firstColumn, bool firstLine);
 
 }  // namespace
 
 ReflowedRow ReflowRow(const ArtCanvas& canvas, int y, int firstColumn, bool firstLine) {
+  // Kept for one canvas at a time (forgotten when another comes, or when full).
+  thread_local RowMemo memo;
+  if (memo.Canvas != &canvas || memo.Cells != canvas.Cells.data() || memo.Width != canvas.Width ||
+      memo.Height != canvas.Height || memo.Rows.size() >= kMemoRows) {
+    memo.Rows.clear();
+    memo.Canvas = &canvas;
+    memo.Cells = canvas.Cells.data();
+    memo.Width = canvas.Width;
+    memo.Height = canvas.Height;
+  }
+  std::string& key = memo.Key;
+  key.resize(2 * kViewerColumns + 2);
+  for (int x = 0; x < kViewerColumns; ++x) {
+    const int cx = firstColumn + x;
+    const ArtCell c = (cx < canvas.Width && y < canvas.Height) ? canvas.At(cx, y) : ArtCell{};
+    key[2 * x] = static_cast<char>(c.Glyph);
+    key[2 * x + 1] = static_cast<char>(c.Attribute);
+  }
+  key[2 * kViewerColumns] = canvas.IceColours ? 1 : 0;
+  key[2 * kViewerColumns + 1] = firstLine ? 1 : 0;
+  auto found = memo.Rows.find(key);
+  if (found != memo.Rows.end()) return found->second;
+  ReflowedRow row = SearchRow(canvas, y, firstColumn, firstLine);
+  memo.Rows.emplace(key, row);
+  return row;
+}
+
+namespace {
+
+ReflowedRow SearchRow(const ArtCanvas& canvas, int y, int firstColumn, bool firstLine) {
   // The search's tables are kept from row to row, to spare their allocation.
   thread_local RowSearch s;
   thread_local std::vector<Back> back;
@@ -369,18 +469,19 @@ ReflowedRow ReflowRow(const ArtCanvas& canvas, int y, int firstColumn, bool firs
   DrawnRow drawn = DrawLine(row.Bytes, firstLine ? 0x0F : kLineEndAttribute);
   for (int x = 0; x < kViewerColumns; ++x) {
     const ArtCell& c = drawn.Cells[x];
-    if (LookOf(c.Glyph, c.Attribute, s.Ice) ==
-        LookOf(s.Source[x].Glyph, s.Source[x].Attribute, s.Ice)) {
-      continue;
-    }
+    if (c.Glyph == s.Source[x].Glyph && c.Attribute == s.Source[x].Attribute) continue;
+    const CellLook look = LookOf(c.Glyph, c.Attribute, s.Ice);
+    if (look == s.Look[x]) continue;
     LossKind kind = LossKind::TooLong;
-    if (LookOf(c.Glyph, c.Attribute, s.Ice) == s.Want[x]) {
+    if (look == s.Want[x]) {
       kind = x == kLast ? LossKind::Column80 : LossKind::Unwritable;
     }
     row.Lost.push_back({x, kind});
   }
   return row;
 }
+
+}  // namespace
 
 DrawnRow DrawLine(const std::string& line, uint8_t startAttribute) {
   DrawnRow row;

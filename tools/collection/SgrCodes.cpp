@@ -29,11 +29,18 @@ struct Table {
   Table();
 };
 
-// Shortest parameter lists from one attribute to all others, without a reset.
-void Search(uint8_t from, const std::vector<Parameter>& parameters, std::array<int, 256>& cost,
-            std::array<std::string, 256>& list) {
+// Shortest parameter lists from one attribute to all others, without a reset: their costs, and
+// the paths they take (the attribute before each and the parameter that led from it).
+struct Paths {
+  std::array<int, 256> Cost;
+  std::array<int16_t, 256> Previous, Parameter;
+};
+
+void Search(uint8_t from, const std::vector<Parameter>& parameters, Paths& paths) {
+  std::array<int, 256>& cost = paths.Cost;
+  std::array<int16_t, 256>& previous = paths.Previous;
+  std::array<int16_t, 256>& parameter = paths.Parameter;
   cost.fill(1 << 30);
-  std::array<int16_t, 256> previous, parameter;
   previous.fill(-1);
   using Item = std::pair<int, int>;
   std::priority_queue<Item, std::vector<Item>, std::greater<Item>> queue;
@@ -54,40 +61,41 @@ void Search(uint8_t from, const std::vector<Parameter>& parameters, std::array<i
       }
     }
   }
-  // Each list from its path, first parameter first.
-  for (int to = 0; to < 256; ++to) {
-    int path[32], n = 0;
-    for (int at = to; at != from && previous[at] >= 0 && n < 32; at = previous[at]) {
-      path[n++] = parameter[at];
-    }
-    std::string text;
-    for (int i = n - 1; i >= 0; --i) {
-      if (i != n - 1) text += ';';
-      text += std::to_string(path[i]);
-    }
-    list[to] = std::move(text);
+}
+
+// The list to one attribute from its path, first parameter first.
+std::string List(uint8_t from, int to, const Paths& paths) {
+  int path[32], n = 0;
+  for (int at = to; at != from && paths.Previous[at] >= 0 && n < 32; at = paths.Previous[at]) {
+    path[n++] = paths.Parameter[at];
   }
+  std::string text;
+  for (int i = n - 1; i >= 0; --i) {
+    if (i != n - 1) text += ';';
+    text += std::to_string(path[i]);
+  }
+  return text;
 }
 
 Table::Table() {
   const std::vector<Parameter> parameters = Parameters();
-  std::array<int, 256> resetCost;
-  std::array<std::string, 256> resetList;
-  Search(kResetAttribute, parameters, resetCost, resetList);
+  Paths fromReset;
+  Search(kResetAttribute, parameters, fromReset);
   for (int to = 0; to < 256; ++to) {
     // From an unknown attribute: a reset (an empty first field), then the rest.
     Change[kUnknownAttribute][to] =
-        to == kResetAttribute ? "\x1b[0m" : "\x1b[;" + resetList[to] + "m";
+        to == kResetAttribute ? "\x1b[0m" : "\x1b[;" + List(kResetAttribute, to, fromReset) + "m";
   }
-  std::array<int, 256> cost;
-  std::array<std::string, 256> list;
+  Paths paths;
   for (int from = 0; from < 256; ++from) {
-    Search(static_cast<uint8_t>(from), parameters, cost, list);
+    const uint8_t f = static_cast<uint8_t>(from);
+    Search(f, parameters, paths);
     for (int to = 0; to < 256; ++to) {
       if (to == from) continue;
       // ESC [ list m against ESC [ ; resetList m (or ESC [ 0 m for the reset alone).
-      int plain = cost[to] + 2, reset = to == kResetAttribute ? 4 : resetCost[to] + 3;
-      Change[from][to] = plain <= reset ? "\x1b[" + list[to] + "m" : Change[kUnknownAttribute][to];
+      int plain = paths.Cost[to] + 2, reset = to == kResetAttribute ? 4 : fromReset.Cost[to] + 3;
+      Change[from][to] =
+          plain <= reset ? "\x1b[" + List(f, to, paths) + "m" : Change[kUnknownAttribute][to];
     }
   }
   for (int from = 0; from <= kUnknownAttribute; ++from) {
@@ -128,4 +136,8 @@ const std::string& ShortestSgrChange(int from, uint8_t to) {
 
 int ShortestSgrLength(int from, uint8_t to) {
   return Changes().Length[from][to];
+}
+
+const uint8_t* ShortestSgrLengths(int from) {
+  return Changes().Length[from].data();
 }

@@ -17,3 +17,5 @@ uint8_t ApplySgrParameter(uint8_t attribute, int parameter);
 const std::string& ShortestSgrChange(int from, uint8_t to);
 // Its length in bytes.
 int ShortestSgrLength(int from, uint8_t to);
+// The lengths from `from` to each of the 256 attributes, for searches that look up many.
+const uint8_t* ShortestSgrLengths(int from);

@@ -11,7 +11,6 @@
 #include "platform/pc/PictureScaler.h"
 #include "platform/pc/Render.h"
 #include "platform/pc/Video.h"
-#include "tools/lumivox-render/ColourTable.h"
 #include "tools/lumivox-render/Jobs.h"
 #include "tools/lumivox-render/PngWriter.h"
 
@@ -206,33 +205,17 @@ bool WriteScaledPicture(const ArtCanvas& canvas, TextLook look, bool animate, in
   native.Pixels.resize(static_cast<size_t>(native.Width) * native.Height);
   std::vector<uint32_t> frames[2];
   PictureScaler scaler;
-  ColourTable table;
-  bool indexed = true;
   for (int phase = 0; phase < (animate ? 2 : 1); ++phase) {
     look.BlinkShown = phase == 0;
     DrawTextCells(CellBytes(canvas), canvas.Width, canvas.Height, look, native.Pixels.data(),
                   native.Width);
     frames[phase].resize(static_cast<size_t>(width) * height);
     scaler.Scale(native, width, height, frames[phase].data(), width);
-    indexed = indexed && table.Add(frames[phase].data(), frames[phase].size());
   }
-  PngWriter png(file, width, height, indexed ? table.Colours : std::vector<uint32_t>{});
-  if (animate) png.Animate(2, 0);
-  std::vector<uint32_t> row(width);
-  for (int phase = 0; phase < (animate ? 2 : 1); ++phase) {
-    png.BeginFrame(0, 0, width, height, kBlinkDelayNumerator, kBlinkDelayDenominator);
-    for (int y = 0; y < height; ++y) {
-      const uint32_t* dots = &frames[phase][static_cast<size_t>(y) * width];
-      if (indexed) {
-        for (int x = 0; x < width; ++x) row[x] = table.Number(dots[x]);
-        dots = row.data();
-      }
-      png.WriteRow(dots);
-    }
-    png.EndFrame();
-  }
-  if (!png.Finish()) error = png.Error();
-  return error.empty();
+  std::vector<const uint32_t*> shown = {frames[0].data()};
+  if (animate) shown.push_back(frames[1].data());
+  return WritePngFrames(file, width, height, shown, kBlinkDelayNumerator, kBlinkDelayDenominator,
+                        error);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "tools/lumivox-render/ColourTable.h"
 #include "tools/lumivox-render/PngWriter.h"
 
 namespace {
@@ -160,22 +159,7 @@ bool WriteContactSheet(const std::vector<SheetEntry>& entries, const SheetOption
                     &sheet[static_cast<size_t>(y + thumbHeight + kTitleGap) * width + left], width);
     }
   }
-  ColourTable table;
-  const bool indexed = table.Add(sheet.data(), sheet.size());
-  PngWriter png(file, width, height, indexed ? table.Colours : std::vector<uint32_t>{});
-  png.BeginFrame(0, 0, width, height, 1, 1);
-  std::vector<uint32_t> row(width);
-  for (int y = 0; y < height; ++y) {
-    const uint32_t* dots = &sheet[static_cast<size_t>(y) * width];
-    if (indexed) {
-      for (int x = 0; x < width; ++x) row[x] = table.Number(dots[x]);
-      dots = row.data();
-    }
-    png.WriteRow(dots);
-  }
-  png.EndFrame();
-  if (!png.Finish()) error = png.Error();
-  return error.empty();
+  return WritePngFrames(file, width, height, {sheet.data()}, 1, 1, error);
 }
 
 std::vector<std::string> SheetFiles(const std::string& folder, std::string& error) {

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tools/lumivox-render/ColourTable.h"
+
 namespace {
 
 // The picture's data leaves in chunks of this size.
@@ -245,4 +247,30 @@ void PngWriter::WriteChunk(const char* type, const uint8_t* data, size_t size) {
       std::fwrite(tail, 1, 4, File) != 4) {
     Failure = std::strerror(errno);
   }
+}
+
+bool WritePngFrames(std::FILE* file, int width, int height,
+                    const std::vector<const uint32_t*>& frames, uint16_t delayNumerator,
+                    uint16_t delayDenominator, std::string& error) {
+  const size_t dots = static_cast<size_t>(width) * height;
+  ColourTable table;
+  bool indexed = true;
+  for (const uint32_t* frame : frames) indexed = indexed && table.Add(frame, dots);
+  PngWriter png(file, width, height, indexed ? table.Colours : std::vector<uint32_t>{});
+  if (frames.size() > 1) png.Animate(static_cast<int>(frames.size()), 0);
+  std::vector<uint32_t> row(width);
+  for (const uint32_t* frame : frames) {
+    png.BeginFrame(0, 0, width, height, delayNumerator, delayDenominator);
+    for (int y = 0; y < height; ++y) {
+      const uint32_t* values = &frame[static_cast<size_t>(y) * width];
+      if (indexed) {
+        for (int x = 0; x < width; ++x) row[x] = table.Number(values[x]);
+        values = row.data();
+      }
+      png.WriteRow(values);
+    }
+    png.EndFrame();
+  }
+  if (!png.Finish()) error = png.Error();
+  return error.empty();
 }

@@ -85,3 +85,10 @@ class PngWriter {
   std::vector<PngRowPacker> Packer;  // the frame's, when its rows come here
   std::string Failure;
 };
+
+// Writes whole frames (each width x height dots, 0x00RRGGBB) as one picture: colour numbers when
+// all the frames hold at most 256 colours, else RGB; more than one frame make an animation shown
+// for ever, each frame for delayNumerator / delayDenominator seconds. False with the reason.
+bool WritePngFrames(std::FILE* file, int width, int height,
+                    const std::vector<const uint32_t*>& frames, uint16_t delayNumerator,
+                    uint16_t delayDenominator, std::string& error);

@@ -250,6 +250,7 @@
     }));
     page.files = results.filter((f) => f.data);
     page.font = await fetchOne('lumivox/font.psf.gz');
+    page.ownFont = list.ownFont === true;
     page.timings.loaded = performance.now();
     return true;
   }
@@ -284,10 +285,14 @@
         const FS = m.FS, ENV = m.ENV;
         FS.mkdir('/collection');
         for (const f of page.files) FS.writeFile('/collection/' + f.name, f.data);
-        if (page.font) {
+        if (page.font && page.ownFont) {
           FS.mkdir('/lumivox');
           FS.writeFile('/lumivox/font.psf.gz', page.font);
           ENV.LUMIVOX_FONT = '/lumivox/font.psf.gz';
+        } else if (page.font) {
+          // The default font where the program looks for it, corrected to the VGA's glyphs there.
+          FS.mkdirTree('/usr/share/consolefonts');
+          FS.writeFile('/usr/share/consolefonts/default8x16.psf.gz', page.font);
         }
         FS.chdir('/collection');
         if (query.get('machine')) ENV.LUMIVOX_MACHINE = query.get('machine');

@@ -1,5 +1,5 @@
 // PNG reading through libpng's simplified interface.
-#include "tests/support/PngFile.h"
+#include "tools/png/PngFile.h"
 
 #include <png.h>
 
@@ -20,7 +20,8 @@ bool ReadPngFile(const std::string& path, PngPicture& picture) {
   picture.Height = static_cast<int>(image.height);
   picture.Pixels.resize(static_cast<size_t>(picture.Width) * picture.Height);
   for (size_t i = 0; i < picture.Pixels.size(); ++i) {
-    picture.Pixels[i] = (rgb[i * 3] << 16) | (rgb[i * 3 + 1] << 8) | rgb[i * 3 + 2];
+    picture.Pixels[i] =
+        static_cast<uint32_t>((rgb[i * 3] << 16) | (rgb[i * 3 + 1] << 8) | rgb[i * 3 + 2]);
   }
   return true;
 }
