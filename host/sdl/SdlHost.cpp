@@ -237,8 +237,12 @@ int64_t SdlHost::Show(int64_t now, int64_t deadline) {
     bool late = deadline - now < PresentCost * 3 / 2 + 500;
     if (late && Window.Shown() && now - LastPresent < kLongestUnshownMicros) return kNever;
     bool first = !Window.Shown();
-    RenderDisplay(Picture, now);
-    Window.Present(Picture, Redraw);
+    // A fade changes only the Dac: the picture's entries are mapped through it again.
+    bool coloursOnly = !first && !Redraw && SameDisplayButDac(CurrentInputs, ShownInputs);
+    if (!coloursOnly || !Window.PresentColours(now)) {
+      RenderDisplay(Picture, now);
+      Window.Present(Picture, Redraw);
+    }
     std::swap(ShownInputs, CurrentInputs);
     Redraw = false;
     LastPresent = now;

@@ -162,6 +162,7 @@ void SdlWindow::Present(const Frame& frame, bool whole) {
     Visible = true;
     whole = true;
   }
+  IndicesDrawn = false;
   if (ScaleOnProcessor) {
     PresentOnSurface(frame, whole);
   } else {
@@ -234,6 +235,63 @@ void SdlWindow::PresentOnSurface(const Frame& frame, bool whole) {
   }
 }
 
+bool SdlWindow::PresentColours(int64_t nowMicros) {
+  if (!Window || !Visible) return false;
+  uint32_t colours[256];
+  DacColours(colours);
+  if (!ScaleOnProcessor) {
+    if (!IndicesDrawn) RenderDisplayIndices(Indices, nowMicros);
+    IndicesDrawn = true;
+    Mapped.Width = Indices.Width;
+    Mapped.Height = Indices.Height;
+    Mapped.Pixels.resize(Indices.Indices.size());
+    for (size_t i = 0; i < Indices.Indices.size(); ++i) {
+      Mapped.Pixels[i] = colours[Indices.Indices[i]];
+    }
+    PresentWithRenderer(Mapped);
+    return true;
+  }
+  SDL_Surface* surface = SDL_GetWindowSurface(Window);
+  if (!surface) return false;
+  if (!IndicesDrawn) RenderDisplayIndices(Indices, nowMicros);
+  SDL_Rect place = PlaceFor(surface->w, surface->h, Frame{Indices.Width, Indices.Height, {}});
+  if (place.w <= 0 || place.h <= 0) return false;
+  bool whole = place.x != DrawnPlace.x || place.y != DrawnPlace.y || place.w != DrawnPlace.w ||
+               place.h != DrawnPlace.h;
+  if (!IndicesDrawn || place.x != IndicesPlace.x || place.y != IndicesPlace.y ||
+      place.w != IndicesPlace.w || place.h != IndicesPlace.h) {
+    Scaler.ScaleIndices(Indices, place.w, place.h);
+    IndicesPlace = place;
+  }
+  IndicesDrawn = true;
+  bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  if (whole) SDL_memset4(surface->pixels, 0, surface->pitch / 4 * surface->h);
+  if (direct) {
+    Scaler.MapIndices(
+        colours, static_cast<uint32_t*>(surface->pixels) + place.y * (surface->pitch / 4) + place.x,
+        surface->pitch / 4);
+  } else {
+    Converted.resize(static_cast<size_t>(place.w) * place.h);
+    Scaler.MapIndices(colours, Converted.data(), place.w);
+    uint8_t* to = static_cast<uint8_t*>(surface->pixels) + place.y * surface->pitch +
+                  place.x * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(place.w, place.h, SDL_PIXELFORMAT_RGB888, Converted.data(), place.w * 4,
+                      surface->format->format, to, surface->pitch);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  // The next full present draws everything: the frame it compares with is no longer shown.
+  Drawn = Frame{};
+  DrawnPlace = place;
+  if (whole) {
+    SDL_UpdateWindowSurface(Window);
+  } else {
+    SDL_UpdateWindowSurfaceRects(Window, &place, 1);
+  }
+  return true;
+}
+
 void SdlWindow::ToggleFullScreen() {
   if (!Window) return;
   bool full = SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN;
@@ -262,4 +320,5 @@ void SdlWindow::Close() {
   Visible = false;
   Drawn = Frame{};
   DrawnPlace = SDL_Rect{0, 0, 0, 0};
+  IndicesDrawn = false;
 }

@@ -40,6 +40,10 @@ class SdlWindow {
   // Draws a frame and puts it on screen, showing the window first if it is still hidden; whole:
   // the window lost its contents (exposed, resized), so everything is drawn again.
   void Present(const Frame& frame, bool whole);
+  // Puts the picture last presented on screen again with the Dac as it is now, when nothing but
+  // the Dac changed since (a fade): the display's Dac entry numbers are drawn and scaled once,
+  // and each step only maps them through the Dac. False when the window is not shown.
+  bool PresentColours(int64_t nowMicros);
   void ToggleFullScreen();
   void Close();
 
@@ -67,4 +71,9 @@ class SdlWindow {
   SDL_Rect DrawnPlace{0, 0, 0, 0};
   SDL_Rect WindowedPlace{0, 0, 0, 0};  // the window's place and size before the full screen
   std::vector<uint32_t> Converted;     // the picture, for a surface of another pixel format
+  // The last presented picture as Dac entry numbers, and (on the processor) scaled for Place.
+  bool IndicesDrawn = false;
+  IndexFrame Indices;
+  SDL_Rect IndicesPlace{0, 0, 0, 0};
+  Frame Mapped;  // the entries through the Dac, for a graphics card's texture
 };

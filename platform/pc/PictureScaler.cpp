@@ -36,15 +36,15 @@ void PictureScaler::PlanAxis(int from, int to, bool smooth, std::vector<Tap>& ta
   }
 }
 
-void PictureScaler::Plan(const Frame& frame, int width, int height) {
-  if (frame.Width != ColumnsFrom || width != ColumnsTo) {
-    PlanAxis(frame.Width, width, Smooth, Columns);
-    ColumnsFrom = frame.Width;
+void PictureScaler::Plan(int frameWidth, int frameHeight, int width, int height) {
+  if (frameWidth != ColumnsFrom || width != ColumnsTo) {
+    PlanAxis(frameWidth, width, Smooth, Columns);
+    ColumnsFrom = frameWidth;
     ColumnsTo = width;
   }
-  if (frame.Height != RowsFrom || height != RowsTo) {
-    PlanAxis(frame.Height, height, Smooth, Rows);
-    RowsFrom = frame.Height;
+  if (frameHeight != RowsFrom || height != RowsTo) {
+    PlanAxis(frameHeight, height, Smooth, Rows);
+    RowsFrom = frameHeight;
     RowsTo = height;
   }
 }
@@ -60,14 +60,14 @@ PictureScaler::Span PictureScaler::Reach(const std::vector<Tap>& taps, int first
 }
 
 void PictureScaler::Scale(const Frame& frame, int width, int height, uint32_t* out, int pitch) {
-  Plan(frame, width, height);
+  Plan(frame.Width, frame.Height, width, height);
   ScaleSpans(frame, Span{0, width - 1}, Span{0, height - 1}, out, pitch);
 }
 
 bool PictureScaler::ScaleChanged(const Frame& frame, int frameLeft, int frameTop, int frameRight,
                                  int frameBottom, int width, int height, uint32_t* out, int pitch,
                                  int& x, int& y, int& w, int& h) {
-  Plan(frame, width, height);
+  Plan(frame.Width, frame.Height, width, height);
   Span columns = Reach(Columns, frameLeft, frameRight);
   Span rows = Reach(Rows, frameTop, frameBottom);
   if (columns.Last < columns.First || rows.Last < rows.First) return false;
@@ -112,6 +112,58 @@ void PictureScaler::ScaleSpans(const Frame& frame, Span columns, Span rows, uint
     const uint32_t* second = scaled(r.Second);
     for (int x = columns.First; x <= columns.Last; ++x) {
       target[x] = Mix(first[x], second[x], r.Weight);
+    }
+  }
+}
+
+void PictureScaler::ScaleIndices(const IndexFrame& frame, int width, int height) {
+  Plan(frame.Width, frame.Height, width, height);
+  IndexWidth = width;
+  IndexHeight = height;
+  IndexDots.resize(static_cast<size_t>(width) * height);
+  RowRepeats.assign(height, 0);
+  Blends.clear();
+  for (int y = 0; y < height; ++y) {
+    const Tap& r = Rows[y];
+    if (y > 0 && r.Weight == 0 && Rows[y - 1].Weight == 0 && Rows[y - 1].First == r.First) {
+      RowRepeats[y] = 1;
+      continue;
+    }
+    const uint8_t* top = &frame.Indices[static_cast<size_t>(r.First) * frame.Width];
+    const uint8_t* bottom = &frame.Indices[static_cast<size_t>(r.Second) * frame.Width];
+    uint8_t* dots = &IndexDots[static_cast<size_t>(y) * width];
+    for (int x = 0; x < width; ++x) {
+      const Tap& c = Columns[x];
+      // Dots of weight 0 are not read: the blend keeps the same entry in their place.
+      uint8_t a = top[c.First], b = c.Weight ? top[c.Second] : a;
+      uint8_t cc = r.Weight ? bottom[c.First] : a,
+              d = r.Weight ? (c.Weight ? bottom[c.Second] : cc) : b;
+      dots[x] = a;
+      // A mix of one colour is that colour: only dots of two or more entries are blends.
+      if (a == b && a == cc && a == d) continue;
+      Blends.push_back(Blend{static_cast<uint32_t>(y * width + x), a, b, cc, d,
+                             static_cast<uint16_t>(c.Weight), static_cast<uint16_t>(r.Weight)});
+    }
+  }
+}
+
+void PictureScaler::MapIndices(const uint32_t colours[256], uint32_t* out, int pitch) const {
+  const int width = IndexWidth;
+  const Blend* blend = Blends.data();
+  const Blend* end = blend + Blends.size();
+  for (int y = 0; y < IndexHeight; ++y) {
+    uint32_t* target = out + static_cast<size_t>(y) * pitch;
+    if (RowRepeats[y]) {
+      std::copy(target - pitch, target - pitch + width, target);
+      continue;
+    }
+    const uint8_t* dots = &IndexDots[static_cast<size_t>(y) * width];
+    for (int x = 0; x < width; ++x) target[x] = colours[dots[x]];
+    const uint32_t rowEnd = static_cast<uint32_t>((y + 1) * width);
+    for (; blend != end && blend->At < rowEnd; ++blend) {
+      uint32_t above = Mix(colours[blend->A], colours[blend->B], blend->ColumnWeight);
+      uint32_t below = Mix(colours[blend->C], colours[blend->D], blend->ColumnWeight);
+      target[blend->At - y * width] = Mix(above, below, blend->RowWeight);
     }
   }
 }

@@ -27,6 +27,13 @@ class PictureScaler {
                     int frameBottom, int width, int height, uint32_t* out, int pitch, int& x,
                     int& y, int& w, int& h);
 
+  // A picture of Dac entry numbers (RenderDisplayIndices) scaled once to width x height: each
+  // output dot one entry, the blends of dots of different entries kept aside with their weights.
+  void ScaleIndices(const IndexFrame& frame, int width, int height);
+  // The scaled entries through the Dac's colours into out (pitch in pixels): the same dots as
+  // Scale gives for the frame drawn with those colours, without drawing or scaling again.
+  void MapIndices(const uint32_t colours[256], uint32_t* out, int pitch) const;
+
  private:
   // For each output dot along an axis: the two frame dots it lies between and the weight of
   // the second (0 to 256).
@@ -39,11 +46,23 @@ class PictureScaler {
   };
   static void PlanAxis(int from, int to, bool smooth, std::vector<Tap>& taps);
   static Span Reach(const std::vector<Tap>& taps, int first, int last);
-  void Plan(const Frame& frame, int width, int height);
+  void Plan(int frameWidth, int frameHeight, int width, int height);
   void ScaleSpans(const Frame& frame, Span columns, Span rows, uint32_t* out, int pitch);
 
   bool Smooth = false;
   int ColumnsFrom = 0, ColumnsTo = 0, RowsFrom = 0, RowsTo = 0;
   std::vector<Tap> Columns, Rows;
   std::vector<uint32_t> Lines[2];
+
+  // An output dot that blends frame dots of different entries: the column blend of A and B
+  // above the column blend of C and D, as ScaleSpans mixes them.
+  struct Blend {
+    uint32_t At;  // x + y * width
+    uint8_t A, B, C, D;
+    uint16_t ColumnWeight, RowWeight;
+  };
+  int IndexWidth = 0, IndexHeight = 0;
+  std::vector<uint8_t> IndexDots;   // the entry of each output dot (A of a blend)
+  std::vector<uint8_t> RowRepeats;  // 1 where an output row is the one above it again
+  std::vector<Blend> Blends;        // row by row
 };

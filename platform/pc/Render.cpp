@@ -117,6 +117,49 @@ void RenderDisplay(Frame& frame, int64_t nowMicros) {
   }
 }
 
+void RenderDisplayIndices(IndexFrame& frame, int64_t nowMicros) {
+  // Every colour the renderer draws is a Dac entry through DacRgb: drawn with a Dac whose entry
+  // i holds i itself (low six bits in red, the top two in green), each dot names its entry.
+  uint8_t saved[256][3];
+  std::memcpy(saved, Pc.Vga.Dac, sizeof saved);
+  for (int i = 0; i < 256; ++i) {
+    Pc.Vga.Dac[i][0] = i & 63;
+    Pc.Vga.Dac[i][1] = static_cast<uint8_t>(i >> 6);
+    Pc.Vga.Dac[i][2] = 0;
+  }
+  Frame coded;
+  RenderDisplay(coded, nowMicros);
+  std::memcpy(Pc.Vga.Dac, saved, sizeof saved);
+  frame.Width = coded.Width;
+  frame.Height = coded.Height;
+  frame.Indices.resize(coded.Pixels.size());
+  for (size_t i = 0; i < coded.Pixels.size(); ++i) {
+    uint32_t p = coded.Pixels[i];
+    frame.Indices[i] = static_cast<uint8_t>(((p >> 18) & 63) | (((p >> 10) & 3) << 6));
+  }
+}
+
+void DacColours(uint32_t colours[256]) {
+  for (int i = 0; i < 256; ++i) colours[i] = DacRgb(Pc.Vga.Dac[i]);
+}
+
+namespace {
+
+// Where the Dac lies in a capture: after the mode, columns, underline row, blink bit and the
+// palette registers.
+constexpr size_t kDacAt = 4 + sizeof(VgaState::PaletteRegisters);
+constexpr size_t kDacSize = sizeof(VgaState::Dac);
+
+}  // namespace
+
+bool SameDisplayButDac(const DisplayInputs& a, const DisplayInputs& b) {
+  const auto& x = a.Bytes;
+  const auto& y = b.Bytes;
+  if (x.size() != y.size() || x.size() < kDacAt + kDacSize) return false;
+  return std::equal(x.begin(), x.begin() + kDacAt, y.begin()) &&
+         std::equal(x.begin() + kDacAt + kDacSize, x.end(), y.begin() + kDacAt + kDacSize);
+}
+
 void CaptureDisplayInputs(DisplayInputs& inputs, int64_t nowMicros) {
   std::vector<uint8_t>& b = inputs.Bytes;
   b.clear();
@@ -125,6 +168,7 @@ void CaptureDisplayInputs(DisplayInputs& inputs, int64_t nowMicros) {
   b.push_back(static_cast<uint8_t>(TextColumns()));
   b.push_back(v.Crtc[0x14]);
   b.push_back(BlinkEnabled());
+  // (kDacAt counts the bytes up to the Dac.)
   Append(b, v.PaletteRegisters, sizeof v.PaletteRegisters);
   Append(b, v.Dac, sizeof v.Dac);
   if (InTextMode()) {

@@ -31,6 +31,16 @@ struct Frame {
 
 // The display at a moment (which decides the blink and cursor phases).
 void RenderDisplay(Frame& frame, int64_t nowMicros);
+
+// The same picture as Dac entry numbers, one a dot: what stays while only the Dac changes (a
+// fade), so that each step maps the numbers through DacColours instead of drawing again.
+struct IndexFrame {
+  int Width = 0, Height = 0;
+  std::vector<uint8_t> Indices;  // row by row
+};
+void RenderDisplayIndices(IndexFrame& frame, int64_t nowMicros);
+// The 256 Dac entries as 0x00RRGGBB.
+void DacColours(uint32_t colours[256]);
 // Graphics modes 4, 6, 16, 18 and 19.
 void RenderGraphicsMode(Frame& frame);
 // Writes the frame as an RGB PNG; false when it cannot be written, with the reason in error.
@@ -55,6 +65,8 @@ struct DisplayInputs {
   std::vector<uint8_t> Bytes;
 };
 void CaptureDisplayInputs(DisplayInputs& inputs, int64_t nowMicros);
+// Whether two captures differ in the Dac at most (the picture's Dac entry numbers are the same).
+bool SameDisplayButDac(const DisplayInputs& a, const DisplayInputs& b);
 // The first moment after nowMicros at which the picture changes by itself (a blinking character
 // or the cursor), or INT64_MAX when it stays as it is until the machine changes it.
 int64_t NextDisplayChange(int64_t nowMicros);
