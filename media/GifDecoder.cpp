@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "media/Picture.h"
 
@@ -21,6 +22,13 @@ int ReadFromMemory(GifFileType* gif, GifByteType* into, int wanted) {
   std::memcpy(into, source->Data + source->Position, n);
   source->Position += n;
   return static_cast<int>(n);
+}
+
+// giflib names only the errors it knows and gives a null pointer for the others (a defect it
+// found inside an image, for one).
+std::string GifError(int error) {
+  const char* text = GifErrorString(error);
+  return text ? text : "error " + std::to_string(error);
 }
 
 struct GifCloser {
@@ -53,7 +61,7 @@ bool ReadImage(GifFileType* gif, int transparent, RgbPicture& picture, std::stri
     const int start = desc.Interlace ? starts[pass] : 0, step = desc.Interlace ? steps[pass] : 1;
     for (int row = start; row < desc.Height; row += step) {
       if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK) {
-        reason = std::string("GIF cut short: ") + GifErrorString(gif->Error);
+        reason = std::string("GIF cut short: ") + GifError(gif->Error);
         return false;
       }
       const int y = desc.Top + row;
@@ -82,7 +90,7 @@ bool DecodeGif(const uint8_t* data, size_t size, RgbPicture& picture, std::strin
   GifCloser file{DGifOpen(&source, ReadFromMemory, &error)};
   GifFileType* gif = file.Gif;
   if (!gif) {
-    reason = std::string("not a readable GIF: ") + GifErrorString(error);
+    reason = std::string("not a readable GIF: ") + GifError(error);
     return false;
   }
   if (gif->SWidth > 0 && gif->SHeight > 0) {
@@ -95,7 +103,7 @@ bool DecodeGif(const uint8_t* data, size_t size, RgbPicture& picture, std::strin
   for (;;) {
     GifRecordType type;
     if (DGifGetRecordType(gif, &type) != GIF_OK) {
-      reason = std::string("GIF cut short: ") + GifErrorString(gif->Error);
+      reason = std::string("GIF cut short: ") + GifError(gif->Error);
       return false;
     }
     if (type == TERMINATE_RECORD_TYPE) {
@@ -104,7 +112,7 @@ bool DecodeGif(const uint8_t* data, size_t size, RgbPicture& picture, std::strin
     }
     if (type == IMAGE_DESC_RECORD_TYPE) {
       if (DGifGetImageDesc(gif) != GIF_OK) {
-        reason = std::string("GIF image unreadable: ") + GifErrorString(gif->Error);
+        reason = std::string("GIF image unreadable: ") + GifError(gif->Error);
         return false;
       }
       return ReadImage(gif, transparent, picture, reason);
@@ -113,7 +121,7 @@ bool DecodeGif(const uint8_t* data, size_t size, RgbPicture& picture, std::strin
       int code = 0;
       GifByteType* block = nullptr;
       if (DGifGetExtension(gif, &code, &block) != GIF_OK) {
-        reason = std::string("GIF cut short: ") + GifErrorString(gif->Error);
+        reason = std::string("GIF cut short: ") + GifError(gif->Error);
         return false;
       }
       if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
@@ -124,7 +132,7 @@ bool DecodeGif(const uint8_t* data, size_t size, RgbPicture& picture, std::strin
       }
       while (block) {
         if (DGifGetExtensionNext(gif, &block) != GIF_OK) {
-          reason = std::string("GIF cut short: ") + GifErrorString(gif->Error);
+          reason = std::string("GIF cut short: ") + GifError(gif->Error);
           return false;
         }
       }
