@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 // The longest sleep between two looks at the end signals.
 constexpr int64_t kSignalCheckMicros = 100000;
 // How often busy status-port loops let the host handle events.
@@ -81,7 +80,7 @@ class SdlHost : public PcHost, WaitingHost {
   Frame Picture;
   DisplayInputs ShownInputs, CurrentInputs;
   bool Redraw = true;
-  int64_t LastPresent = -kNever / 2;
+  int64_t LastPresent = -kWaitForever / 2;
   int64_t LastPresentFrame = -1;
   int64_t PresentCost = 2000;  // a running average of how long a present takes
   int64_t NextPortService = 0;
@@ -187,7 +186,7 @@ void SdlHost::SleepUntil(int64_t micros) {
 
 void SdlHost::WaitForKey() {
   if (KeyBufferEmpty()) Trace("keywait %lld\n", static_cast<long long>(NowMicros()));
-  Run(kNever, true);
+  Run(kWaitForever, true);
 }
 
 void SdlHost::Run(int64_t deadline, bool untilKey) {
@@ -215,7 +214,7 @@ void SdlHost::Poll() {
   if (DisplayLost) return;
   EndIfSignalled();
   HandleEvents();
-  if (Window.Shown()) Show(NowMicros(), kNever);
+  if (Window.Shown()) Show(NowMicros(), kWaitForever);
 }
 
 void SdlHost::OnPortPoll() {
@@ -235,7 +234,7 @@ int64_t SdlHost::Show(int64_t now, int64_t deadline) {
     // A present that would end the wait late waits for the next one (a retrace wait returns on
     // time, and the fade's next step is shown instead), unless nothing was shown for long.
     bool late = deadline - now < PresentCost * 3 / 2 + 500;
-    if (late && Window.Shown() && now - LastPresent < kLongestUnshownMicros) return kNever;
+    if (late && Window.Shown() && now - LastPresent < kLongestUnshownMicros) return kWaitForever;
     bool first = !Window.Shown();
     // A fade changes only the Dac: the picture's entries are mapped through it again.
     bool coloursOnly = !first && !Redraw && SameDisplayButDac(CurrentInputs, ShownInputs);
@@ -326,7 +325,7 @@ void SdlHost::HoldFinalScreen() {
   AltKeypadEntry entry;
   while (!EndSignalPending() && !DisplayLost) {
     int64_t now = NowMicros();
-    int64_t next = Show(now, kNever);
+    int64_t next = Show(now, kWaitForever);
     int64_t wait = std::clamp<int64_t>(next - NowMicros(), 1000, kSignalCheckMicros);
     SDL_Event event;
     if (!SDL_WaitEventTimeout(&event, static_cast<int>(wait / 1000))) continue;

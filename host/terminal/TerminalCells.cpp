@@ -30,21 +30,17 @@ void ComposeTextScreen(CellPicture& picture, int64_t nowMicros) {
   picture.Rows = 25;
   picture.Cells.resize(static_cast<size_t>(columns) * 25);
   picture.Blinks = false;
-  uint32_t colour[16];
-  for (int i = 0; i < 16; ++i) colour[i] = PaletteColourRgb(i);
-  const bool blinking = BlinkEnabled();
-  bool blinkOn = BlinkPhaseShown(FrameIndexAt(nowMicros));
-  const TextLook look = DisplayTextLook(0);
+  const TextLook look = DisplayTextLook(FrameIndexAt(nowMicros));
   const uint8_t* page = TextPage();
   for (int i = 0; i < columns * 25; ++i) {
     uint8_t ch = page[i * 2], attr = page[i * 2 + 1];
     TerminalCell& cell = picture.Cells[i];
     cell.Glyph = Cp437ToUnicode(ch);
-    cell.Foreground = colour[attr & 15];
-    cell.Background = colour[DisplayedBackground(attr, blinking)];
+    cell.Foreground = look.Colours[attr & 15];
+    cell.Background = look.Colours[DisplayedBackground(attr, !look.BrightBackgrounds)];
     if (TextCellBlinks(ch, attr, look)) {
       picture.Blinks = true;
-      if (!blinkOn) cell.Glyph = U' ';
+      if (!look.BlinkShown) cell.Glyph = U' ';
     }
   }
   int column = 0, row = 0;

@@ -34,7 +34,6 @@ constexpr int64_t kEscMicros = 50000;
 // A wait with nothing to do still looks up now and then: a signal that came just before the
 // wait began would otherwise go unnoticed until a key.
 constexpr int64_t kIdleMicros = 250000;
-constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 constexpr int64_t kPortPollPauseMicros = 1000;
 
 TerminalHost* TheHost = nullptr;
@@ -247,7 +246,7 @@ int64_t TerminalHost::NextDeadline(int64_t limit) const {
 }
 
 void TerminalHost::SleepInPoll(int64_t untilMicros) {
-  int64_t wait = untilMicros == kNever ? kIdleMicros : untilMicros - NowMicros();
+  int64_t wait = untilMicros == kWaitForever ? kIdleMicros : untilMicros - NowMicros();
   if (wait < 0) wait = 0;
   // Rounded up: waking early would only go round again.
   int timeout = static_cast<int>(std::min<int64_t>((wait + 999) / 1000, kIdleMicros / 1000));
@@ -261,7 +260,7 @@ void TerminalHost::SleepUntil(int64_t micros) {
 
 void TerminalHost::WaitForKey() {
   if (KeyBufferEmpty()) Trace("keywait %lld\n", static_cast<long long>(NowMicros()));
-  RunWait(*this, kNever, true, kIdleMicros);
+  RunWait(*this, kWaitForever, true, kIdleMicros);
 }
 
 void TerminalHost::OnPortPoll() {

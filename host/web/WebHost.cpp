@@ -12,6 +12,7 @@
 
 #include "host/common/DeliverKey.h"
 #include "host/common/FinalScreen.h"
+#include "host/common/WaitLoop.h"
 #include "host/sdl/KeyMapping.h"
 #include "host/web/DomKeys.h"
 #include "host/web/WebCanvas.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 // Busy status-port loops and keyboard polls give the page a turn this often.
 constexpr int64_t kYieldMicros = 10000;
 
@@ -54,7 +54,7 @@ class WebHost : public PcHost {
   void SleepUntil(int64_t micros) override { Run(micros, false); }
   void WaitForKey() override {
     if (KeyBufferEmpty()) TellPageKeyWait();
-    Run(kNever, true);
+    Run(kWaitForever, true);
   }
   void Poll() override;
   void OnPortPoll() override { Poll(); }
@@ -101,7 +101,7 @@ void WebHost::Run(int64_t deadline, bool untilKey) {
     if (untilKey && !KeyBufferEmpty()) return;
     int64_t now = NowMicros();
     if (!untilKey && now >= deadline) return;
-    int64_t wake = untilKey ? kNever : deadline;
+    int64_t wake = untilKey ? kWaitForever : deadline;
     bool frame = false;
     if (Changed(now)) {
       // One present an emulated frame at most, at an animation frame of the page.
@@ -114,7 +114,7 @@ void WebHost::Run(int64_t deadline, bool untilKey) {
     } else {
       wake = std::min(wake, NextDisplayChange(now));
     }
-    double ms = wake == kNever ? -1.0 : static_cast<double>(wake - now) / 1000.0;
+    double ms = wake == kWaitForever ? -1.0 : static_cast<double>(wake - now) / 1000.0;
     int end = WaitInPage(ms, frame ? 1 : 0);
     LastYield = NowMicros();
     if (end == kAnimationFrame) Present(LastYield);

@@ -1,9 +1,6 @@
 // Text dumps and the final screen.
 #include "platform/pc/ScreenText.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "platform/pc/AttributeMode.h"
