@@ -25,7 +25,6 @@ constexpr long long kMaxPicturePixels = 25'000'000;
 
 // The kind told from the first bytes.
 PictureKind DetectPictureKind(const uint8_t* data, size_t size);
-const char* PictureKindName(PictureKind kind);
 // Checks a size read from a header; false with the reason when it is empty or beyond the limits.
 bool PictureSizeAllowed(long long width, long long height, std::string& reason);
 

@@ -89,20 +89,3 @@ RgbPicture ScalePicture(const RgbPicture& picture, int width, int height) {
   }
   return scaled;
 }
-
-RgbPicture FitPictureOnScreen(const RgbPicture& picture) {
-  int width, height;
-  FitOnScreen(picture, width, height);
-  const RgbPicture scaled = ScalePicture(picture, width, height);
-  RgbPicture screen;
-  screen.Width = kOpeningWidth;
-  screen.Height = kOpeningHeight;
-  screen.TallPixels = true;
-  screen.Rgb.assign(static_cast<size_t>(kOpeningWidth) * kOpeningHeight * 3, 0);
-  const int left = (kOpeningWidth - width) / 2, top = (kOpeningHeight - height) / 2;
-  for (int y = 0; y < height; ++y) {
-    std::copy_n(&scaled.Rgb[static_cast<size_t>(y) * width * 3], static_cast<size_t>(width) * 3,
-                &screen.Rgb[(static_cast<size_t>(top + y) * kOpeningWidth + left) * 3]);
-  }
-  return screen;
-}

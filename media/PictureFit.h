@@ -10,5 +10,3 @@
 void FitOnScreen(const RgbPicture& picture, int& width, int& height);
 // The picture scaled to width x height.
 RgbPicture ScalePicture(const RgbPicture& picture, int width, int height);
-// The picture scaled and centred on a black 320x200 screen.
-RgbPicture FitPictureOnScreen(const RgbPicture& picture);

@@ -14,22 +14,6 @@ PictureKind DetectPictureKind(const uint8_t* data, size_t size) {
   return PictureKind::Unknown;
 }
 
-const char* PictureKindName(PictureKind kind) {
-  switch (kind) {
-    case PictureKind::Gif:
-      return "GIF";
-    case PictureKind::Png:
-      return "PNG";
-    case PictureKind::Jpeg:
-      return "JPEG";
-    case PictureKind::Pcx:
-      return "PCX";
-    case PictureKind::Unknown:
-      break;
-  }
-  return "unknown";
-}
-
 bool PictureSizeAllowed(long long width, long long height, std::string& reason) {
   if (width <= 0 || height <= 0) {
     reason = "picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels";

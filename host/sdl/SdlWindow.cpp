@@ -13,6 +13,10 @@
 
 namespace {
 
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
 // Whether the renderer draws on the processor.
 bool DrawsOnProcessor(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
@@ -197,8 +201,8 @@ void SdlWindow::PresentOnSurface(const Frame& frame, bool whole) {
   if (!surface) return;
   SDL_Rect place = PlaceFor(surface->w, surface->h, frame);
   if (place.w <= 0 || place.h <= 0) return;
-  whole = whole || place.x != DrawnPlace.x || place.y != DrawnPlace.y || place.w != DrawnPlace.w ||
-          place.h != DrawnPlace.h || frame.Width != Drawn.Width || frame.Height != Drawn.Height;
+  whole = whole || !SameRect(place, DrawnPlace) || frame.Width != Drawn.Width ||
+          frame.Height != Drawn.Height;
   int left = 0, top = 0, right = frame.Width - 1, bottom = frame.Height - 1;
   if (!whole && !ChangedRectangle(Drawn, frame, left, top, right, bottom)) return;
   bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
@@ -239,8 +243,9 @@ bool SdlWindow::PresentColours(int64_t nowMicros) {
   if (!Window || !Visible) return false;
   uint32_t colours[256];
   DacColours(colours);
+  const bool fresh = !IndicesDrawn;
+  if (fresh) RenderDisplayIndices(Indices, nowMicros);
   if (!ScaleOnProcessor) {
-    if (!IndicesDrawn) RenderDisplayIndices(Indices, nowMicros);
     IndicesDrawn = true;
     Mapped.Width = Indices.Width;
     Mapped.Height = Indices.Height;
@@ -253,13 +258,10 @@ bool SdlWindow::PresentColours(int64_t nowMicros) {
   }
   SDL_Surface* surface = SDL_GetWindowSurface(Window);
   if (!surface) return false;
-  if (!IndicesDrawn) RenderDisplayIndices(Indices, nowMicros);
   SDL_Rect place = PlaceFor(surface->w, surface->h, Frame{Indices.Width, Indices.Height, {}});
   if (place.w <= 0 || place.h <= 0) return false;
-  bool whole = place.x != DrawnPlace.x || place.y != DrawnPlace.y || place.w != DrawnPlace.w ||
-               place.h != DrawnPlace.h;
-  if (!IndicesDrawn || place.x != IndicesPlace.x || place.y != IndicesPlace.y ||
-      place.w != IndicesPlace.w || place.h != IndicesPlace.h) {
+  bool whole = !SameRect(place, DrawnPlace);
+  if (fresh || !SameRect(place, IndicesPlace)) {
     Scaler.ScaleIndices(Indices, place.w, place.h);
     IndicesPlace = place;
   }
