@@ -19,6 +19,7 @@
 #include "console/AnsiOutput.h"
 #include "console/TextConsole.h"
 #include "platform/pc/Pc.h"
+#include "tests/fuzz/FuzzCheck.h"
 #include "tests/support/ScreenSnapshot.h"
 #include "tests/support/TestMachine.h"
 
@@ -26,9 +27,8 @@ namespace {
 
 constexpr size_t kHeader = 13;
 
-void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz_ansi: %s\n", what);
-  std::abort();
+[[noreturn]] void Fail(const char* what) {
+  FuzzFail("fuzz_ansi", what);
 }
 
 TextWindowRecord WindowFrom(const uint8_t* d) {

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "art/ArtReader.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 namespace {
 
-void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz_art: %s\n", what);
-  std::abort();
+[[noreturn]] void Fail(const char* what) {
+  FuzzFail("fuzz_art", what);
 }
 
 }  // namespace

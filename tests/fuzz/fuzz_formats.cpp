@@ -14,12 +14,12 @@
 
 #include "art/ArtPalette.h"
 #include "art/ArtReader.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 namespace {
 
-void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz_formats: %s\n", what);
-  std::abort();
+[[noreturn]] void Fail(const char* what) {
+  FuzzFail("fuzz_formats", what);
 }
 
 using Reader = bool (*)(const uint8_t*, size_t, const SauceRecord&, ArtCanvas&, std::string&);

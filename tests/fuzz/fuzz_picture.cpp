@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "media/Picture.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 namespace {
 
-void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz_picture: %s\n", what);
-  std::abort();
+[[noreturn]] void Fail(const char* what) {
+  FuzzFail("fuzz_picture", what);
 }
 
 }  // namespace

@@ -10,15 +10,15 @@
 #include <cstring>
 #include <string>
 
+#include "tests/fuzz/FuzzCheck.h"
 #include "tools/lumivox-render/ArtPicture.h"
 #include "tools/lumivox-render/ArtSource.h"
 #include "tools/lumivox-render/ContactSheet.h"
 
 namespace {
 
-void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz_render: %s\n", what);
-  std::abort();
+[[noreturn]] void Fail(const char* what) {
+  FuzzFail("fuzz_render", what);
 }
 
 }  // namespace

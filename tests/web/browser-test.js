@@ -257,7 +257,8 @@ async function main() {
       const r = await testModeRun(context, s, corpusKeys);
       const wantNames = Object.keys(want.dumps).sort();
       const equal = wantNames.filter((n) => Buffer.from(r.result.dumps[n] || '', 'base64').equals(want.dumps[n]));
-      check(equal.length === wantNames.length && Buffer.from(r.result.audio, 'base64').equals(want.audio),
+      check(wantNames.length > 0 && equal.length === wantNames.length &&
+        Buffer.from(r.result.audio, 'base64').equals(want.audio),
         `corpus art packed: the ${wantNames.length} dump files and the audio copy equal the native run's`);
       await r.page.close();
     } else {

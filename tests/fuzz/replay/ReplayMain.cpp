@@ -57,5 +57,10 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("replayed %d inputs\n", replayed);
+  // A corpus folder that is missing or misnamed must not pass as a clean replay.
+  if (replayed == 0) {
+    std::fprintf(stderr, "replay: no inputs\n");
+    return 1;
+  }
   return ok ? 0 : 1;
 }
