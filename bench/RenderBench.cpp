@@ -1,6 +1,6 @@
 // Drawing one frame of the display: text mode 720x400 from text memory through the palette
 // registers and the Dac, mode 18 from its four planes, and the window's sharp 4:3 scaling of a
-// text frame to 1280x960 on the processor.
+// text frame to 1280x960 on the processor, and one fade step of that scaled frame.
 #include <benchmark/benchmark.h>
 
 #include "platform/Machine.h"
@@ -59,5 +59,51 @@ void BM_ScaleTextFrameTo1280x960(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScaleTextFrameTo1280x960)->Unit(benchmark::kMicrosecond);
+
+// One step of a fade in the window: the scaled entries of a text frame through new colours.
+void BM_MapTextIndicesTo1280x960(benchmark::State& state) {
+  StartTestMachine();
+  FillTextScreen();
+  IndexFrame indices;
+  RenderDisplayIndices(indices, 0);
+  std::vector<uint32_t> out(1280 * 960);
+  PictureScaler scaler;
+  scaler.ScaleIndices(indices, 1280, 960);
+  uint32_t colours[256];
+  for (int i = 0; i < 256; ++i) colours[i] = static_cast<uint32_t>(i) * 0x010203u;
+  for (auto _ : state) {
+    // Every entry changes, as in a fade of a screen without black.
+    for (uint32_t& colour : colours) colour ^= 0x10101;
+    int x, y, w, h;
+    benchmark::DoNotOptimize(scaler.MapIndices(colours, out.data(), 1280, x, y, w, h));
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_MapTextIndicesTo1280x960)->Unit(benchmark::kMicrosecond);
+
+// The same for a 640x480 picture of 16 colours, every dot a colour of its own neighbours'.
+void BM_MapMode18IndicesTo1280x960(benchmark::State& state) {
+  StartTestMachine();
+  Registers r;
+  r.ax = 0x0012;
+  CallInterrupt(0x10, r);
+  for (int p = 0; p < 4; ++p) {
+    for (int i = 0; i < 80 * 480; ++i) Pc.Planes[p][i] = static_cast<uint8_t>(i * (p + 3));
+  }
+  IndexFrame indices;
+  RenderDisplayIndices(indices, 0);
+  std::vector<uint32_t> out(1280 * 960);
+  PictureScaler scaler;
+  scaler.ScaleIndices(indices, 1280, 960);
+  uint32_t colours[256];
+  for (int i = 0; i < 256; ++i) colours[i] = static_cast<uint32_t>(i) * 0x010203u;
+  for (auto _ : state) {
+    for (uint32_t& colour : colours) colour ^= 0x10101;
+    int x, y, w, h;
+    benchmark::DoNotOptimize(scaler.MapIndices(colours, out.data(), 1280, x, y, w, h));
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_MapMode18IndicesTo1280x960)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

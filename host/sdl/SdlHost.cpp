@@ -18,6 +18,8 @@
 #include <limits>
 #include <thread>
 
+#include <time.h>
+
 #include "host/common/DeliverKey.h"
 #include "host/common/FinalScreen.h"
 #include "host/common/WaitLoop.h"
@@ -248,7 +250,13 @@ int64_t SdlHost::Show(int64_t now, int64_t deadline) {
     LastPresentFrame = frame;
     int64_t cost = NowMicros() - now;
     if (!first) PresentCost = (PresentCost * 7 + cost) / 8;  // the first also maps the window
-    Trace("present %lld %lld\n", static_cast<long long>(now), static_cast<long long>(cost));
+    if (TraceFile) {
+      // The process's processor time too, for what a fade costs (bench/window_fade.sh).
+      timespec used{};
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+      Trace("present %lld %lld %lld\n", static_cast<long long>(now), static_cast<long long>(cost),
+            static_cast<long long>(used.tv_sec) * 1000000 + used.tv_nsec / 1000);
+    }
   }
   return NextDisplayChange(now);
 }

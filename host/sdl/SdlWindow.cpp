@@ -269,18 +269,25 @@ bool SdlWindow::PresentColours(int64_t nowMicros) {
   bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
                 surface->format->format == SDL_PIXELFORMAT_ARGB8888;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-  if (whole) SDL_memset4(surface->pixels, 0, surface->pitch / 4 * surface->h);
+  if (whole) {
+    SDL_memset4(surface->pixels, 0, surface->pitch / 4 * surface->h);
+    Scaler.ForgetMapped();
+  }
+  int x = 0, y = 0, w = 0, h = 0;
+  bool drawn;
   if (direct) {
-    Scaler.MapIndices(
+    drawn = Scaler.MapIndices(
         colours, static_cast<uint32_t*>(surface->pixels) + place.y * (surface->pitch / 4) + place.x,
-        surface->pitch / 4);
+        surface->pitch / 4, x, y, w, h);
   } else {
     Converted.resize(static_cast<size_t>(place.w) * place.h);
-    Scaler.MapIndices(colours, Converted.data(), place.w);
-    uint8_t* to = static_cast<uint8_t*>(surface->pixels) + place.y * surface->pitch +
-                  place.x * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(place.w, place.h, SDL_PIXELFORMAT_RGB888, Converted.data(), place.w * 4,
-                      surface->format->format, to, surface->pitch);
+    drawn = Scaler.MapIndices(colours, Converted.data(), place.w, x, y, w, h);
+    if (drawn) {
+      uint8_t* to = static_cast<uint8_t*>(surface->pixels) + (place.y + y) * surface->pitch +
+                    (place.x + x) * surface->format->BytesPerPixel;
+      SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, Converted.data() + y * place.w + x,
+                        place.w * 4, surface->format->format, to, surface->pitch);
+    }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   // The next full present draws everything: the frame it compares with is no longer shown.
@@ -288,8 +295,10 @@ bool SdlWindow::PresentColours(int64_t nowMicros) {
   DrawnPlace = place;
   if (whole) {
     SDL_UpdateWindowSurface(Window);
-  } else {
-    SDL_UpdateWindowSurfaceRects(Window, &place, 1);
+  } else if (drawn) {
+    // Only what changed is sent (a fade leaves the black of a picture alone).
+    SDL_Rect changed{place.x + x, place.y + y, w, h};
+    SDL_UpdateWindowSurfaceRects(Window, &changed, 1);
   }
   return true;
 }

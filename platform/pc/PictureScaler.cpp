@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -120,18 +121,27 @@ void PictureScaler::ScaleIndices(const IndexFrame& frame, int width, int height)
   Plan(frame.Width, frame.Height, width, height);
   IndexWidth = width;
   IndexHeight = height;
-  IndexDots.resize(static_cast<size_t>(width) * height);
-  RowRepeats.assign(height, 0);
+  Runs.clear();
+  Dots.clear();
+  RowPlans.assign(height, RowRuns{false, false, 0, 0, 0, 0});
+  Entries.clear();
   Blends.clear();
+  MappedValid = false;
+  std::unordered_map<uint64_t, uint16_t> numbers;
+  constexpr size_t kMostEntries = kOwnMix - 256;
+  std::vector<uint16_t> dots(width);
   for (int y = 0; y < height; ++y) {
     const Tap& r = Rows[y];
     if (y > 0 && r.Weight == 0 && Rows[y - 1].Weight == 0 && Rows[y - 1].First == r.First) {
-      RowRepeats[y] = 1;
+      RowPlans[y] = RowPlans[y - 1];
+      RowPlans[y].Repeat = true;
       continue;
     }
+    RowPlans[y] = RowRuns{
+        false, false, static_cast<uint32_t>(Runs.size()), 0, static_cast<uint32_t>(Blends.size()),
+        0};
     const uint8_t* top = &frame.Indices[static_cast<size_t>(r.First) * frame.Width];
     const uint8_t* bottom = &frame.Indices[static_cast<size_t>(r.Second) * frame.Width];
-    uint8_t* dots = &IndexDots[static_cast<size_t>(y) * width];
     for (int x = 0; x < width; ++x) {
       const Tap& c = Columns[x];
       // Dots of weight 0 are not read: the blend keeps the same entry in their place.
@@ -141,29 +151,136 @@ void PictureScaler::ScaleIndices(const IndexFrame& frame, int width, int height)
       dots[x] = a;
       // A mix of one colour is that colour: only dots of two or more entries are blends.
       if (a == b && a == cc && a == d) continue;
-      Blends.push_back(Blend{static_cast<uint32_t>(y * width + x), a, b, cc, d,
-                             static_cast<uint16_t>(c.Weight), static_cast<uint16_t>(r.Weight)});
+      Blend blend{static_cast<uint16_t>(x),       a, b, cc, d, static_cast<uint16_t>(c.Weight),
+                  static_cast<uint16_t>(r.Weight)};
+      uint64_t key = a | b << 8 | cc << 16 | static_cast<uint64_t>(d) << 24 |
+                     static_cast<uint64_t>(c.Weight) << 32 | static_cast<uint64_t>(r.Weight) << 48;
+      auto found = numbers.find(key);
+      if (found != numbers.end()) {
+        dots[x] = found->second;
+      } else if (Entries.size() < kMostEntries) {
+        dots[x] = static_cast<uint16_t>(256 + Entries.size());
+        numbers.emplace(key, dots[x]);
+        Entries.push_back(blend);
+      } else {
+        dots[x] = kOwnMix;
+        Blends.push_back(blend);
+      }
+    }
+    for (int x = 0; x < width;) {
+      int end = x + 1;
+      while (end < width && dots[end] == dots[x] && end - x < 0xFFFF) ++end;
+      Runs.push_back(Run{dots[x], static_cast<uint16_t>(end - x)});
+      x = end;
+    }
+    RowRuns& plan = RowPlans[y];
+    plan.Runs = static_cast<uint32_t>(Runs.size()) - plan.First;
+    plan.OwnMixes = static_cast<uint32_t>(Blends.size()) - plan.FirstBlend;
+    if (plan.Runs * 4 > static_cast<uint32_t>(width)) {
+      Runs.resize(plan.First);
+      plan.Dotted = true;
+      plan.First = static_cast<uint32_t>(Dots.size());
+      for (uint32_t i = 0; i < plan.OwnMixes; ++i) {
+        const Blend& own = Blends[plan.FirstBlend + i];
+        dots[own.X] = own.A;
+      }
+      Dots.insert(Dots.end(), dots.begin(), dots.end());
     }
   }
 }
 
-void PictureScaler::MapIndices(const uint32_t colours[256], uint32_t* out, int pitch) const {
-  const int width = IndexWidth;
-  const Blend* blend = Blends.data();
-  const Blend* end = blend + Blends.size();
-  for (int y = 0; y < IndexHeight; ++y) {
-    uint32_t* target = out + static_cast<size_t>(y) * pitch;
-    if (RowRepeats[y]) {
-      std::copy(target - pitch, target - pitch + width, target);
-      continue;
-    }
-    const uint8_t* dots = &IndexDots[static_cast<size_t>(y) * width];
-    for (int x = 0; x < width; ++x) target[x] = colours[dots[x]];
-    const uint32_t rowEnd = static_cast<uint32_t>((y + 1) * width);
-    for (; blend != end && blend->At < rowEnd; ++blend) {
-      uint32_t above = Mix(colours[blend->A], colours[blend->B], blend->ColumnWeight);
-      uint32_t below = Mix(colours[blend->C], colours[blend->D], blend->ColumnWeight);
-      target[blend->At - y * width] = Mix(above, below, blend->RowWeight);
+uint32_t PictureScaler::MixBlend(const uint32_t colours[256], const Blend& blend) {
+  uint32_t above = Mix(colours[blend.A], colours[blend.B], blend.ColumnWeight);
+  uint32_t below = Mix(colours[blend.C], colours[blend.D], blend.ColumnWeight);
+  return Mix(above, below, blend.RowWeight);
+}
+
+bool PictureScaler::MixOwn(const uint32_t colours[256], const Blend& blend,
+                           uint32_t* target) const {
+  if (!Changed[blend.A] && !Changed[blend.B] && !Changed[blend.C] && !Changed[blend.D]) {
+    return false;
+  }
+  target[blend.X] = MixBlend(colours, blend);
+  return true;
+}
+
+bool PictureScaler::MapIndices(const uint32_t colours[256], uint32_t* out, int pitch, int& x,
+                               int& y, int& w, int& h) {
+  const size_t entries = 256 + Entries.size();
+  Palette.resize(entries);
+  std::copy(colours, colours + 256, Palette.begin());
+  for (size_t i = 0; i < Entries.size(); ++i) Palette[256 + i] = MixBlend(colours, Entries[i]);
+  bool anyChanged = true;
+  if (!MappedValid || Mapped.size() != entries) {
+    Changed.assign(entries, 1);
+  } else {
+    Changed.resize(entries);
+    anyChanged = false;
+    for (size_t i = 0; i < entries; ++i) {
+      Changed[i] = Palette[i] != Mapped[i];
+      anyChanged |= Changed[i];
     }
   }
+  std::swap(Mapped, Palette);
+  MappedValid = true;
+  const uint32_t* palette = Mapped.data();
+  const int width = IndexWidth;
+  int left = width, right = -1, top = -1, bottom = -1;
+  int first = width, last = -1;  // of the row above, for a row that repeats it
+  for (int row = 0; row < IndexHeight; ++row) {
+    const RowRuns& plan = RowPlans[row];
+    uint32_t* target = out + static_cast<size_t>(row) * pitch;
+    const Blend* blend = Blends.data() + plan.FirstBlend;
+    if (plan.Repeat) {
+      // The same dots as the row above, which is up to date: a copy costs less than a lookup.
+      if (last >= 0) std::copy(target - pitch + first, target - pitch + last + 1, target + first);
+    } else if (plan.Dotted) {
+      first = width;
+      last = -1;
+      if (anyChanged) {
+        const uint16_t* dots = Dots.data() + plan.First;
+        for (int at = 0; at < width; ++at) target[at] = palette[dots[at]];
+        first = 0;
+        last = width - 1;
+      }
+      for (const Blend* own = blend; own != blend + plan.OwnMixes; ++own) {
+        if (MixOwn(colours, *own, target)) {
+          first = std::min<int>(first, own->X);
+          last = std::max<int>(last, own->X);
+        }
+      }
+    } else {
+      first = width;
+      last = -1;
+      int at = 0;
+      const Run* runs = Runs.data() + plan.First;
+      for (const Run* run = runs; run != runs + plan.Runs; ++run) {
+        const int end = at + run->Length;
+        if (run->Entry == kOwnMix) {
+          for (; at < end; ++at, ++blend) {
+            if (MixOwn(colours, *blend, target)) {
+              first = std::min(first, at);
+              last = std::max(last, at);
+            }
+          }
+        } else if (Changed[run->Entry]) {
+          std::fill(target + at, target + end, palette[run->Entry]);
+          first = std::min(first, at);
+          last = end - 1;
+        }
+        at = end;
+      }
+    }
+    if (last < 0) continue;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    if (top < 0) top = row;
+    bottom = row;
+  }
+  if (top < 0) return false;
+  x = left;
+  y = top;
+  w = right - left + 1;
+  h = bottom - top + 1;
+  return true;
 }

@@ -31,8 +31,14 @@ class PictureScaler {
   // output dot one entry, the blends of dots of different entries kept aside with their weights.
   void ScaleIndices(const IndexFrame& frame, int width, int height);
   // The scaled entries through the Dac's colours into out (pitch in pixels): the same dots as
-  // Scale gives for the frame drawn with those colours, without drawing or scaling again.
-  void MapIndices(const uint32_t colours[256], uint32_t* out, int pitch) const;
+  // Scale gives for the frame drawn with those colours, without drawing or scaling again. Only
+  // the dots whose colour differs from what the last call wrote into out are written (a fade
+  // leaves black black), and the rectangle around them is given: false when none changed.
+  bool MapIndices(const uint32_t colours[256], uint32_t* out, int pitch, int& x, int& y, int& w,
+                  int& h);
+  // Out no longer holds what MapIndices last wrote (it was cleared or drawn otherwise): the next
+  // call writes every dot.
+  void ForgetMapped() { MappedValid = false; }
 
  private:
   // For each output dot along an axis: the two frame dots it lies between and the weight of
@@ -55,14 +61,40 @@ class PictureScaler {
   std::vector<uint32_t> Lines[2];
 
   // An output dot that blends frame dots of different entries: the column blend of A and B
-  // above the column blend of C and D, as ScaleSpans mixes them.
+  // above the column blend of C and D, as ScaleSpans mixes them. A screen holds few different
+  // blends (a few colour pairs at a few seam weights), so each different one becomes an entry
+  // of its own after the Dac's 256, mixed once a step; only when there are too many to number
+  // are the rest mixed dot by dot.
   struct Blend {
-    uint32_t At;  // x + y * width
+    uint16_t X;
     uint8_t A, B, C, D;
     uint16_t ColumnWeight, RowWeight;
   };
+  static uint32_t MixBlend(const uint32_t colours[256], const Blend& blend);
+  // An output row is runs of dots of one entry: a step fills a run only when its colour
+  // changed. A row of short runs (fine detail) is kept as its dots instead, all mapped when any
+  // colour changed: one lookup a dot costs less there than a fill a run. The blends beyond the
+  // entries are mixed one by one, where one of their colours changed (kOwnMix runs; in a row of
+  // dots, after the lookups).
+  static constexpr uint16_t kOwnMix = 0xFFFF;
+  struct Run {
+    uint16_t Entry, Length;
+  };
+  struct RowRuns {
+    bool Dotted;
+    bool Repeat;           // the row above again: what changed there is copied down
+    uint32_t First, Runs;  // a row repeated from the one above shares its runs
+    uint32_t FirstBlend, OwnMixes;
+  };
+  bool MixOwn(const uint32_t colours[256], const Blend& blend, uint32_t* target) const;
   int IndexWidth = 0, IndexHeight = 0;
-  std::vector<uint8_t> IndexDots;   // the entry of each output dot (A of a blend)
-  std::vector<uint8_t> RowRepeats;  // 1 where an output row is the one above it again
-  std::vector<Blend> Blends;        // row by row
+  std::vector<Run> Runs;
+  std::vector<uint16_t> Dots;
+  std::vector<RowRuns> RowPlans;
+  std::vector<Blend> Entries;     // the blend of each entry from 256 on
+  std::vector<Blend> Blends;      // the blends beyond the entries, row by row
+  std::vector<uint32_t> Palette;  // the colour of each entry, for the step being mapped
+  std::vector<uint32_t> Mapped;   // the colour of each entry as the last step wrote it
+  std::vector<uint8_t> Changed;   // per entry, this step
+  bool MappedValid = false;
 };

@@ -85,16 +85,31 @@ TEST(FadeColoursTest, MappedEntriesGiveTheDotsOfTheWholeDrawing) {
       mapped.SetSmooth(s.Smooth);
       mapped.ScaleIndices(indices, s.W, s.H);
       std::vector<uint32_t> expected(static_cast<size_t>(s.W) * s.H), got(expected.size());
-      for (int step : {40, 0, -1}) {
+      // A step writes only the dots whose colour changed, and gives the rectangle around them
+      // (the part sent to the display): the same Dac twice writes nothing.
+      int previousStep = -2;
+      for (int step : {40, 40, 0, -1, 63}) {
         SetDac(start, step, random);
         RenderDisplay(picture, now);
         full.Scale(picture, s.W, s.H, expected.data(), s.W);
         uint32_t colours[256];
         DacColours(colours);
-        mapped.MapIndices(colours, got.data(), s.W);
-        size_t differing = 0;
-        for (size_t i = 0; i < got.size(); ++i) differing += got[i] != expected[i];
+        const std::vector<uint32_t> before = got;
+        int x = 0, y = 0, w = 0, h = 0;
+        const bool wrote = mapped.MapIndices(colours, got.data(), s.W, x, y, w, h);
+        if (step == previousStep) {
+          EXPECT_FALSE(wrote);
+        }
+        previousStep = step;
+        size_t differing = 0, outside = 0;
+        for (size_t i = 0; i < got.size(); ++i) {
+          differing += got[i] != expected[i];
+          const int dx = static_cast<int>(i % s.W), dy = static_cast<int>(i / s.W);
+          const bool inside = wrote && dx >= x && dx < x + w && dy >= y && dy < y + h;
+          outside += got[i] != before[i] && !inside;
+        }
         ASSERT_EQ(differing, 0u) << "step " << step;
+        ASSERT_EQ(outside, 0u) << "step " << step;
       }
       std::memcpy(Pc.Vga.Dac, start, sizeof start);
     }
