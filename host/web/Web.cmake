@@ -53,6 +53,6 @@ target_link_options(lumivox-node PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1
 set_property(TARGET lumivox-node APPEND PROPERTY LINK_DEPENDS
              ${CMAKE_SOURCE_DIR}/host/web/NodeEnvironment.js)
 # The page beside the program, so that build-web/ is the folder lumivox-web publishes from.
-foreach(file index.html lumivox-page.js)
+foreach(file index.html lumivox-page.js lumivox-audio.js)
   configure_file(${CMAKE_SOURCE_DIR}/host/web/page/${file} ${CMAKE_BINARY_DIR}/${file} COPYONLY)
 endforeach()

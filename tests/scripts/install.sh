@@ -31,7 +31,8 @@ for f in bin/lumivox-web share/man/man1/lumivox-web.1.gz; do
 done
 if [ -f "$prefix/share/lumivox/web/lumivox-web.wasm" ]; then
   "$prefix/bin/lumivox-web" "$prefix/share/lumivox/demo" "$prefix/page" >/dev/null
-  for f in index.html lumivox-page.js lumivox-web.js lumivox-web.wasm files.json collection/Vok.VKM; do
+  for f in index.html lumivox-page.js lumivox-audio.js lumivox-web.js lumivox-web.wasm files.json \
+    collection/Vok.VKM; do
     [ -e "$prefix/page/$f" ] || { echo "FAIL: lumivox-web wrote no $f"; exit 1; }
   done
 fi

@@ -27,7 +27,8 @@
     snapshots: {},      // test mode: canvas pixels by dump name
     timings: { start: performance.now(), firstFrame: null, firstKeyWait: null, loaded: null },
     frames: 0,
-    audio: { rate: 0, open: false, context: null, node: null, frames: 0, loudFrames: 0 },
+    audio: { rate: 0, open: false, context: null, node: null, kind: '', frames: 0, loudFrames: 0,
+      staleBuffers: 0 },
     gesture: false,
     waker: null,
   };
@@ -117,6 +118,31 @@
     page.audio.open = false;
   };
 
+  // The program's mix for n frames into left and right (silence when nothing plays).
+  function mix(n, left, right) {
+    const a = page.audio;
+    const program = page.program;
+    if (!a.open || !program || page.state !== 'running') {
+      left.fill(0);
+      right.fill(0);
+      return;
+    }
+    const at = program._WebMixAudio(n) >> 1;
+    const heap = program.HEAP16;
+    let loud = 0;
+    for (let i = 0; i < n; i++) {
+      const l = heap[at + i * 2], r = heap[at + i * 2 + 1];
+      left[i] = l / 32768;
+      right[i] = r / 32768;
+      if (l !== 0 || r !== 0) loud++;
+    }
+    a.frames += n;
+    a.loudFrames += loud;
+  }
+
+  // An audio worklet (lumivox-audio.js) plays the mix where the browser has one, that is in a
+  // secure context (https or localhost); a ScriptProcessorNode only where it has not (plain
+  // http on another address), so that the sound plays there too.
   function startAudio() {
     const a = page.audio;
     if (!a.rate || a.context) {
@@ -124,28 +150,47 @@
       return;
     }
     a.context = new AudioContextClass({ sampleRate: a.rate });
-    a.node = a.context.createScriptProcessor(2048, 0, 2);
+    if (a.context.audioWorklet && typeof AudioWorkletNode === 'function') {
+      a.kind = 'worklet';
+      a.context.audioWorklet.addModule('lumivox-audio.js').then(() => {
+        a.node = new AudioWorkletNode(a.context, 'lumivox-mix',
+          { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2] });
+        // The worklet asks for frames; they go back interleaved, left and right.
+        a.node.port.onmessage = (event) => {
+          const n = event.data;
+          const left = new Float32Array(n), right = new Float32Array(n);
+          mix(n, left, right);
+          const chunk = new Float32Array(n * 2);
+          for (let i = 0; i < n; i++) {
+            chunk[i * 2] = left[i];
+            chunk[i * 2 + 1] = right[i];
+          }
+          a.node.port.postMessage(chunk, [chunk.buffer]);
+        };
+        a.node.connect(a.context.destination);
+      }, (err) => {
+        console.error('lumivox: the audio worklet cannot be loaded: ' + err.message);
+      });
+      return;
+    }
+    a.kind = 'script-processor';
+    const size = 2048;
+    a.node = a.context.createScriptProcessor(size, 0, 2);
+    let last = -Infinity;  // the playback time of the last buffer mixed
     a.node.onaudioprocess = (event) => {
       const left = event.outputBuffer.getChannelData(0);
       const right = event.outputBuffer.getChannelData(1);
-      const program = page.program;
-      if (!a.open || !program || page.state !== 'running') {
+      // Buffers asked for while the page was stopped queue up and all come at its return, for
+      // the same playback time; only one of them is mixed, so that the music goes on from where
+      // it stopped instead of rushing through the time it missed.
+      if (event.playbackTime < last + size / a.rate / 2) {
         left.fill(0);
         right.fill(0);
+        a.staleBuffers++;
         return;
       }
-      const n = left.length;
-      const at = program._WebMixAudio(n) >> 1;
-      const mix = program.HEAP16;
-      let loud = 0;
-      for (let i = 0; i < n; i++) {
-        const l = mix[at + i * 2], r = mix[at + i * 2 + 1];
-        left[i] = l / 32768;
-        right[i] = r / 32768;
-        if (l !== 0 || r !== 0) loud++;
-      }
-      a.frames += n;
-      a.loudFrames += loud;
+      last = event.playbackTime;
+      mix(left.length, left, right);
     };
     a.node.connect(a.context.destination);
   }
