@@ -100,13 +100,57 @@ function screenRows(dumpText) {
   return dumpText.replace(/ t=\d+/, '');
 }
 
-async function openPage(context, server, query) {
+async function openPage(context, server, query, before) {
   const page = await context.newPage();
-  const errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  const errors = [], warnings = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+    if (m.type() === 'warning') warnings.push(m.text());
+  });
   page.on('pageerror', (e) => errors.push(String(e)));
+  if (before) await page.addInitScript(before);
   await page.goto(`http://127.0.0.1:${server.address().port}/${query || ''}`);
-  return { page, errors };
+  return { page, errors, warnings };
+}
+
+// The page stopped for a while, as a frozen page or a background one whose timers are held
+// back: the debugger stops its main thread (a headless page stays visible and running when it
+// is minimized, behind another tab or set frozen). A sampler in the page records its own
+// counters (frames painted, audio frames mixed) every 20 ms; what it painted and mixed from just
+// before the stop to 200 ms after it is what comes back at once.
+// What the audio may mix in a window after a stop: the window's own time, the time just before
+// the stop and what the worklet asks ahead (two chunks of 2048 frames), and a chunk over; the
+// music's backlog of a stop of seconds would be many times that.
+function mixLimit(stop, rate) {
+  return Math.round((stop.window + 0.02) * rate) + 3 * 2048;
+}
+
+async function stopPage(context, page, seconds) {
+  await page.evaluate(() => {
+    const p = window.lumivox;
+    p.samples = [];
+    p.sampler = setInterval(() => p.samples.push([performance.now(), p.frames, p.audio.frames]), 20);
+  });
+  await page.waitForTimeout(200);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Debugger.enable');
+  await cdp.send('Debugger.pause');
+  await new Promise((r) => setTimeout(r, seconds * 1000));
+  await cdp.send('Debugger.resume');
+  await cdp.send('Debugger.disable');
+  await cdp.detach();
+  await page.waitForTimeout(500);
+  const samples = await page.evaluate(() => {
+    clearInterval(window.lumivox.sampler);
+    return window.lumivox.samples;
+  });
+  const gap = samples.findIndex((s, i) => i > 0 && s[0] - samples[i - 1][0] > 1000);
+  if (gap < 0) return { stopped: 0, frames: 0, audioFrames: 0, window: 0 };
+  const before = samples[gap - 1];
+  let after = samples[gap];
+  for (const s of samples.slice(gap)) if (s[0] <= samples[gap][0] + 200) after = s;
+  return { stopped: (samples[gap][0] - before[0]) / 1000, frames: after[1] - before[1],
+    audioFrames: after[2] - before[2], window: (after[0] - samples[gap][0]) / 1000 };
 }
 
 async function testModeRun(context, server, keys) {
@@ -220,7 +264,20 @@ async function main() {
     await keyWaitScreen(moved, 'page: Down moves the menu bar');
     check(await live.page.evaluate(() => document.getElementById('hint').hidden),
       'page: the hint goes with the first key');
+    await live.page.waitForFunction(() => window.lumivox.audio.frames > 0);
+    const kind = await live.page.evaluate(() => window.lumivox.audio.kind);
+    check(kind === 'worklet', `page: the sound plays through an audio worklet (${kind})`);
+    // The piece fades in; the page stops in the middle of it and comes back: the fade goes on
+    // at the animation frames' pace, the music from where it stopped.
     await live.page.keyboard.press('Enter');
+    await live.page.waitForTimeout(100);
+    const rate = await live.page.evaluate(() => window.lumivox.audio.rate);
+    const stop = await stopPage(context, live.page, 3);
+    check(stop.stopped > 2.5 && stop.frames <= 20,
+      `page: back after ${stop.stopped.toFixed(1)} s stopped, ${stop.frames} frames painted in the next 200 ms`);
+    check(stop.stopped > 2.5 && stop.audioFrames <= mixLimit(stop, rate),
+      `page: back after a stop, ${stop.audioFrames} audio frames mixed in the next ` +
+      `${(stop.window * 1000).toFixed(0)} ms (at most ${mixLimit(stop, rate)})`);
     await keyWaitScreen(piece, 'page: Enter opens the piece');
     await live.page.keyboard.press('ArrowDown');
     await keyWaitScreen(scrolled, 'page: Down scrolls the piece');
@@ -232,7 +289,12 @@ async function main() {
     await keyWaitScreen(back, 'page: Esc goes back to the menu');
     // The menu takes keys once its own fade has ended.
     await live.page.waitForTimeout(1000);
+    await live.page.evaluate(() => window.lumivox.snapshot('live-back'));
+    const backWhy = await canvasEqualsPng(live.page, 'live-back',
+      menuRun.dumps[keyDumps[4].replace(/\.txt$/, '.png')]);
+    check(backWhy === '', 'page: the canvas shows the menu again dot for dot as the native PNG ' + backWhy);
     check(live.errors.length === 0, 'page: no console errors ' + live.errors.join(' | '));
+    check(live.warnings.length === 0, 'page: no console warnings ' + live.warnings.join(' | '));
     await live.page.keyboard.press('Escape');
     await live.page.waitForFunction(() => window.lumivox.state === 'finished', null, { timeout: 30000 });
     const ended = await live.page.evaluate(() => ({
@@ -243,6 +305,23 @@ async function main() {
     await live.page.click('#again');
     await keyWaitScreen(menu, 'page: started again, up to the menu');
     await live.page.close();
+
+    // 2b. A browser without audio worklets (plain http on another address than localhost):
+    // the ScriptProcessorNode plays the music, and a stop leaves no backlog there either.
+    const old = await openPage(context, server, '', () => { delete BaseAudioContext.prototype.audioWorklet; });
+    await old.page.waitForFunction(() => window.lumivox.state === 'running');
+    await old.page.mouse.click(5, 5);
+    await old.page.waitForFunction(() => window.lumivox.audio.loudFrames > 0, null, { timeout: 30000 });
+    const oldRate = await old.page.evaluate(() => window.lumivox.audio.rate);
+    const oldStop = await stopPage(context, old.page, 2);
+    const oldAudio = await old.page.evaluate(() => ({ kind: window.lumivox.audio.kind }));
+    const oldLimit = mixLimit(oldStop, oldRate);
+    check(oldAudio.kind === 'script-processor' && oldStop.stopped > 1.5 && oldStop.audioFrames <= oldLimit,
+      `no audio worklet: the music plays through a ${oldAudio.kind || 'no'} node; back after ` +
+      `${oldStop.stopped.toFixed(1)} s stopped, ${oldStop.audioFrames} audio frames mixed in ${(oldStop.window * 1000).toFixed(0)} ms ` +
+      `(at most ${oldLimit})`);
+    check(old.errors.length === 0, 'no audio worklet: no console errors ' + old.errors.join(' | '));
+    await old.page.close();
 
     // 3. The corpus's art packed as a collection (when the corpus is there): the same run.
     const corpus = process.env.LUMIVOX_CORPUS_DIR || path.resolve(__dirname, '../../../shared/corpus');

@@ -73,11 +73,19 @@
     if (page.timings.firstFrame === null) page.timings.firstFrame = performance.now();
   };
 
+  // The canvas's pixels as shown, read through a canvas of its own that is made for reading
+  // (the screen's canvas stays one the browser draws fast).
+  let reader = null;
   page.snapshot = function (name) {
+    if (!reader) reader = document.createElement('canvas');
+    reader.width = canvas.width;
+    reader.height = canvas.height;
+    const g = reader.getContext('2d', { alpha: false, willReadFrequently: true });
+    g.drawImage(canvas, 0, 0);
     page.snapshots[name] = {
       width: canvas.width,
       height: canvas.height,
-      data: context.getImageData(0, 0, canvas.width, canvas.height).data,
+      data: g.getImageData(0, 0, canvas.width, canvas.height).data,
     };
   };
 
