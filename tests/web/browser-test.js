@@ -119,10 +119,10 @@ async function openPage(context, server, query, before) {
 // counters (frames painted, audio frames mixed) every 20 ms; what it painted and mixed from just
 // before the stop to 200 ms after it is what comes back at once.
 // What the audio may mix in a window after a stop: the window's own time, the time just before
-// the stop and what the worklet asks ahead (two chunks of 2048 frames), and a chunk over; the
-// music's backlog of a stop of seconds would be many times that.
+// the stop, what the worklet asks ahead (at most two chunks of 4096 frames) and a chunk over;
+// the backlog of a stop of seconds would be many times that.
 function mixLimit(stop, rate) {
-  return Math.round((stop.window + 0.02) * rate) + 3 * 2048;
+  return Math.round((stop.window + 0.02) * rate) + 3 * 4096;
 }
 
 async function stopPage(context, page, seconds) {

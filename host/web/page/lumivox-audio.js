@@ -1,12 +1,17 @@
 // The page's audio worklet: plays the program's mix, which the page's main thread makes in
-// chunks it asks for here. A few chunks are asked for ahead (kAhead frames, queued or on their
+// chunks it asks for here. A few thousand frames are asked for ahead (kAhead, queued or on their
 // way), never more, so a main thread that stops for a while (a frozen or throttled page) leaves
 // no backlog of requests: the output is silent meanwhile and the music goes on from where it
 // stopped, without rushing through the time it missed.
 'use strict';
 
-const kChunk = 2048;  // frames the main thread mixes at a time
-const kAhead = 2 * kChunk;
+// Frames the main thread mixes at a time. Each chunk is a message each way, and the main
+// thread's cost goes with their number: in the idle menu with its music, chunks of 2048 frames
+// took 1.4 % of a core, chunks of 4096 0.9 % (bench/web-page.js).
+const kChunk = 4096;
+// Frames queued or asked for that make the worklet ask for no more: about 45 ms more than a
+// chunk, what a busy main thread may be late without the sound breaking up.
+const kAhead = kChunk + 2048;
 
 class LumivoxMix extends AudioWorkletProcessor {
   constructor() {

@@ -126,13 +126,14 @@
     page.audio.open = false;
   };
 
-  // The program's mix for n frames into left and right (silence when nothing plays).
+  // The program's mix for n frames (silence when nothing plays): into left and right, or
+  // interleaved into left alone when right is null.
   function mix(n, left, right) {
     const a = page.audio;
     const program = page.program;
     if (!a.open || !program || page.state !== 'running') {
       left.fill(0);
-      right.fill(0);
+      if (right) right.fill(0);
       return;
     }
     const at = program._WebMixAudio(n) >> 1;
@@ -140,8 +141,13 @@
     let loud = 0;
     for (let i = 0; i < n; i++) {
       const l = heap[at + i * 2], r = heap[at + i * 2 + 1];
-      left[i] = l / 32768;
-      right[i] = r / 32768;
+      if (right) {
+        left[i] = l / 32768;
+        right[i] = r / 32768;
+      } else {
+        left[i * 2] = l / 32768;
+        left[i * 2 + 1] = r / 32768;
+      }
       if (l !== 0 || r !== 0) loud++;
     }
     a.frames += n;
@@ -165,14 +171,8 @@
           { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2] });
         // The worklet asks for frames; they go back interleaved, left and right.
         a.node.port.onmessage = (event) => {
-          const n = event.data;
-          const left = new Float32Array(n), right = new Float32Array(n);
-          mix(n, left, right);
-          const chunk = new Float32Array(n * 2);
-          for (let i = 0; i < n; i++) {
-            chunk[i * 2] = left[i];
-            chunk[i * 2 + 1] = right[i];
-          }
+          const chunk = new Float32Array(event.data * 2);
+          mix(event.data, chunk, null);
           a.node.port.postMessage(chunk, [chunk.buffer]);
         };
         a.node.connect(a.context.destination);
