@@ -1,6 +1,7 @@
 // Benchmark of the web viewer in Debian's chromium (headless): page load to the first painted
-// frame and to the menu (the first wait for a key), and the page's main-thread
-// time while the menu stands idle (chromium's TaskDuration counter), as a share of one core.
+// frame and to the menu (the first wait for a key), and the page's main-thread time while the
+// menu stands idle, before the sound starts and with its music playing (chromium's TaskDuration
+// counter), as a share of one core.
 //   node bench/web-page.js PUBLISHED_DIR   (a folder lumivox-web wrote)
 'use strict';
 const fs = require('fs');
@@ -38,15 +39,21 @@ const server = http.createServer((req, res) => {
   console.log('collection fetched:', at(t.loaded));
   console.log('first frame:', at(t.firstFrame));
   console.log('menu (the first key wait, after the opening picture and title):', at(t.firstKeyWait));
-  // A click starts the sound, as a visitor's would: the idle menu with its music playing.
-  await page.mouse.click(10, 10);
-  await page.waitForTimeout(1000);
   const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable');
   const metric = async () => {
     const m = (await cdp.send('Performance.getMetrics')).metrics;
     return m.find((x) => x.name === 'TaskDuration').value;
   };
+  // The menu before any key or click: no sound yet.
+  const s0 = await metric();
+  const silent0 = Date.now();
+  await page.waitForTimeout(3000);
+  const silent = (100 * ((await metric()) - s0)) / ((Date.now() - silent0) / 1000);
+  console.log(`idle in the menu before sound: ${silent.toFixed(2)} % of a core on the page's main thread`);
+  // A click starts the sound, as a visitor's would: the idle menu with its music playing.
+  await page.mouse.click(10, 10);
+  await page.waitForTimeout(1000);
   const frames0 = await page.evaluate(() => window.lumivox.frames);
   const a = await metric();
   const wall0 = Date.now();
@@ -55,9 +62,10 @@ const server = http.createServer((req, res) => {
   const seconds = (Date.now() - wall0) / 1000;
   const frames = (await page.evaluate(() => window.lumivox.frames)) - frames0;
   const audio = await page.evaluate(() => window.lumivox.audio.frames);
+  const kind = await page.evaluate(() => window.lumivox.audio.kind);
   console.log(`idle in the menu with the music playing: ${((100 * (b - a)) / seconds).toFixed(2)} % ` +
     `of a core on the page's main thread, ${frames} frames painted in ${seconds.toFixed(1)} s, ` +
-    `${audio} audio frames mixed`);
+    `${audio} audio frames mixed (through the ${kind} node)`);
   await context.close();
   server.close();
   fs.rmSync(profile, { recursive: true, force: true });
