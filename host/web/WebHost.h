@@ -5,8 +5,11 @@
 // changed, at the browser's animation frames and at most once an emulated frame (70.086 Hz or
 // 59.94 Hz), so fades keep their 64 retraces while the monitor shows what it can; a wait with
 // nothing to show sleeps until its end, the next blink or a key, so an idle menu costs next to
-// nothing. A page in the background gets no animation frames: it paints nothing and, when it
-// comes back, paints the display as it is then, once.
+// nothing. Emulated time runs on while the page is in the background or stopped, as it does
+// behind a covered window: a page in the background gets no animation frames, so it paints
+// nothing, and its waits end late at most (the browser holds back its timers); when it comes
+// back it paints the display as it is then, once, and every retrace the program waits for is
+// the next one after the moment it asks, so no missed frame is played again.
 #pragma once
 
 #include <memory>
