@@ -131,7 +131,7 @@ async function stopPage(context, page, seconds) {
     p.samples = [];
     p.sampler = setInterval(() => p.samples.push([performance.now(), p.frames, p.audio.frames]), 20);
   });
-  await page.waitForTimeout(200);
+  await page.waitForTimeout(60);
   const cdp = await context.newCDPSession(page);
   await cdp.send('Debugger.enable');
   await cdp.send('Debugger.pause');
@@ -270,11 +270,12 @@ async function main() {
     // The piece fades in; the page stops in the middle of it and comes back: the fade goes on
     // at the animation frames' pace, the music from where it stopped.
     await live.page.keyboard.press('Enter');
-    await live.page.waitForTimeout(100);
+    await live.page.waitForTimeout(50);
     const rate = await live.page.evaluate(() => window.lumivox.audio.rate);
     const stop = await stopPage(context, live.page, 3);
-    check(stop.stopped > 2.5 && stop.frames <= 20,
-      `page: back after ${stop.stopped.toFixed(1)} s stopped, ${stop.frames} frames painted in the next 200 ms`);
+    check(stop.stopped > 2.5 && stop.frames >= 1 && stop.frames <= 20,
+      `page: back after ${stop.stopped.toFixed(1)} s stopped in a fade, the fade goes on: ` +
+      `${stop.frames} frames painted in the next 200 ms`);
     check(stop.stopped > 2.5 && stop.audioFrames <= mixLimit(stop, rate),
       `page: back after a stop, ${stop.audioFrames} audio frames mixed in the next ` +
       `${(stop.window * 1000).toFixed(0)} ms (at most ${mixLimit(stop, rate)})`);

@@ -211,6 +211,11 @@
     startAudio();
   }
 
+  // A page shown again or woken from being frozen plays on where the browser had stopped it.
+  const onShown = () => { if (page.gesture && !document.hidden) startAudio(); };
+  document.addEventListener('visibilitychange', onShown);
+  document.addEventListener('resume', onShown);
+
   // ---- keys: the window's key table, in the program
   function modifiers(e) {
     return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
