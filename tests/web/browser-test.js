@@ -307,22 +307,30 @@ async function main() {
     await keyWaitScreen(menu, 'page: started again, up to the menu');
     await live.page.close();
 
-    // 2b. A browser without audio worklets (plain http on another address than localhost):
-    // the ScriptProcessorNode plays the music, and a stop leaves no backlog there either.
-    const old = await openPage(context, server, '', () => { delete BaseAudioContext.prototype.audioWorklet; });
-    await old.page.waitForFunction(() => window.lumivox.state === 'running');
-    await old.page.mouse.click(5, 5);
-    await old.page.waitForFunction(() => window.lumivox.audio.loudFrames > 0, null, { timeout: 30000 });
-    const oldRate = await old.page.evaluate(() => window.lumivox.audio.rate);
-    const oldStop = await stopPage(context, old.page, 2);
-    const oldAudio = await old.page.evaluate(() => ({ kind: window.lumivox.audio.kind }));
-    const oldLimit = mixLimit(oldStop, oldRate);
-    check(oldAudio.kind === 'script-processor' && oldStop.stopped > 1.5 && oldStop.audioFrames <= oldLimit,
-      `no audio worklet: the music plays through a ${oldAudio.kind || 'no'} node; back after ` +
-      `${oldStop.stopped.toFixed(1)} s stopped, ${oldStop.audioFrames} audio frames mixed in ${(oldStop.window * 1000).toFixed(0)} ms ` +
-      `(at most ${oldLimit})`);
-    check(old.errors.length === 0, 'no audio worklet: no console errors ' + old.errors.join(' | '));
-    await old.page.close();
+    // 2b. A browser without audio worklets (plain http on another address than localhost) and
+    // a page whose worklet file cannot be fetched: the ScriptProcessorNode plays the music, and
+    // a stop leaves no backlog there either.
+    const noWorklet = await serve(publish(demoDir, 'no-worklet',
+      (o) => fs.unlinkSync(path.join(o, 'lumivox-audio.js'))));
+    servers.push(noWorklet);
+    for (const [what, on, before] of [
+      ['no audio worklet', server, () => { delete BaseAudioContext.prototype.audioWorklet; }],
+      ['no worklet file', noWorklet, null]]) {
+      const old = await openPage(context, on, '', before);
+      await old.page.waitForFunction(() => window.lumivox.state === 'running');
+      await old.page.mouse.click(5, 5);
+      await old.page.waitForFunction(() => window.lumivox.audio.loudFrames > 0, null, { timeout: 30000 });
+      const oldRate = await old.page.evaluate(() => window.lumivox.audio.rate);
+      const oldStop = await stopPage(context, old.page, 2);
+      const kind = await old.page.evaluate(() => window.lumivox.audio.kind);
+      const oldLimit = mixLimit(oldStop, oldRate);
+      check(kind === 'script-processor' && oldStop.stopped > 1.5 && oldStop.audioFrames <= oldLimit,
+        `${what}: the music plays through a ${kind || 'no'} node; back after ` +
+        `${oldStop.stopped.toFixed(1)} s stopped, ${oldStop.audioFrames} audio frames mixed in ` +
+        `${(oldStop.window * 1000).toFixed(0)} ms (at most ${oldLimit})`);
+      check(old.errors.length === 0, `${what}: no console errors ` + old.errors.join(' | '));
+      await old.page.close();
+    }
 
     // 3. The corpus's art packed as a collection (when the corpus is there): the same run.
     const corpus = process.env.LUMIVOX_CORPUS_DIR || path.resolve(__dirname, '../../../shared/corpus');

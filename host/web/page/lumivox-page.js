@@ -177,10 +177,17 @@
         };
         a.node.connect(a.context.destination);
       }, (err) => {
-        console.error('lumivox: the audio worklet cannot be loaded: ' + err.message);
+        console.warn('lumivox: the audio worklet cannot be loaded (' + err.message +
+          '); the sound plays through a ScriptProcessorNode');
+        playThroughScriptProcessor();
       });
       return;
     }
+    playThroughScriptProcessor();
+  }
+
+  function playThroughScriptProcessor() {
+    const a = page.audio;
     a.kind = 'script-processor';
     const size = 2048;
     a.node = a.context.createScriptProcessor(size, 0, 2);
