@@ -113,11 +113,6 @@ async function openPage(context, server, query, before) {
   return { page, errors, warnings };
 }
 
-// The page stopped for a while, as a frozen page or a background one whose timers are held
-// back: the debugger stops its main thread (a headless page stays visible and running when it
-// is minimized, behind another tab or set frozen). A sampler in the page records its own
-// counters (frames painted, audio frames mixed) every 20 ms; what it painted and mixed from just
-// before the stop to 200 ms after it is what comes back at once.
 // What the audio may mix in a window after a stop: the window's own time, the time just before
 // the stop, what the worklet asks ahead (at most two chunks of 4096 frames) and a chunk over;
 // the backlog of a stop of seconds would be many times that.
@@ -125,6 +120,11 @@ function mixLimit(stop, rate) {
   return Math.round((stop.window + 0.02) * rate) + 3 * 4096;
 }
 
+// The page stopped for a while, as a frozen page or a background one whose timers are held
+// back: the debugger stops its main thread (a headless page stays visible and running when it
+// is minimized, behind another tab or set frozen). A sampler in the page records its own
+// counters (frames painted, audio frames mixed) every 20 ms; what it painted and mixed from just
+// before the stop to 200 ms after it is what comes back at once.
 async function stopPage(context, page, seconds) {
   await page.evaluate(() => {
     const p = window.lumivox;
