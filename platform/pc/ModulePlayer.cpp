@@ -3,9 +3,7 @@
 
 #include <cstdio>
 
-#ifndef __EMSCRIPTEN__
 #include "platform/pc/ProgramModule.h"
-#endif
 
 namespace {
 
@@ -25,7 +23,6 @@ const ModulePlayerEntries* LoadModulePlayer(std::string& error) {
   if (!Player) Player = LumivoxModulePlayer();
 #endif
   if (Player) return Player;
-#ifndef __EMSCRIPTEN__
   if (Failure.empty()) {
     auto entry = reinterpret_cast<const ModulePlayerEntries* (*)()>(
         LoadProgramModule("lumivox-openmpt.so", kModulePlayerEntry, "music module", Failure));
@@ -33,7 +30,6 @@ const ModulePlayerEntries* LoadModulePlayer(std::string& error) {
     if (Player) return Player;
     if (Failure.empty()) Failure = "cannot load the music module: lumivox-openmpt.so has no table";
   }
-#endif
   error = Failure;
   return nullptr;
 }

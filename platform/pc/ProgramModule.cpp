@@ -2,6 +2,16 @@
 // folder (LUMIVOX_INSTALLED_MODULES, relative to the executable's folder).
 #include "platform/pc/ProgramModule.h"
 
+#ifdef __EMSCRIPTEN__
+
+void* LoadProgramModule(const std::string& fileName, const char*, const std::string& what,
+                        std::string& error) {
+  error = "cannot load the " + what + " " + fileName + " (the web build has no shared objects)";
+  return nullptr;
+}
+
+#else
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -42,3 +52,5 @@ void* LoadProgramModule(const std::string& fileName, const char* entry, const st
           (reasons.empty() ? " (not installed beside the program)" : reasons);
   return nullptr;
 }
+
+#endif
