@@ -15,15 +15,16 @@ ticks=$(getconf CLK_TCK)
 before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
 start=$(date +%s%N)
 FocusWindow "$window"
-first=$(grep -c '^present ' "$dir/trace.txt")
 xdotool key Escape
 WaitForTrace "$dir" hold 1 60 || fail "the credits never came"
 after=$(awk '{print $14 + $15}' "/proc/$pid/stat")
 end=$(date +%s%N)
 awk -v ms=$(((end - start) / 1000000)) -v cpu=$(((after - before) * 1000 / ticks)) \
   'BEGIN { printf "closing sequence: %d ms of processor time in %d ms (%.1f %% of a core)\n", cpu, ms, 100 * cpu / ms }'
-# A fade: at least 32 presents each less than 30 ms after the one before.
-tail -n +"$((first + 1))" "$dir/trace.txt" | awk '
+# A fade: at least 32 presents each less than 30 ms after the one before, after the Esc key (the
+# menu's fade-out, the picture's fade-in, its fade-out and the credits' fade-in, the last two
+# one run).
+awk '/^key 1 1B / { after = 1 } after' "$dir/trace.txt" | awk '
   function close_run() {
     if (n >= 32) {
       fades++

@@ -16,6 +16,16 @@ inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
   return (redBlue & 0xFF00FF) | (green & 0x00FF00);
 }
 
+// A row of dots through the palette; K: each looked-up dot stands for K equal dots side by side
+// (a frame enlarged by exactly K across).
+template <int K>
+void LookUp(const uint16_t* dots, const uint32_t* palette, uint32_t* target, int width) {
+  for (int at = 0; at < width; at += K) {
+    const uint32_t colour = palette[dots[at]];
+    for (int j = 0; j < K; ++j) target[at + j] = colour;
+  }
+}
+
 }  // namespace
 
 void PictureScaler::PlanAxis(int from, int to, bool smooth, std::vector<Tap>& taps) {
@@ -127,6 +137,14 @@ void PictureScaler::ScaleIndices(const IndexFrame& frame, int width, int height)
   Entries.clear();
   Blends.clear();
   MappedValid = false;
+  // Enlarged by exactly 2 or 4 across with sharp dots: every dot of a row looked up once for all.
+  ColumnRepeat = 1;
+  for (int k : {2, 4}) {
+    bool whole = width == frame.Width * k;
+    for (int x = 0; whole && x < width; ++x)
+      whole = Columns[x].Weight == 0 && Columns[x].First == x / k;
+    if (whole) ColumnRepeat = k;
+  }
   std::unordered_map<uint64_t, uint16_t> numbers;
   constexpr size_t kMostEntries = kOwnMix - 256;
   std::vector<uint16_t> dots(width);
@@ -239,7 +257,17 @@ bool PictureScaler::MapIndices(const uint32_t colours[256], uint32_t* out, int p
       last = -1;
       if (anyChanged) {
         const uint16_t* dots = Dots.data() + plan.First;
-        for (int at = 0; at < width; ++at) target[at] = palette[dots[at]];
+        switch (ColumnRepeat) {
+          case 2:
+            LookUp<2>(dots, palette, target, width);
+            break;
+          case 4:
+            LookUp<4>(dots, palette, target, width);
+            break;
+          default:
+            LookUp<1>(dots, palette, target, width);
+            break;
+        }
         first = 0;
         last = width - 1;
       }

@@ -88,6 +88,7 @@ class PictureScaler {
   };
   bool MixOwn(const uint32_t colours[256], const Blend& blend, uint32_t* target) const;
   int IndexWidth = 0, IndexHeight = 0;
+  int ColumnRepeat = 1;  // dots of a row come in groups of this many equal ones
   std::vector<Run> Runs;
   std::vector<uint16_t> Dots;
   std::vector<RowRuns> RowPlans;
