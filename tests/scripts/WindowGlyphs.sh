@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The glyphs in the real window, in one comparison: the viewer shows a piece of every glyph its
-# ANSI interpreter draws (250 of the 256) in all 256 attributes in iCE colours, page by page;
-# at each page the window's own screenshot (Alt+Print Screen) and the window itself (with
+# ANSI interpreter draws (250 of the 256) in all 256 attributes in iCE colours, page by page,
+# under a title of one more (0Ch); at each page the window's own screenshot (Alt+Print Screen) and the window itself (with
 # LUMIVOX_SCALE=pixel the 720x400 dots 1:1 in the middle of the 1280x960 window) equal, dot for
 # dot, a reference drawn from the font file, the VGA's four glyphs and the Dac's widened levels
 # alone (build/glyphsheet, tests/support/VgaReference.h).

@@ -7,11 +7,13 @@
 //       The piece: 64 lines of 64 cells in iCE colours (bit 7 a bright background), the
 //       attribute of line L's quarter Q being 4L + Q, the glyphs running through the 250 that
 //       the viewer's ANSI interpreter draws as glyphs: all but 07h, 08h, 0Ah, 0Ch and 0Dh, which
-//       it carries out, and 1Ah, which ends a file.
+//       it carries out, and 1Ah, which ends a file. Its description, the viewer's title, is
+//       0Ch alone, which the title's writer draws (it carries out only 07h, 08h, 0Ah and 0Dh).
 //   glyphsheet compare PICTURE FIRST [X,Y]
 //       Compares the viewer's window (screen rows 9 to 24 of a 720x400 text display whose top
 //       left dot is at X,Y in the picture, default 0,0) with the reference of the piece's lines
-//       FIRST (1-based) to FIRST + 15, their last 16 columns blank on black. Prints the number
+//       FIRST (1-based) to FIRST + 15, their last 16 columns blank on black, and the title's
+//       cell (row 8, column 40: 0Ch in white on black) with the same reference. Prints the number
 //       of differing dots (and the first few); exit status 0 when there are none, 1 when there
 //       are, 2 for bad arguments or files.
 #include <cstdio>
@@ -61,7 +63,7 @@ std::string Sgr(uint8_t attribute) {
 }
 
 int WritePiece(const char* path) {
-  std::string text = "@@DESCRIPT \"Every glyph in every attribute\" lumivox:ice-colours\r\n";
+  std::string text = "@@DESCRIPT \"\x0C\" lumivox:ice-colours\r\n";
   for (int line = 0; line < kLines; ++line) {
     for (int column = 0; column < kCells; ++column) {
       if (column % 16 == 0) text += Sgr(AttributeAt(line, column));
@@ -98,20 +100,29 @@ int Compare(const char* path, int first, int originX, int originY) {
       cell[1] = column < kCells ? AttributeAt(line, column) : 0x07;
     }
   }
-  std::vector<uint32_t> reference(720 * 16 * kWindowRows);
+  // The title's cell, its reference drawn alike below the window's.
+  const uint8_t title[2] = {0x0C, 0x0F};
+  cells.insert(cells.end(), title, title + 2);
+  std::vector<uint32_t> reference(720 * 16 * (kWindowRows + 1));
   DrawReferenceCells(font, cells.data(), 80, kWindowRows, true, true, reference.data(), 720);
+  DrawReferenceCells(font, title, 1, 1, true, true, &reference[720 * 16 * kWindowRows], 720);
   long differing = 0;
-  for (int y = 0; y < 16 * kWindowRows; ++y) {
-    for (int x = 0; x < 720; ++x) {
-      const uint32_t got = picture.At(originX + x, originY + kWindowTop * 16 + y) & 0xFFFFFF;
-      const uint32_t want = reference[static_cast<size_t>(y) * 720 + x];
-      if (got != want && ++differing <= 5) {
-        const uint8_t* cell = &cells[(y / 16 * 80 + x / 9) * 2];
-        std::printf("dot %d,%d of glyph %02X attribute %02X: %06X, the VGA's %06X\n", x % 9, y % 16,
-                    cell[0], cell[1], got, want);
+  // Screen cells from a row and column on against the reference's from a row on.
+  auto compare = [&](int top, int left, int rows, int columns, int referenceRow) {
+    for (int y = 0; y < 16 * rows; ++y) {
+      for (int x = 0; x < 9 * columns; ++x) {
+        const uint32_t got = picture.At(originX + left * 9 + x, originY + top * 16 + y) & 0xFFFFFF;
+        const uint32_t want = reference[static_cast<size_t>(referenceRow * 16 + y) * 720 + x];
+        if (got != want && ++differing <= 5) {
+          const uint8_t* cell = &cells[((referenceRow + y / 16) * 80 + x / 9) * 2];
+          std::printf("dot %d,%d of glyph %02X attribute %02X: %06X, the VGA's %06X\n", x % 9,
+                      y % 16, cell[0], cell[1], got, want);
+        }
       }
     }
-  }
+  };
+  compare(kWindowTop, 0, kWindowRows, 80, 0);
+  compare(kWindowTop - 1, 39, 1, 1, kWindowRows);
   std::printf("%ld differing dots\n", differing);
   return differing == 0 ? 0 : 1;
 }
