@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Alt+Enter twice leaves the window at its size and place, with no window manager (where
-# nothing else would put it back) and under a real one. Under the window manager the first
+# nothing else would put it back) and under a real one, at its first place and at one of its own. Under the window manager the first
 # Alt+Enter fills the 1600x1200 screen with the picture at the largest whole scale (2: 1280x960)
 # in the middle and black bars around it.
 source "$(dirname "$0")/support/Window.bash"
@@ -27,9 +27,13 @@ WaitForGeometry() {
 FillsScreen() { if [ "$1" = "0 0 1600 1200" ]; then echo yes; fi; }
 Windowed() { if [ "$1" = "$windowed" ]; then echo yes; fi; }
 
-# No window manager: the window is back at its place and size after both switches (and stays).
+# No window manager: the window, moved and resized to a place of its own, is back at its place
+# and size after both switches.
 StartAtMenu "$dir"
+xdotool windowmove "$window" 37 45 windowsize "$window" 1000 800
+sleep 0.3
 windowed=$(Geometry)
+[ "$windowed" = "37 45 1000 800" ] || fail "the window did not move: $windowed"
 FocusWindow "$window"
 xdotool key alt+Return
 WaitForTrace "$dir" "key 6" 1 10 || fail "the first Alt+Enter did not reach the window"
@@ -75,6 +79,16 @@ Below "$difference" 0.01 || fail "full screen shows another picture (difference 
 xdotool key alt+Return
 WaitForGeometry Windowed || fail "the second Alt+Enter left the window at $(Geometry), not $windowed"
 [ "$(grep -c '^key 6 ' "$dir/trace.txt")" = 2 ] || fail "the switches did not both reach the window"
+
+# A place and size of the window's own, given by the window manager, come back too.
+xdotool windowmove "$window" 37 45 windowsize "$window" 1000 800
+sleep 0.3
+windowed=$(Geometry)
+[ "$windowed" = "${windowed% 1000 800} 1000 800" ] || fail "the window was not resized: $windowed"
+xdotool key alt+Return
+WaitForGeometry FillsScreen || fail "Alt+Enter left the moved window at $(Geometry)"
+xdotool key alt+Return
+WaitForGeometry Windowed || fail "the moved window came back at $(Geometry), not $windowed"
 kill -TERM "$LUMIVOX_PID"
 wait "$LUMIVOX_PID" || true
 echo "ok"
