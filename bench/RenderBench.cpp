@@ -17,6 +17,17 @@ void FillTextScreen() {
   }
 }
 
+// Mode 18's 640x480 dots of 16 colours, each beside others.
+void FillMode18Screen() {
+  StartTestMachine();
+  Registers r;
+  r.ax = 0x0012;
+  CallInterrupt(0x10, r);
+  for (int p = 0; p < 4; ++p) {
+    for (int i = 0; i < 80 * 480; ++i) Pc.Planes[p][i] = static_cast<uint8_t>(i * (p + 3));
+  }
+}
+
 void BM_RenderTextFrame(benchmark::State& state) {
   StartTestMachine();
   FillTextScreen();
@@ -31,13 +42,7 @@ void BM_RenderTextFrame(benchmark::State& state) {
 BENCHMARK(BM_RenderTextFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderMode18Frame(benchmark::State& state) {
-  StartTestMachine();
-  Registers r;
-  r.ax = 0x0012;
-  CallInterrupt(0x10, r);
-  for (int p = 0; p < 4; ++p) {
-    for (int i = 0; i < 80 * 480; ++i) Pc.Planes[p][i] = static_cast<uint8_t>(i * (p + 3));
-  }
+  FillMode18Screen();
   Frame frame;
   for (auto _ : state) {
     RenderDisplay(frame, 0);
@@ -60,10 +65,9 @@ void BM_ScaleTextFrameTo1280x960(benchmark::State& state) {
 }
 BENCHMARK(BM_ScaleTextFrameTo1280x960)->Unit(benchmark::kMicrosecond);
 
-// One step of a fade in the window: the scaled entries of a text frame through new colours.
-void BM_MapTextIndicesTo1280x960(benchmark::State& state) {
-  StartTestMachine();
-  FillTextScreen();
+// Fade steps of the display as it stands, scaled to 1280x960 once: every entry changes each
+// step, as in a fade of a screen without black.
+void MapFadeSteps(benchmark::State& state) {
   IndexFrame indices;
   RenderDisplayIndices(indices, 0);
   std::vector<uint32_t> out(1280 * 960);
@@ -72,37 +76,24 @@ void BM_MapTextIndicesTo1280x960(benchmark::State& state) {
   uint32_t colours[256];
   for (int i = 0; i < 256; ++i) colours[i] = static_cast<uint32_t>(i) * 0x010203u;
   for (auto _ : state) {
-    // Every entry changes, as in a fade of a screen without black.
     for (uint32_t& colour : colours) colour ^= 0x10101;
     int x, y, w, h;
     benchmark::DoNotOptimize(scaler.MapIndices(colours, out.data(), 1280, x, y, w, h));
     benchmark::DoNotOptimize(out.data());
   }
 }
+
+void BM_MapTextIndicesTo1280x960(benchmark::State& state) {
+  StartTestMachine();
+  FillTextScreen();
+  MapFadeSteps(state);
+}
 BENCHMARK(BM_MapTextIndicesTo1280x960)->Unit(benchmark::kMicrosecond);
 
-// The same for a 640x480 picture of 16 colours, every dot a colour of its own neighbours'.
+// A 640x480 picture of 16 colours, every dot a colour of its own beside its neighbours'.
 void BM_MapMode18IndicesTo1280x960(benchmark::State& state) {
-  StartTestMachine();
-  Registers r;
-  r.ax = 0x0012;
-  CallInterrupt(0x10, r);
-  for (int p = 0; p < 4; ++p) {
-    for (int i = 0; i < 80 * 480; ++i) Pc.Planes[p][i] = static_cast<uint8_t>(i * (p + 3));
-  }
-  IndexFrame indices;
-  RenderDisplayIndices(indices, 0);
-  std::vector<uint32_t> out(1280 * 960);
-  PictureScaler scaler;
-  scaler.ScaleIndices(indices, 1280, 960);
-  uint32_t colours[256];
-  for (int i = 0; i < 256; ++i) colours[i] = static_cast<uint32_t>(i) * 0x010203u;
-  for (auto _ : state) {
-    for (uint32_t& colour : colours) colour ^= 0x10101;
-    int x, y, w, h;
-    benchmark::DoNotOptimize(scaler.MapIndices(colours, out.data(), 1280, x, y, w, h));
-    benchmark::DoNotOptimize(out.data());
-  }
+  FillMode18Screen();
+  MapFadeSteps(state);
 }
 BENCHMARK(BM_MapMode18IndicesTo1280x960)->Unit(benchmark::kMicrosecond);
 

@@ -20,6 +20,7 @@ inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
 // (a frame enlarged by exactly K across).
 template <int K>
 void LookUp(const uint16_t* dots, const uint32_t* palette, uint32_t* target, int width) {
+#pragma GCC unroll 4
   for (int at = 0; at < width; at += K) {
     const uint32_t colour = palette[dots[at]];
     for (int j = 0; j < K; ++j) target[at + j] = colour;

@@ -222,7 +222,7 @@ TEST(AnsiloveCompare, EveryCorpusFileAgreesExceptWhereAnsiloveIsWrong) {
   const Ansilove& a = TheAnsilove(dir);
   if (!a.Error.empty()) GTEST_SKIP() << a.Error;
   const std::string folder = CorpusFolder("ansi");
-  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no corpus at " << folder;
+  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << CorpusMissing("ansi");
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.is_regular_file() && entry.path().filename() != "MANIFEST.tsv") {
@@ -270,7 +270,7 @@ TEST(AnsiloveCompare, RespellingsAccountForEveryDifference) {
   const Ansilove& a = TheAnsilove(dir);
   if (!a.Error.empty()) GTEST_SKIP() << a.Error;
   const std::string folder = CorpusFolder("ansi");
-  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no corpus at " << folder;
+  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << CorpusMissing("ansi");
   for (const auto& [name, known] : kKnownDifferences) {
     if (known.Respellings.empty()) continue;
     const std::string original = ReadBytes(folder + "/" + name);

@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <regex>
 #include <set>
@@ -430,7 +431,7 @@ class RenderCorpus : public testing::TestWithParam<std::string> {};
 // in the viewer: every window cell equals the same cell of lumivox-render's picture (either
 // blink phase where cells blink), but for the cells the packer lists as cut.
 TEST_P(RenderCorpus, PieceEqualsTheViewersWindows) {
-  if (GetParam().empty()) GTEST_SKIP() << "no corpus in " << CorpusFolder("ansi");
+  if (GetParam().empty()) GTEST_SKIP() << CorpusMissing("ansi");
   const std::string source = CorpusFolder("ansi") + "/" + GetParam();
   TempDir dir;
   RunResult pack = RunProgram(dir.Path, kPack, {source, "packed"});
@@ -715,6 +716,40 @@ TEST(RenderTool, RefusesWhatItCannotDrawOrWriteAndLeavesNothingHalf) {
     // Nothing written, no temporary file left behind.
     EXPECT_EQ(FilesIn(dir.Path),
               (std::vector<std::string>{"binary.ans", "file", "piece.ans", "taken.png"}));
+  }
+}
+
+// A file name's control bytes (C0, DEL, C1 raw or encoded in UTF-8) reach the terminal escaped,
+// in a UTF-8 locale and in the C locale, so that no name can move the cursor or talk to the
+// terminal; printable UTF-8 stays as it is where the terminal shows it.
+TEST(RenderTool, NamesReachTheTerminalWithoutTheirControlBytes) {
+  TempDir dir;
+  const std::string name =
+      "a\x1b[2J\x9b"
+      "31m\xc2\x9b\x7f\xc3\xa9.ans";
+  const char* saved = std::getenv("LC_ALL");
+  const std::string before = saved ? saved : "";
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    setenv("LC_ALL", locale, 1);
+    RunResult r = Render(dir.Path, {name});
+    EXPECT_EQ(r.ExitCode, 1) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("No such file or directory"), std::string::npos) << r.Stderr;
+    for (char c : r.Stderr) {
+      const auto byte = static_cast<unsigned char>(c);
+      EXPECT_FALSE(byte < 0x20 && byte != '\n')
+          << "control byte " << int{byte} << " in " << r.Stderr;
+      EXPECT_NE(byte, 0x7F);
+      EXPECT_NE(byte, 0x9B) << r.Stderr;
+    }
+    EXPECT_NE(r.Stderr.find("a\\033[2J"), std::string::npos) << r.Stderr;
+    const bool utf8 = std::string(locale) == "C.UTF-8";
+    EXPECT_EQ(r.Stderr.find("\xc3\xa9.ans") != std::string::npos, utf8) << r.Stderr;
+  }
+  if (saved) {
+    setenv("LC_ALL", before.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
   }
 }
 

@@ -93,7 +93,7 @@ void RoundTrip(const std::string& source, const std::string& dest, CellTally& ta
 
 TEST(RoundTrip, EveryCorpusFileShowsAsTheEnginesCanvas) {
   std::string source = CorpusFolder("ansi");
-  if (!fs::is_directory(source)) GTEST_SKIP() << "no corpus at " << source;
+  if (!fs::is_directory(source)) GTEST_SKIP() << CorpusMissing("ansi");
   TempDir root;
   CellTally tally;
   auto start = std::chrono::steady_clock::now();

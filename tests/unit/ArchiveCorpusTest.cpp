@@ -45,7 +45,7 @@ std::vector<uint8_t> ReadFile(const fs::path& path) {
 // Each member through the old-method decoders directly, against the stored CRC.
 TEST(ArchiveCorpusTest, OldMethodMembersDecodeToTheirStoredCrc) {
   std::vector<fs::path> packs = CorpusPacks();
-  if (packs.empty()) GTEST_SKIP() << "no packs in the corpus";
+  if (packs.empty()) GTEST_SKIP() << CorpusMissing("packs");
   std::map<int, int> decoded;  // method: members
   for (const fs::path& pack : packs) {
     std::vector<uint8_t> bytes = ReadFile(pack);
@@ -74,7 +74,7 @@ TEST(ArchiveCorpusTest, OldMethodMembersDecodeToTheirStoredCrc) {
 // The whole reader: every pack read with no entry left out and every archive error empty.
 TEST(ArchiveCorpusTest, EveryPackReadsWithEveryEntry) {
   std::vector<fs::path> packs = CorpusPacks();
-  if (packs.empty()) GTEST_SKIP() << "no packs in the corpus";
+  if (packs.empty()) GTEST_SKIP() << CorpusMissing("packs");
   for (const fs::path& pack : packs) {
     ArchiveContents contents;
     ASSERT_TRUE(ReadArchiveFile(pack.string(), ArchiveLimits{}, contents)) << pack;
@@ -89,7 +89,7 @@ TEST(ArchiveCorpusTest, EveryPackReadsWithEveryEntry) {
 // The zip inside a zip is opened and its entries named under it; folders are kept in names.
 TEST(ArchiveCorpusTest, InnerZipAndFoldersAreNamedUnderTheirParents) {
   std::string folder = CorpusFolder("packs");
-  if (!fs::exists(folder + "/fx_16c_mock-with-archive.zip")) GTEST_SKIP() << "no packs";
+  if (!fs::exists(folder + "/fx_16c_mock-with-archive.zip")) GTEST_SKIP() << CorpusMissing("packs");
   auto names = [](const std::string& path) {
     ArchiveContents contents;
     EXPECT_TRUE(ReadArchiveFile(path, ArchiveLimits{}, contents)) << path;

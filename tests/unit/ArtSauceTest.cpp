@@ -135,7 +135,7 @@ TEST(ArtSauce, DamagedVersionIsNotTrustedButNotDrawn) {
 TEST(ArtSauce, TheCorpusFileWithABrokenRecord) {
   const std::string path = CorpusFolder("formats") + "/sx_LD-NS1-BADSAUCE.ANS";
   std::ifstream in(path, std::ios::binary);
-  if (!in) GTEST_SKIP() << "no corpus at " << path;
+  if (!in) GTEST_SKIP() << CorpusMissing("formats");
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ArtPiece piece;
   std::string reason;

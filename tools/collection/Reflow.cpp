@@ -481,6 +481,16 @@ ReflowedRow SearchRow(const ArtCanvas& canvas, int y, int firstColumn, bool firs
   return row;
 }
 
+// The number the digits at the start give, at most 9999 (more moves no further); none is 0.
+int ParameterValue(const std::string& digits) {
+  int value = 0;
+  for (char d : digits) {
+    if (d < '0' || d > '9') break;
+    value = std::min(9999, value * 10 + (d - '0'));
+  }
+  return value;
+}
+
 }  // namespace
 
 DrawnRow DrawLine(const std::string& line, uint8_t startAttribute) {
@@ -507,13 +517,13 @@ DrawnRow DrawLine(const std::string& line, uint8_t startAttribute) {
           size_t q = params.find(';', p);
           if (q == std::string::npos) q = params.size();
           std::string field = params.substr(p, q - p);
-          attribute = ApplySgrParameter(attribute, field.empty() ? 0 : std::stoi(field));
+          attribute = ApplySgrParameter(attribute, ParameterValue(field));
           p = q + 1;
           if (q == params.size()) break;
           if (p == params.size()) break;  // a trailing separator adds no field
         }
       } else if (command == 'C') {
-        int n = params.empty() ? 1 : std::max(1, std::stoi(params));
+        int n = std::max(1, ParameterValue(params));
         x = std::min(kLast, x + n);
       } else if (command == 'K') {
         for (int k = x; k < kViewerColumns; ++k) row.Cells[k] = {32, attribute};

@@ -25,7 +25,7 @@
 #include "tools/collection/Conversion.h"
 #include "tools/lumivox-pack/PackContents.h"
 #include "tools/lumivox-pack/SourceFiles.h"
-#include "tools/lumivox-pack/TerminalText.h"
+#include "tools/terminal-text/TerminalText.h"
 
 namespace fs = std::filesystem;
 

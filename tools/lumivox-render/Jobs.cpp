@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "tools/terminal-text/TerminalText.h"
+
 namespace {
 
 long long NowMillis() {
@@ -34,24 +36,6 @@ std::string FirstCharacters(const std::string& text, int columns) {
 }
 
 }  // namespace
-
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const uint8_t c = static_cast<uint8_t>(text[i]);
-    const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<uint8_t>(text[i + 1]) >= 0x80 &&
-                    static_cast<uint8_t>(text[i + 1]) <= 0x9F;
-    if (c < 0x20 || c == 0x7F || c1) {
-      const uint8_t shown = c1 ? static_cast<uint8_t>(text[++i]) : c;
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", shown);
-      out += hex;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
 
 Progress::Progress(int total, bool shown) : Total(total), Shown(shown) {}
 
@@ -98,7 +82,7 @@ void Progress::Draw(const std::string& label, bool now) {
   line.append(kBar - filled, '-');
   line += counts;
   const int room = columns - 1 - static_cast<int>(line.size());
-  if (room > 0) line += FirstCharacters(Printable(label), room);
+  if (room > 0) line += FirstCharacters(EscapedName(label), room);
   std::fprintf(stderr, "\r\033[K%s", line.c_str());
   std::fflush(stderr);
   Drawn = true;

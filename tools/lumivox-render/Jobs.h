@@ -33,7 +33,3 @@ class Progress {
 // Runs work(0) .. work(count - 1) on threads threads (1 or fewer: on this thread), each index
 // once, in any order.
 void RunParallel(int count, int threads, const std::function<void(int)>& work);
-
-// Text for a terminal: control characters (C0, DEL and C1) of a file name shown as \xHH, so that
-// no name can move the cursor or talk to the terminal.
-std::string Printable(const std::string& text);

@@ -20,6 +20,7 @@
 #include "tools/lumivox-render/AtomicOutput.h"
 #include "tools/lumivox-render/ContactSheet.h"
 #include "tools/lumivox-render/Jobs.h"
+#include "tools/terminal-text/TerminalText.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ bool ParseArguments(int argc, char** argv, Arguments& a) {
     } else if (arg == "--") {
       for (++i; i < argc; ++i) a.Files.push_back(argv[i]);
     } else if (arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(stderr, "%s: unknown option %s\n", kName, Printable(arg).c_str());
+      std::fprintf(stderr, "%s: unknown option %s\n", kName, EscapedName(arg).c_str());
       return false;
     } else {
       a.Files.push_back(arg);
@@ -151,7 +152,7 @@ bool MakeFolder(const std::string& folder) {
   if (mkdir(folder.c_str(), 0777) == 0) return true;
   struct stat st {};
   if (errno == EEXIST && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
-  std::fprintf(stderr, "%s: cannot make the folder %s: %s\n", kName, Printable(folder).c_str(),
+  std::fprintf(stderr, "%s: cannot make the folder %s: %s\n", kName, EscapedName(folder).c_str(),
                errno == EEXIST ? "a file has that name" : std::strerror(errno));
   return false;
 }
@@ -172,7 +173,7 @@ std::vector<int> LargestFirst(const std::vector<std::string>& files) {
 }
 
 std::string Message(const std::string& path, const std::string& what) {
-  return std::string(kName) + ": " + Printable(path) + ": " + what;
+  return std::string(kName) + ": " + EscapedName(path) + ": " + what;
 }
 
 int RenderFiles(const Arguments& a) {
@@ -187,7 +188,8 @@ int RenderFiles(const Arguments& a) {
     auto [at, fresh] = taken.emplace(out, file);
     if (!fresh) {
       std::fprintf(stderr, "%s: %s and %s would both be drawn to %s\n", kName,
-                   Printable(at->second).c_str(), Printable(file).c_str(), Printable(out).c_str());
+                   EscapedName(at->second).c_str(), EscapedName(file).c_str(),
+                   EscapedName(out).c_str());
       return 2;
     }
     outputs.push_back(out);
@@ -280,6 +282,7 @@ int RenderSheet(const Arguments& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ReadTerminalEncoding();
   Arguments a;
   if (!ParseArguments(argc, argv, a)) return 2;
   LoadVgaLook();

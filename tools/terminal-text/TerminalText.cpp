@@ -1,5 +1,5 @@
-// Escaping and conversion for the listing.
-#include "tools/lumivox-pack/TerminalText.h"
+// Escaping and conversion of outside text for the terminal.
+#include "tools/terminal-text/TerminalText.h"
 
 #include <langinfo.h>
 
