@@ -12,15 +12,19 @@ MakeCollection "$dir"
 StartAtMenu "$dir"
 pid=$LUMIVOX_PID
 ticks=$(getconf CLK_TCK)
+server=${PIDS[0]}
 before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+serverBefore=$(awk '{print $14 + $15}' "/proc/$server/stat")
 start=$(date +%s%N)
 FocusWindow "$window"
 xdotool key Escape
 WaitForTrace "$dir" hold 1 60 || fail "the credits never came"
 after=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+serverAfter=$(awk '{print $14 + $15}' "/proc/$server/stat")
 end=$(date +%s%N)
 awk -v ms=$(((end - start) / 1000000)) -v cpu=$(((after - before) * 1000 / ticks)) \
-  'BEGIN { printf "closing sequence: %d ms of processor time in %d ms (%.1f %% of a core)\n", cpu, ms, 100 * cpu / ms }'
+  -v x=$(((serverAfter - serverBefore) * 1000 / ticks)) \
+  'BEGIN { printf "closing sequence: %d ms of processor time in %d ms (%.1f %% of a core), the X server %d ms (%.1f %%)\n", cpu, ms, 100 * cpu / ms, x, 100 * x / ms }'
 # A fade: at least 32 presents each less than 30 ms after the one before, after the Esc key (the
 # menu's fade-out, the picture's fade-in, its fade-out and the credits' fade-in, the last two
 # one run).

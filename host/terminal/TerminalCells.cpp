@@ -38,9 +38,13 @@ void ComposeTextScreen(CellPicture& picture, int64_t nowMicros) {
     cell.Glyph = Cp437ToUnicode(ch);
     cell.Foreground = look.Colours[attr & 15];
     cell.Background = look.Colours[DisplayedBackground(attr, !look.BrightBackgrounds)];
+    cell.Underline = TextCellUnderlined(attr, look);
     if (TextCellBlinks(ch, attr, look)) {
       picture.Blinks = true;
-      if (!look.BlinkShown) cell.Glyph = U' ';
+      if (!look.BlinkShown) {
+        cell.Glyph = U' ';
+        cell.Underline = false;
+      }
     }
   }
   int column = 0, row = 0;

@@ -1,6 +1,6 @@
 // The emulated display as terminal cells: the text screen cell for cell (code page 437 glyphs in
-// Unicode, colours through the palette registers and the Dac, blink at the VGA's rate, the
-// cursor), the graphics modes as half blocks, two pixels to a cell, scaled to fit.
+// Unicode, colours through the palette registers and the Dac, mode 7's underline, blink at the
+// VGA's rate, the cursor), the graphics modes as half blocks, two pixels to a cell, scaled to fit.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 struct TerminalCell {
   char32_t Glyph = U' ';
   uint32_t Foreground = 0, Background = 0;  // 0xRRGGBB
+  bool Underline = false;  // the cell's underline row lit in the foreground (mode 7)
 
   bool operator==(const TerminalCell&) const = default;
 };

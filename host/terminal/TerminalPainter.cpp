@@ -18,8 +18,10 @@ bool UncertainWidth(char32_t glyph) {
 }  // namespace
 
 bool TerminalPainter::Same(const WireCell& a, const WireCell& b) {
-  if (a.Glyph != b.Glyph || a.Background != b.Background) return false;
-  return Blank(a.Glyph) || a.Foreground == b.Foreground;
+  if (a.Glyph != b.Glyph || a.Background != b.Background || a.Underline != b.Underline)
+    return false;
+  // An underline is drawn in the foreground, under a blank too.
+  return (Blank(a.Glyph) && !a.Underline) || a.Foreground == b.Foreground;
 }
 
 bool TerminalPainter::SameRow(int wantedRow, int shownRow, int columns) const {
@@ -88,6 +90,7 @@ void TerminalPainter::ScrollMovedBand(int columns, int rows, int originRow, std:
   put("\x1b[r");  // the whole screen again (and the cursor at its home)
   out.append(buffer, n);
   ForegroundKnown = BackgroundKnown = false;
+  UnderlineOn = 0;
   AtColumn = AtRow = -1;
   // The shadow moves as the terminal did.
   auto rowAt = [&](int row) { return Shown.begin() + static_cast<long>(row) * columns; };
@@ -107,6 +110,7 @@ void TerminalPainter::Reset(int columns, int rows) {
   PlacedColumn = PlacedRow = -1;
   AtColumn = AtRow = -1;
   ForegroundKnown = BackgroundKnown = false;
+  UnderlineOn = -1;
   CursorVisible = -1;
 }
 
@@ -127,16 +131,29 @@ void TerminalPainter::MoveTo(int column, int row, std::string& out) {
 
 void TerminalPainter::SetColours(const WireCell& cell, std::string& out) {
   bool background = !BackgroundKnown || Background != cell.Background;
-  // A blank shows no foreground: it need not change for one.
-  bool foreground = !Blank(cell.Glyph) && (!ForegroundKnown || Foreground != cell.Foreground);
-  if (!background && !foreground) return;
-  char buffer[48];
+  // A blank shows no foreground (unless underlined): it need not change for one.
+  bool foreground =
+      (!Blank(cell.Glyph) || cell.Underline) && (!ForegroundKnown || Foreground != cell.Foreground);
+  bool underline = UnderlineOn != (cell.Underline ? 1 : 0);
+  if (!background && !foreground && !underline) return;
+  char buffer[64];
   size_t n = 0;
   buffer[n++] = '\x1b';
   buffer[n++] = '[';
+  auto separate = [&]() {
+    if (buffer[n - 1] != '[') buffer[n++] = ';';
+  };
   if (foreground) n += FormatColourParameters(buffer + n, cell.Foreground, false);
-  if (foreground && background) buffer[n++] = ';';
-  if (background) n += FormatColourParameters(buffer + n, cell.Background, true);
+  if (background) {
+    separate();
+    n += FormatColourParameters(buffer + n, cell.Background, true);
+  }
+  if (underline) {
+    separate();
+    if (!cell.Underline) buffer[n++] = '2';
+    buffer[n++] = '4';
+    UnderlineOn = cell.Underline ? 1 : 0;
+  }
   buffer[n++] = 'm';
   out.append(buffer, n);
   if (foreground) {
@@ -155,6 +172,7 @@ void TerminalPainter::Paint(const CellPicture& picture, int originColumn, int or
       picture.Columns != PlacedColumns || picture.Rows != PlacedRows) {
     out += "\x1b[0m\x1b[2J";
     ForegroundKnown = BackgroundKnown = false;
+    UnderlineOn = 0;
     Shown.assign(static_cast<size_t>(picture.Columns) * picture.Rows, WireCell{});
     PlacedColumn = originColumn;
     PlacedRow = originRow;
@@ -169,6 +187,7 @@ void TerminalPainter::Paint(const CellPicture& picture, int originColumn, int or
       wire.Glyph = cell.Glyph;
       wire.Foreground = WireColour(cell.Foreground, Depth);
       wire.Background = WireColour(cell.Background, Depth);
+      wire.Underline = cell.Underline;
     }
   }
   size_t before = out.size();

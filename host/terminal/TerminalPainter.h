@@ -1,7 +1,7 @@
 // A shadow of what the terminal shows, and the bytes that bring it to a new picture: a band of
 // rows that moved up or down (a scrolling window) is moved by the terminal itself, in a scroll
-// region; then only the cells that differ are sent, with cursor moves and colour changes only
-// where they are needed.
+// region; then only the cells that differ are sent, with cursor moves, colour and underline
+// changes only where they are needed.
 #pragma once
 
 #include <string>
@@ -25,6 +25,7 @@ class TerminalPainter {
   struct WireCell {
     char32_t Glyph = 0xFFFFFFFF;  // no glyph: unknown
     uint32_t Foreground = 0, Background = 0;
+    bool Underline = false;
   };
   static bool Same(const WireCell& a, const WireCell& b);
   bool SameRow(int wantedRow, int shownRow, int columns) const;
@@ -43,5 +44,6 @@ class TerminalPainter {
   int AtColumn = -1, AtRow = -1;  // the terminal's cursor; -1: not known
   bool ForegroundKnown = false, BackgroundKnown = false;
   uint32_t Foreground = 0, Background = 0;
+  int UnderlineOn = -1;    // SGR 4 in effect; -1: not known
   int CursorVisible = -1;  // -1: not known
 };

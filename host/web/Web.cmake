@@ -18,6 +18,9 @@ target_link_libraries(web_deps INTERFACE ${LUMIVOX_WEB_PREFIX}/lib/libopenmpt.a
 lumivox_library(lumivox_pc platform/pc web_deps)
 file(GLOB platform_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
 target_sources(lumivox_pc PRIVATE ${platform_sources})
+# No shared objects on the page: the module player is linked in (platform/pc/ModulePlayer.h).
+file(GLOB player_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/pc/openmpt/*.cpp)
+target_sources(lumivox_pc PRIVATE ${player_sources})
 lumivox_library(lumivox_console console lumivox_pc)
 lumivox_library(lumivox_gfx gfx lumivox_console)
 lumivox_library(lumivox_machine machine lumivox_console)

@@ -2,14 +2,13 @@
 // device it plays through, the virtual clock of hosts without a device, and the WAV copy.
 #include "platform/pc/Audio.h"
 
-#include <libopenmpt/libopenmpt.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <vector>
 
 #include "platform/pc/Host.h"
+#include "platform/pc/ModulePlayer.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/WavWriter.h"
 
@@ -27,7 +26,8 @@ struct MixerState {
   WavWriter Wav;
   double SpeakerHz = 0;
   double SpeakerPhase = 0;  // within one period, 0 to 1
-  openmpt::module* Module = nullptr;
+  const ModulePlayerEntries* Player = nullptr;
+  PlayerModule* Module = nullptr;
   bool Playing = false;
 };
 
@@ -38,9 +38,7 @@ void MixLocked(int16_t* out, int frames) {
   std::fill(out, out + static_cast<size_t>(frames) * 2, int16_t{0});
   if (Mixer.Rate <= 0) return;
   if (Mixer.Module && Mixer.Playing) {
-    try {
-      Mixer.Module->read_interleaved_stereo(Mixer.Rate, static_cast<size_t>(frames), out);
-    } catch (...) {
+    if (!Mixer.Player->Render(Mixer.Module, Mixer.Rate, static_cast<size_t>(frames), out)) {
       // A module that fails while playing falls silent; the run goes on.
       Mixer.Playing = false;
     }
@@ -195,9 +193,10 @@ void UpdateSpeaker() {
   Mixer.SpeakerHz = hz;
 }
 
-void AttachCardModule(openmpt::module* module) {
+void AttachCardModule(const ModulePlayerEntries* player, PlayerModule* module) {
   CatchUpToNow();
   std::lock_guard<std::mutex> guard(Lock);
+  Mixer.Player = player;
   Mixer.Module = module;
   if (!module) Mixer.Playing = false;
 }

@@ -19,9 +19,8 @@
 #include <cstdint>
 #include <string>
 
-namespace openmpt {
-class module;
-}
+struct ModulePlayerEntries;
+struct PlayerModule;
 
 constexpr int kSpeakerRate = 44100;
 constexpr int16_t kSpeakerAmplitude = 6000;
@@ -45,9 +44,10 @@ void AdvanceAudio(int64_t micros);
 
 // The program thread changed the speaker's ports (timer channel 2, port 61h).
 void UpdateSpeaker();
-// The sound card's voice: the module it mixes (owned by the sound kit; nullptr detaches it) and
-// whether it plays. The module is only touched under the mixer's lock once attached.
-void AttachCardModule(openmpt::module* module);
+// The sound card's voice: the module it mixes with the player that loaded it (owned by the sound
+// kit; nullptr detaches it) and whether it plays. The module is only touched under the mixer's
+// lock once attached.
+void AttachCardModule(const ModulePlayerEntries* player, PlayerModule* module);
 void SetCardPlaying(bool playing);
 
 // Tests only: the mixer as at start (no rate, no device, no copy, no module).

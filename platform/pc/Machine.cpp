@@ -9,6 +9,7 @@
 #include "platform/pc/Audio.h"
 #include "platform/pc/Devices.h"
 #include "platform/pc/Host.h"
+#include "platform/pc/ModulePlayer.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Video.h"
 
@@ -145,5 +146,7 @@ uint8_t* TextMemory(uint16_t) {
   // The audio copy is complete once the exit actions have run (the sound kit released).
   EndAudioCapture();
   Host().Finish(exitCode);
+  // After the final screen, so that a terminal's screen does not swallow it.
+  ReportModulePlayerFailure();
   std::exit(exitCode);
 }

@@ -69,16 +69,18 @@ void ComposeFinalScreen(FinalScreenSink& sink, bool colours) {
   // No more rows than text memory holds, whatever the BIOS data area says.
   const int capacity = static_cast<int>(sizeof Pc.TextMemory) / (2 * columns);
   const int rows = Rows() < capacity ? Rows() : capacity;
+  const TextLook look = DisplayTextLook(0);
   int last = -1;
   for (int i = 0; i < rows * columns; ++i) {
     if (!BlankCharacter(page[i * 2])) last = i / columns;
   }
   for (int r = 0; r <= last; ++r) {
     const uint8_t* row = page + r * columns * 2;
-    // Trailing blanks go, except (in colour) those whose background shows.
+    // Trailing blanks go, except (in colour) those whose background or underline shows.
     int end = columns;
     while (end > 0 && BlankCharacter(row[(end - 1) * 2]) &&
-           (!colours || (row[(end - 1) * 2 + 1] & 0x70) == 0)) {
+           (!colours || ((row[(end - 1) * 2 + 1] & 0x70) == 0 &&
+                         !TextCellUnderlined(row[(end - 1) * 2 + 1], look)))) {
       --end;
     }
     // SGR colours of the 16 text colours, through the current Dac (as the screen shows them).
@@ -92,6 +94,10 @@ void ComposeFinalScreen(FinalScreenSink& sink, bool colours) {
         n += sink.FormatColour(sgr + n, PaletteColourRgb(attr & 15), false);
         sgr[n++] = ';';
         n += sink.FormatColour(sgr + n, PaletteColourRgb((attr >> 4) & 7), true);
+        if (TextCellUnderlined(attr, look)) {
+          sgr[n++] = ';';
+          sgr[n++] = '4';
+        }
         if (attr & 0x80) {
           sgr[n++] = ';';
           sgr[n++] = '5';

@@ -32,5 +32,6 @@ struct FinalScreenSink {
   ~FinalScreenSink() = default;
 };
 // Rows 1 to the last non-blank row; trailing blanks go (in colour, only those on a black
-// background); colours as SGR sequences, a blink as ";5". Nothing outside a text mode.
+// background); colours as SGR sequences, mode 7's underline as ";4", a blink as ";5". Nothing
+// outside a text mode.
 void ComposeFinalScreen(FinalScreenSink& sink, bool colours);

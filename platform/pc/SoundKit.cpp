@@ -1,6 +1,7 @@
 // The sound kit on the emulated machine: driver files name a card family, the machine
-// profile says which card is fitted, libopenmpt plays the module, and the output is the
-// machine's audio (platform/pc/Audio.h). The emulated cards answer as follows:
+// profile says which card is fitted, the module player (libopenmpt, platform/pc/ModulePlayer.h,
+// loaded with the first module) plays the module, and the output is the machine's audio
+// (platform/pc/Audio.h). The emulated cards answer as follows:
 //   Sound Blaster family (sb, sbpro, sb16): port 220h, IRQ 5, DMA 1; the sb driver drives all
 //     three cards, the sbpro driver the sbpro and sb16, the sb16 driver only the sb16; the sb
 //     and sbpro drivers use DMA channels 0, 1 and 3, the sb16 driver also 5, 6 and 7.
@@ -11,21 +12,18 @@
 // channel than the card's gives 6 (the card does not answer there), a DMA channel the family
 // cannot use gives 4. A machine without that card, or without an audio device the host can
 // open, gives 1.
-#include <libopenmpt/libopenmpt.hpp>
-#include <libopenmpt/libopenmpt_ext.hpp>
-
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <set>
-#include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "platform/Files.h"
 #include "platform/SoundKit.h"
 #include "platform/pc/Audio.h"
 #include "platform/pc/DriverFile.h"
+#include "platform/pc/ModulePlayer.h"
 #include "platform/pc/Pc.h"
 
 namespace {
@@ -90,7 +88,8 @@ struct KitState {
   bool DriverLoaded = false;
   bool OwnsDevice = false;
   std::set<uint16_t> OpenModuleFiles;
-  std::unique_ptr<openmpt::module_ext> Module;
+  const ModulePlayerEntries* Player = nullptr;
+  PlayerModule* Module = nullptr;
   uint8_t Entries[kHeaderChannels] = {};
   bool OutputStarted = false;
 };
@@ -102,25 +101,24 @@ void Put16(uint8_t* at, uint32_t v) {
   at[1] = static_cast<uint8_t>(v >> 8);
 }
 
-void FillHeader(const openmpt::module& module, const std::vector<uint8_t>& data,
+void FillHeader(const ModuleFacts& facts, const std::vector<uint8_t>& data,
                 ModuleHeaderRecord& header) {
   header = ModuleHeaderRecord{};
   uint8_t* h = header.Bytes;
-  std::string title = module.get_metadata("title");
-  std::memcpy(h, title.data(), std::min<size_t>(title.size(), 32));
-  std::string type = module.get_metadata("type");
-  std::memcpy(h + 32, type.data(), std::min<size_t>(type.size(), 4));
-  Put16(h + 36, static_cast<uint32_t>(module.get_num_orders()));
-  Put16(h + 38, static_cast<uint32_t>(module.get_num_patterns()));
-  Put16(h + 40, static_cast<uint32_t>(module.get_num_instruments()));
-  Put16(h + 42, static_cast<uint32_t>(module.get_num_samples()));
-  uint32_t millis = static_cast<uint32_t>(std::max(0.0, module.get_duration_seconds() * 1000.0));
+  std::memcpy(h, facts.Title, facts.TitleSize);
+  std::memcpy(h + 32, facts.Type, facts.TypeSize);
+  Put16(h + 36, static_cast<uint32_t>(facts.Orders));
+  Put16(h + 38, static_cast<uint32_t>(facts.Patterns));
+  Put16(h + 40, static_cast<uint32_t>(facts.Instruments));
+  Put16(h + 42, static_cast<uint32_t>(facts.Samples));
+  uint32_t millis = static_cast<uint32_t>(std::max(0.0, facts.DurationSeconds * 1000.0));
   Put16(h + 44, millis & 0xFFFF);
   Put16(h + 46, millis >> 16);
-  int channels = module.get_num_channels();
+  int channels = facts.Channels;
   Put16(h + 48, static_cast<uint32_t>(channels));
   // A Scream Tracker 3 module keeps a channel table of its own, 255 marking a channel it does
   // not use; other formats use every channel they have.
+  std::string_view type(facts.Type, facts.TypeSize);
   bool s3mTable = type == "s3m" && data.size() >= 96 && std::memcmp(&data[44], "SCRM", 4) == 0;
   for (int i = 0; i < kHeaderChannels; ++i) {
     uint8_t entry = kUnusedChannel;
@@ -224,29 +222,20 @@ uint16_t LoadModule(uint16_t handle, uint32_t offset, uint16_t& useEms,
     return kModuleCorrupt;
   }
   if (data.empty()) return kModuleBadFormat;
-  try {
-    int probe = openmpt::probe_file_header(openmpt::probe_file_header_flags_default2,
-                                           reinterpret_cast<const std::byte*>(data.data()),
-                                           data.size(), data.size());
-    if (probe == openmpt::probe_file_header_result_failure) return kModuleBadFormat;
-  } catch (...) {
-    return kModuleBadFormat;
-  }
-  try {
-    std::ostringstream log;  // the player's warnings are of no use to the user
-    Kit.Module = std::make_unique<openmpt::module_ext>(data.data(), data.size(), log);
-  } catch (const std::bad_alloc&) {
-    return kModuleNoMemory;
-  } catch (...) {
-    return kModuleCorrupt;
-  }
-  Kit.Module->set_repeat_count(-1);  // background music plays on for the whole run
-  try {
-    // No dither: the same module always gives the same frames.
-    Kit.Module->ctl_set_integer("dither", 0);
-  } catch (...) {
-  }
-  FillHeader(*Kit.Module, data, header);
+  // The player comes with the first module; without it the module cannot be set up (and the
+  // reason is told once the run is over).
+  std::string error;
+  const ModulePlayerEntries* player = LoadModulePlayer(error);
+  if (!player) return kModuleNotInitialised;
+  if (!player->LooksLikeModule(data.data(), data.size())) return kModuleBadFormat;
+  // Background music plays on, repeating, for the whole run.
+  PlayerFailure failure;
+  Kit.Module = player->Create(data.data(), data.size(), &failure);
+  if (!Kit.Module) return failure == PlayerFailure::NoMemory ? kModuleNoMemory : kModuleCorrupt;
+  Kit.Player = player;
+  ModuleFacts facts;
+  player->Describe(Kit.Module, &facts);
+  FillHeader(facts, data, header);
   std::memcpy(Kit.Entries, header.Bytes + kHeaderChannelsOffset, kHeaderChannels);
   useEms = (useEms && EmsPresent()) ? 1 : 0;
   return kModuleLoaded;
@@ -257,15 +246,15 @@ uint16_t StartOutput(uint8_t channels, uint8_t reserved) {
   if (!Kit.DriverLoaded) return 1;
   if (Kit.Module) {
     // The first `channels` channels in use are mixed; the others are muted.
-    auto* interactive = static_cast<openmpt::ext::interactive*>(
-        Kit.Module->get_interface(openmpt::ext::interactive_id));
+    ModuleFacts facts;
+    Kit.Player->Describe(Kit.Module, &facts);
     int mixed = 0;
-    for (int32_t i = 0; i < Kit.Module->get_num_channels(); ++i) {
+    for (int32_t i = 0; i < facts.Channels; ++i) {
       bool used = i < kHeaderChannels && Kit.Entries[i] != kUnusedChannel && mixed < channels;
       if (used) ++mixed;
-      if (interactive) interactive->set_channel_mute_status(i, !used);
+      Kit.Player->MuteChannel(Kit.Module, i, !used);
     }
-    AttachCardModule(Kit.Module.get());
+    AttachCardModule(Kit.Player, Kit.Module);
   }
   Kit.OutputStarted = true;
   return 0;
@@ -278,13 +267,14 @@ void StartMusic() {
 void StopOutput() {
   if (!Kit.OutputStarted) return;
   SetCardPlaying(false);
-  AttachCardModule(nullptr);
+  AttachCardModule(nullptr, nullptr);
   Kit.OutputStarted = false;
 }
 
 void ReleaseModule() {
   if (Kit.OutputStarted) StopOutput();
-  Kit.Module.reset();
+  if (Kit.Module) Kit.Player->Destroy(Kit.Module);
+  Kit.Module = nullptr;
 }
 
 }  // namespace SoundEngine

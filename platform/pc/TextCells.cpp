@@ -26,7 +26,7 @@ bool GlyphBlank(const uint8_t* glyph, int height) {
 bool TextCellBlinks(uint8_t glyph, uint8_t attribute, const TextLook& look) {
   if (!(attribute & 0x80) || look.BrightBackgrounds) return false;
   if (look.Colours[attribute & 15] == look.Colours[(attribute >> 4) & 7]) return false;
-  if (look.UnderlineRow < look.FontHeight && (attribute & 0x77) == 0x01) return true;
+  if (TextCellUnderlined(attribute, look)) return true;
   return !GlyphBlank(look.Font + glyph * look.FontHeight, look.FontHeight);
 }
 

@@ -34,6 +34,13 @@ inline int TextCellWidth(const TextLook& look) {
 void DrawTextCells(const uint8_t* cells, int columns, int rows, const TextLook& look, uint32_t* out,
                    size_t pitch);
 
+// Whether a cell shows the underline row lit in its foreground: foreground 1 over background 0
+// (01h, 09h, 81h) where the underline row falls inside the cell (mode 7; the colour text modes
+// put it below the cell).
+inline bool TextCellUnderlined(uint8_t attribute, const TextLook& look) {
+  return look.UnderlineRow < look.FontHeight && (attribute & 0x77) == 0x01;
+}
+
 // Whether a cell looks different in the two blink phases: attribute bit 7 without bright
 // backgrounds, over a glyph with dots, in a foreground that differs from its background.
 bool TextCellBlinks(uint8_t glyph, uint8_t attribute, const TextLook& look);

@@ -1,22 +1,16 @@
 #!/usr/bin/env bash
-# Alt+Enter under a real window manager: the window fills the 1600x1200 screen with the picture
-# at the largest whole scale (2: 1280x960) in the middle and black bars around it, and a second
-# Alt+Enter gives the window back at its size and place.
+# Alt+Enter twice leaves the window at its size and place, with no window manager (where
+# nothing else would put it back) and under a real one, at its first place and at one of its own. Under the window manager the first
+# Alt+Enter fills the 1600x1200 screen with the picture at the largest whole scale (2: 1280x960)
+# in the middle and black bars around it.
 source "$(dirname "$0")/support/Window.bash"
 if ! command -v openbox >/dev/null; then
   echo "skipped: openbox is not installed"
   exit 77
 fi
 StartDisplay
-openbox >"$WORK/openbox.log" 2>&1 &
-PIDS+=($!)
-for _ in $(seq 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
-  sleep 0.1
-done
 dir=$WORK/collection
 MakeCollection "$dir"
-StartAtMenu "$dir"
 
 Geometry() {
   xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | cut -d= -f2 |
@@ -31,8 +25,36 @@ WaitForGeometry() {
   return 1
 }
 FillsScreen() { if [ "$1" = "0 0 1600 1200" ]; then echo yes; fi; }
-windowed=$(Geometry)
 Windowed() { if [ "$1" = "$windowed" ]; then echo yes; fi; }
+
+# No window manager: the window, moved and resized to a place of its own, is back at its place
+# and size after both switches.
+StartAtMenu "$dir"
+xdotool windowmove "$window" 37 45 windowsize "$window" 1000 800
+sleep 0.3
+windowed=$(Geometry)
+[ "$windowed" = "37 45 1000 800" ] || fail "the window did not move: $windowed"
+FocusWindow "$window"
+xdotool key alt+Return
+WaitForTrace "$dir" "key 6" 1 10 || fail "the first Alt+Enter did not reach the window"
+sleep 0.5
+echo "without a window manager, full screen: $(Geometry)"
+xdotool key alt+Return
+WaitForTrace "$dir" "key 6" 2 10 || fail "the second Alt+Enter did not reach the window"
+sleep 0.5
+[ "$(Geometry)" = "$windowed" ] ||
+  fail "without a window manager Alt+Enter twice left the window at $(Geometry), not $windowed"
+kill -TERM "$LUMIVOX_PID"
+wait "$LUMIVOX_PID" || true
+
+openbox >"$WORK/openbox.log" 2>&1 &
+PIDS+=($!)
+for _ in $(seq 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+  sleep 0.1
+done
+StartAtMenu "$dir"
+windowed=$(Geometry)
 
 [ "$windowed" = "${windowed% 1280 960} 1280 960" ] || fail "the window opened at $windowed"
 FocusWindow "$window"
@@ -57,6 +79,16 @@ Below "$difference" 0.01 || fail "full screen shows another picture (difference 
 xdotool key alt+Return
 WaitForGeometry Windowed || fail "the second Alt+Enter left the window at $(Geometry), not $windowed"
 [ "$(grep -c '^key 6 ' "$dir/trace.txt")" = 2 ] || fail "the switches did not both reach the window"
+
+# A place and size of the window's own, given by the window manager, come back too.
+xdotool windowmove "$window" 37 45 windowsize "$window" 1000 800
+sleep 0.3
+windowed=$(Geometry)
+[ "$windowed" = "${windowed% 1000 800} 1000 800" ] || fail "the window was not resized: $windowed"
+xdotool key alt+Return
+WaitForGeometry FillsScreen || fail "Alt+Enter left the moved window at $(Geometry)"
+xdotool key alt+Return
+WaitForGeometry Windowed || fail "the moved window came back at $(Geometry), not $windowed"
 kill -TERM "$LUMIVOX_PID"
 wait "$LUMIVOX_PID" || true
 echo "ok"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The ways a run with the terminal host ends, in tmux: the usage text, refusals (a CGA, a missing
-# data file) and a run-time error leave the screen the headless host leaves; SIGTERM, SIGINT, SIGHUP, SIGPIPE and SIGPWR end it with 128 +
+# The ways a run with the terminal host ends, in tmux: the usage text, refusals (a CGA, a monochrome
+# display in mode 7's greys, a missing data file) and a run-time error leave the screen the headless host leaves; SIGTERM, SIGINT, SIGHUP, SIGPIPE and SIGPWR end it with 128 +
 # the signal; a crash signal gives the terminal back and the process dies of it; a stop gives the
 # terminal back until the run continues. Every time the terminal's settings are given back as
 # they were. Ctrl+C and Ctrl+\ typed at the terminal are keys, not signals.
@@ -56,6 +56,13 @@ check_quick_end "usage text in 256 colours" 0 "$dir" /?
 grep -q $'\e\[[0-9;]*38;5;' "$WORK/final.txt" || fail "no 256-colour SGR in the pane"
 PANE_ENV=(LUMIVOX_MACHINE=display=cga)
 check_quick_end "refusal of a CGA" 1 "$dir"
+# Mode 7: the refusal in the monochrome greys (normal 2Ah as AAh), nothing in colour.
+PANE_ENV=(LUMIVOX_MACHINE=display=hercules)
+check_quick_end "refusal of a monochrome display" 1 "$dir"
+grep -q '38;2;170;170;170' "$WORK/final.txt" || fail "the monochrome refusal is not grey"
+if grep -oE '[34]8;2;[0-9;]+' "$WORK/final.txt" | grep -vqE '^[34]8;2;(0;0;0|170;170;170)$'; then
+  fail "the monochrome refusal shows a colour"
+fi
 PANE_ENV=()
 incomplete=$WORK/incomplete
 make_collection "$incomplete"

@@ -84,6 +84,11 @@ RunResult RunLumivox(const std::string& dir, const std::vector<std::string>& arg
   }
   // Runs the program as an unprivileged user, so that permission bits count even under root.
   bool asNobody = vars.erase("LUMIVOX_RUN_AS_NOBODY") > 0 && geteuid() == 0;
+  std::string binary = LUMIVOX_BINARY;
+  if (auto other = vars.find("LUMIVOX_RUN_BINARY"); other != vars.end()) {
+    binary = other->second;
+    vars.erase(other);
+  }
   std::vector<std::string> envStrings;
   for (const auto& [k, v] : vars) envStrings.push_back(k + "=" + v);
   std::vector<char*> envp;
@@ -93,7 +98,7 @@ RunResult RunLumivox(const std::string& dir, const std::vector<std::string>& arg
   if (asNobody) {
     argStrings = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   }
-  argStrings.push_back(LUMIVOX_BINARY);
+  argStrings.push_back(binary);
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& s : argStrings) argv.push_back(s.data());

@@ -9,6 +9,7 @@
 #include "console/AnsiOutput.h"
 #include "console/TextConsole.h"
 #include "platform/System.h"
+#include "platform/pc/ModulePlayer.h"
 
 TestHost TheTestHost;
 
@@ -31,6 +32,8 @@ void StartTestMachine(const MachineProfile& profile) {
   TheTestHost = TestHost{};
   AttachHost(&TheTestHost);
   ResetMachine(profile);
+  // The test binaries link the module player in (the program loads it as a module).
+  UseLinkedModulePlayer(LumivoxModulePlayer());
   ResetHeapForTests();
   Console = ConsoleState{};
   AnsiInterpreter = AnsiInterpreterState{};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/pc/Font.h"
+#include "tests/support/VgaReference.h"
 
 namespace {
 
@@ -110,17 +111,14 @@ TEST(VgaFont, DefaultFontHasTheVgaGlyphsWhereTheConsoleFontDiffers) {
   std::vector<uint8_t> file(1 << 16);
   file.resize(static_cast<size_t>(std::max(0, gzread(f, file.data(), file.size()))));
   gzclose(f);
-  uint8_t expected[256 * 16];
-  ASSERT_TRUE(ParsePsfFont(file.data(), file.size(), expected));
-  const uint8_t vga[][17] = {
-      {0x2D, 0, 0, 0, 0, 0, 0, 0, 0xFE, 0, 0, 0, 0, 0, 0, 0, 0},
-      {0x30, 0, 0, 0x3C, 0x66, 0xC3, 0xC3, 0xDB, 0xDB, 0xC3, 0xC3, 0x66, 0x3C, 0, 0, 0, 0},
-      {0x40, 0, 0, 0, 0x7C, 0xC6, 0xC6, 0xDE, 0xDE, 0xDE, 0xDC, 0xC0, 0x7C, 0, 0, 0, 0},
-  };
-  EXPECT_NE(expected[0x2D * 16 + 7], 0xFE);  // the console's own glyphs differ
-  EXPECT_NE(expected[0xF4 * 16 + 5], 0x18);
-  for (const auto& glyph : vga) std::memcpy(expected + glyph[0] * 16, glyph + 1, 16);
-  expected[0xF4 * 16 + 5] = 0x18;
+  uint8_t console[256 * 16];
+  ASSERT_TRUE(ParsePsfFont(file.data(), file.size(), console));
+  EXPECT_NE(console[0x2D * 16 + 7], 0xFE);  // the console's own glyphs differ
+  EXPECT_NE(console[0xF4 * 16 + 5], 0x18);
+  ReferenceFont reference;
+  const char* reason = "";
+  ASSERT_TRUE(LoadReferenceFont(reference, reason)) << reason;
+  const uint8_t* expected = &reference.Rows[0][0];
   ASSERT_TRUE(VgaFontLoaded());
   const uint8_t* font = VgaFont();
   for (int g = 0; g < 256; ++g) {

@@ -10,6 +10,7 @@
 
 #include "music/Music.h"
 #include "platform/System.h"
+#include "platform/pc/ModulePlayer.h"
 #include "platform/pc/Pc.h"
 #include "tests/support/ModWriter.h"
 #include "tests/support/SoundMachine.h"
@@ -306,6 +307,8 @@ TEST_F(MusicTest, ModuleStageFailures) {
     bool Missing, ReadOnly, Directory;
     std::string Message;
     bool Waits;
+    // The player not linked in: the loader finds no module beside the test binary.
+    bool NoPlayer = false;
   };
   const Case cases[] = {
       {"missing", "", true, false, false, "Bad module name or module not found", false},
@@ -314,6 +317,8 @@ TEST_F(MusicTest, ModuleStageFailures) {
       {"not a module", "just some text\r\n", false, false, false, "Bad file format ID string",
        true},
       {"empty", "", false, false, false, "Bad file format ID string", true},
+      {"no module player", MakeMod(), false, false, false, "Could not initialize sound file", true,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -326,6 +331,7 @@ TEST_F(MusicTest, ModuleStageFailures) {
       if (c.ReadOnly) chmod("vok.vkm", 0444);
     }
     StartSoundMachine();
+    if (c.NoPlayer) UseLinkedModulePlayer(nullptr);
     int descriptors = OpenDescriptorCount();
     StartupRun run = RunStartup();
     EXPECT_FALSE(run.Result);

@@ -15,6 +15,7 @@
 #include "platform/Machine.h"
 #include "platform/pc/Font.h"
 #include "tests/support/TestMachine.h"
+#include "tests/support/VgaReference.h"
 
 namespace {
 
@@ -223,34 +224,19 @@ namespace {
 
 // The whole text look against a reference made from outside facts only: the console-data font
 // with the VGA BIOS's own rows for the four glyphs where the two differ, the VGA's 16 text
-// colours (6-bit levels 0, 21, 42 and 63 widened to 00h, 55h, AAh, FFh), 9-dot cells whose ninth
-// column repeats the eighth for C0h to DFh, and bit 7 hiding the glyph in the blink's hidden
-// phase. Every glyph in every attribute, 33 screens of cells: 0 differing dots.
+// colours from their 6-bit Dac levels widened, 9-dot cells whose ninth column repeats the eighth
+// for C0h to DFh, and bit 7 hiding the glyph in the blink's hidden phase (tests/support/
+// VgaReference.h). Every glyph in every attribute, 33 screens of cells: 0 differing dots.
 TEST(TextLookReference, EveryGlyphInEveryAttributeDrawsAsTheVga) {
   const char* chosen = std::getenv("LUMIVOX_FONT");
   if (chosen && *chosen) GTEST_SKIP() << "LUMIVOX_FONT names another font";
-  gzFile f = gzopen("/usr/share/consolefonts/default8x16.psf.gz", "rb");
-  if (!f) GTEST_SKIP() << "no console-data font";
-  std::vector<uint8_t> file(1 << 16);
-  file.resize(static_cast<size_t>(std::max(0, gzread(f, file.data(), file.size()))));
-  gzclose(f);
-  ASSERT_GE(file.size(), 4u + 256 * 16);
-  ASSERT_EQ(file[0], 0x36);  // PSF1, 16 rows a glyph
-  ASSERT_EQ(file[3], 16);
-  uint8_t font[256][16];
-  std::memcpy(font, file.data() + 4, sizeof font);
-  const uint8_t zero[16] = {0, 0, 0x3C, 0x66, 0xC3, 0xC3, 0xDB, 0xDB, 0xC3, 0xC3, 0x66, 0x3C};
-  const uint8_t at[16] = {0, 0, 0, 0x7C, 0xC6, 0xC6, 0xDE, 0xDE, 0xDE, 0xDC, 0xC0, 0x7C};
-  std::memcpy(font[0x30], zero, 16);
-  std::memcpy(font[0x40], at, 16);
-  font[0x2D][7] = 0xFE;
-  font[0xF4][5] = 0x18;
-  const uint32_t vga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                            0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                            0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  ReferenceFont font;
+  const char* reason = "";
+  if (!LoadReferenceFont(font, reason)) GTEST_SKIP() << reason;
   StartTestMachine();
   Pc.Vga.Crtc[0x0A] = 0x20;  // no cursor
   Frame frame;
+  std::vector<uint32_t> reference(720 * 400);
   long differing = 0;
   for (int first = 0; first < 65536; first += 2000) {
     for (int i = 0; i < 2000; ++i) {
@@ -261,20 +247,14 @@ TEST(TextLookReference, EveryGlyphInEveryAttributeDrawsAsTheVga) {
     for (int64_t blinkFrame : {0, 16}) {
       RenderDisplay(frame, FrameStartMicros(blinkFrame));
       ASSERT_EQ(frame.Width, 720);
-      for (int i = 0; i < 2000; ++i) {
-        const uint8_t ch = Pc.TextMemory[i * 2], attr = Pc.TextMemory[i * 2 + 1];
-        const bool hidden = blinkFrame == 16 && (attr & 0x80);
-        for (int y = 0; y < 16; ++y) {
-          const uint8_t bits = hidden ? 0 : font[ch][y];
-          for (int x = 0; x < 9; ++x) {
-            const bool lit = x < 8 ? (bits >> (7 - x)) & 1 : ch >= 0xC0 && ch <= 0xDF && (bits & 1);
-            const uint32_t want = vga[lit ? attr & 15 : (attr >> 4) & 7];
-            const uint32_t got = frame.Pixels[(i / 80 * 16 + y) * 720 + i % 80 * 9 + x];
-            if (got != want && ++differing < 5) {
-              ADD_FAILURE() << "glyph " << int(ch) << " attribute " << int(attr) << " dot " << x
-                            << "," << y;
-            }
-          }
+      DrawReferenceCells(font, Pc.TextMemory, 80, 25, false, blinkFrame == 0, reference.data(),
+                         720);
+      for (int i = 0; i < 720 * 400; ++i) {
+        if (frame.Pixels[i] != reference[i] && ++differing < 5) {
+          const int cell = i / 720 / 16 * 80 + i % 720 / 9;
+          ADD_FAILURE() << "glyph " << int(Pc.TextMemory[cell * 2]) << " attribute "
+                        << int(Pc.TextMemory[cell * 2 + 1]) << " dot " << i % 720 % 9 << ","
+                        << i / 720 % 16;
         }
       }
     }

@@ -21,20 +21,22 @@
 
 namespace {
 
-// A terminal that understands cursor positioning, SGR colours, erase display, the cursor's
-// visibility, the scroll region and index and reverse index (the lines they bring in take the
-// current background), and fails on anything else: any other control or sequence in the host's
+// A terminal that understands cursor positioning, SGR colours and underline, erase display, the
+// cursor's visibility, the scroll region and index and reverse index (the lines they bring in take
+// the current background), and fails on anything else: any other control or sequence in the host's
 // output is a fault.
 struct ModelTerminal {
   struct Cell {
     char32_t Glyph = U' ';
     std::string Foreground = "default", Background = "default";
+    bool Underline = false;
   };
   int Columns, Rows;
   std::vector<Cell> Cells;
   int Column = 0, Row = 0;
   int Top = 0, Bottom = -1;  // the scroll region; -1: the last row
   std::string Foreground = "default", Background = "default";
+  bool Underline = false;
   bool CursorVisible = true;
   int GlyphsWritten = 0, Scrolls = 0;
   std::vector<std::pair<int, int>> Touched;
@@ -66,6 +68,9 @@ struct ModelTerminal {
       int v = p[i];
       if (v == 0) {
         Foreground = Background = "default";
+        Underline = false;
+      } else if (v == 4 || v == 24) {
+        Underline = v == 4;
       } else if (v == 5) {
         // blink: the final screen only
       } else if ((v == 38 || v == 48) && i + 1 < p.size() && p[i + 1] == 2 && i + 4 < p.size()) {
@@ -174,6 +179,7 @@ struct ModelTerminal {
       cell.Glyph = cp;
       cell.Foreground = Foreground;
       cell.Background = Background;
+      cell.Underline = Underline;
       Touched.push_back({Column, Row});
       ++GlyphsWritten;
       if (Column + 1 < Columns) ++Column;
@@ -212,7 +218,8 @@ void ExpectShows(ModelTerminal& t, const CellPicture& p, int x0, int y0) {
       const ModelTerminal::Cell& got = t.At(x0 + c, y0 + r);
       ASSERT_EQ(got.Glyph, want.Glyph) << c << "," << r;
       ASSERT_EQ(got.Background, Rgb(want.Background)) << c << "," << r;
-      if (want.Glyph != U' ') {
+      ASSERT_EQ(got.Underline, want.Underline) << c << "," << r;
+      if (want.Glyph != U' ' || want.Underline) {
         ASSERT_EQ(got.Foreground, Rgb(want.Foreground)) << c << "," << r;
       }
     }
@@ -606,6 +613,116 @@ TEST_F(TerminalScreenTest, TheFinalScreenIsTheOneEveryHostLeaves) {
   std::string palette = FinalScreenThroughAFile(ColourDepth::Palette256);
   EXPECT_EQ(palette.find("38;2;"), std::string::npos);
   EXPECT_NE(palette.find("38;5;"), std::string::npos);
+}
+
+// Mode 7 on every monochrome display: the greys of the monochrome Dac (1 to 7 normal, 8 black,
+// 9 to 15 bright) and the underline (SGR 4) on the cells of foreground 1 over background 0, a
+// blank's too; a blinking underline goes with the blink phase. The colour text modes underline
+// nothing.
+TEST_F(TerminalScreenTest, ModeSevenShowsTheMonochromeGreysAndUnderlinesForegroundOne) {
+  struct Cell {
+    uint8_t Glyph, Attribute;
+  };
+  const Cell cells[] = {{'a', 0x07}, {'b', 0x0F}, {'c', 0x01}, {'d', 0x09}, {'e', 0x81},
+                        {' ', 0x01}, {'f', 0x11}, {'g', 0x70}, {'h', 0x71}, {'i', 0x08},
+                        {'j', 0x89}, {'k', 0x79}, {' ', 0x09}, {'l', 0x0F}};
+  auto grey = [](int c) -> uint32_t {
+    return c == 0 || c == 8 ? 0 : c < 8 ? 0xAAAAAAu : 0xFFFFFFu;
+  };
+  for (const char* display : {"vga-mono", "ega-mono", "mda", "hercules", "vga"}) {
+    SCOPED_TRACE(display);
+    StartTestMachine(ProfileOf(std::string("display=") + display));
+    const bool mono = std::string(display) != "vga";
+    FillScreen(' ', 0x07);
+    for (size_t i = 0; i < std::size(cells); ++i) {
+      Pc.TextMemory[(80 + i) * 2] = cells[i].Glyph;
+      Pc.TextMemory[(80 + i) * 2 + 1] = cells[i].Attribute;
+    }
+    for (int frame : {3, 16}) {
+      SCOPED_TRACE(frame);
+      CellPicture picture;
+      ComposeTextScreen(picture, FrameStartMicros(frame));
+      for (size_t i = 0; i < std::size(cells); ++i) {
+        const uint8_t a = cells[i].Attribute;
+        SCOPED_TRACE(static_cast<int>(a));
+        const TerminalCell& cell = picture.At(static_cast<int>(i), 1);
+        const bool hidden = (a & 0x80) && frame == 16;
+        EXPECT_EQ(cell.Underline, mono && (a & 0x77) == 0x01 && !hidden);
+        if (mono) {
+          EXPECT_EQ(cell.Foreground, grey(a & 15));
+          EXPECT_EQ(cell.Background, grey((a >> 4) & 7));
+        }
+      }
+      // What the terminal shows after a first paint and after a paint of the changes.
+      for (ColourDepth depth : {ColourDepth::TrueColour, ColourDepth::Palette256}) {
+        TerminalPainter painter(depth);
+        painter.Reset(80, 25);
+        CellPicture before;
+        ComposeTextScreen(before, FrameStartMicros(frame == 3 ? 16 : 3));
+        std::string out;
+        painter.Paint(before, 0, 0, out);
+        ModelTerminal terminal(80, 25);
+        terminal.Feed(out);
+        out.clear();
+        painter.Paint(picture, 0, 0, out);
+        terminal.Feed(out);
+        EXPECT_EQ(terminal.Error, "");
+        for (int c = 0; c < 80; ++c) {
+          ASSERT_EQ(terminal.At(c, 1).Underline, picture.At(c, 1).Underline) << c;
+          ASSERT_EQ(terminal.At(c, 1).Glyph, picture.At(c, 1).Glyph) << c;
+          if (depth == ColourDepth::TrueColour && picture.At(c, 1).Underline) {
+            ASSERT_EQ(terminal.At(c, 1).Foreground, Rgb(picture.At(c, 1).Foreground)) << c;
+          }
+        }
+        if (depth == ColourDepth::TrueColour) ExpectShows(terminal, picture, 0, 0);
+      }
+    }
+    // The final screen underlines the same cells.
+    std::string final = FinalScreenText(true);
+    EXPECT_EQ(final.find(";4m") != std::string::npos || final.find(";4;5m") != std::string::npos,
+              mono);
+    ModelTerminal terminal(80, 25);
+    terminal.Row = 1;
+    terminal.Feed(final.substr(final.find('\n') + 1,
+                               final.find('\n', final.find('\n') + 1) - final.find('\n') - 1));
+    EXPECT_EQ(terminal.Error, "");
+    for (size_t i = 0; i < std::size(cells); ++i) {
+      const uint8_t a = cells[i].Attribute;
+      EXPECT_EQ(terminal.At(static_cast<int>(i), 1).Underline, mono && (a & 0x77) == 0x01) << i;
+    }
+  }
+}
+
+// A cell that changes only its underline, or an underlined blank that changes only its
+// foreground, is sent again; the underline is switched off for the cells after it.
+TEST(TerminalPainter, UnderlineChangesAreSentAndEndWhereTheyEnd) {
+  TerminalPainter painter(ColourDepth::TrueColour);
+  painter.Reset(80, 25);
+  ModelTerminal terminal(80, 25);
+  CellPicture picture = Checkerboard(80, 25);
+  std::string out;
+  painter.Paint(picture, 0, 0, out);
+  terminal.Feed(out);
+  picture.Cells[5].Underline = true;
+  picture.Cells[6].Glyph = U' ';
+  picture.Cells[6].Underline = true;
+  out.clear();
+  painter.Paint(picture, 0, 0, out);
+  terminal.Feed(out);
+  ExpectShows(terminal, picture, 0, 0);
+  EXPECT_FALSE(terminal.At(7, 0).Underline);
+  picture.Cells[6].Foreground = 0x123456;
+  terminal.Touched.clear();
+  out.clear();
+  painter.Paint(picture, 0, 0, out);
+  terminal.Feed(out);
+  ExpectShows(terminal, picture, 0, 0);
+  EXPECT_EQ(terminal.Touched, (std::vector<std::pair<int, int>>{{6, 0}}));
+  picture.Cells[5].Underline = false;
+  out.clear();
+  painter.Paint(picture, 0, 0, out);
+  terminal.Feed(out);
+  ExpectShows(terminal, picture, 0, 0);
 }
 
 TEST(TerminalGraphics, HalfBlocksTwoPixelsToACellAt4To3) {
