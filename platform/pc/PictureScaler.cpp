@@ -134,7 +134,7 @@ void PictureScaler::ScaleIndices(const IndexFrame& frame, int width, int height)
   IndexHeight = height;
   Runs.clear();
   Dots.clear();
-  RowPlans.assign(height, RowRuns{false, false, 0, 0, 0, 0});
+  RowPlans.assign(height, RowRuns{false, 0, 0, 0, 0});
   Entries.clear();
   Blends.clear();
   MappedValid = false;
@@ -147,7 +147,7 @@ void PictureScaler::ScaleIndices(const IndexFrame& frame, int width, int height)
     if (whole) ColumnRepeat = k;
   }
   std::unordered_map<uint64_t, uint16_t> numbers;
-  constexpr size_t kMostEntries = kOwnMix - 256;
+  constexpr size_t kMostEntries = kDots - 256;
   std::vector<uint16_t> dots(width);
   for (int y = 0; y < height; ++y) {
     const Tap& r = Rows[y];
@@ -156,9 +156,8 @@ void PictureScaler::ScaleIndices(const IndexFrame& frame, int width, int height)
       RowPlans[y].Repeat = true;
       continue;
     }
-    RowPlans[y] = RowRuns{
-        false, false, static_cast<uint32_t>(Runs.size()), 0, static_cast<uint32_t>(Blends.size()),
-        0};
+    RowPlans[y] = RowRuns{false, static_cast<uint32_t>(Runs.size()), 0,
+                          static_cast<uint32_t>(Blends.size()), static_cast<uint32_t>(Dots.size())};
     const uint8_t* top = &frame.Indices[static_cast<size_t>(r.First) * frame.Width];
     const uint8_t* bottom = &frame.Indices[static_cast<size_t>(r.Second) * frame.Width];
     for (int x = 0; x < width; ++x) {
@@ -186,25 +185,31 @@ void PictureScaler::ScaleIndices(const IndexFrame& frame, int width, int height)
         Blends.push_back(blend);
       }
     }
-    for (int x = 0; x < width;) {
+    // Runs at most kLongestRun long, a multiple of 4 so that groups of ColumnRepeat stay whole.
+    constexpr int kLongestRun = 0xFFFC;
+    auto runEnd = [&](int x) {
       int end = x + 1;
-      while (end < width && dots[end] == dots[x] && end - x < 0xFFFF) ++end;
-      Runs.push_back(Run{dots[x], static_cast<uint16_t>(end - x)});
-      x = end;
-    }
-    RowRuns& plan = RowPlans[y];
-    plan.Runs = static_cast<uint32_t>(Runs.size()) - plan.First;
-    plan.OwnMixes = static_cast<uint32_t>(Blends.size()) - plan.FirstBlend;
-    if (plan.Runs * 4 > static_cast<uint32_t>(width)) {
-      Runs.resize(plan.First);
-      plan.Dotted = true;
-      plan.First = static_cast<uint32_t>(Dots.size());
-      for (uint32_t i = 0; i < plan.OwnMixes; ++i) {
-        const Blend& own = Blends[plan.FirstBlend + i];
-        dots[own.X] = own.A;
+      while (end < width && dots[end] == dots[x] && end - x < kLongestRun) ++end;
+      return end;
+    };
+    for (int x = 0; x < width;) {
+      int end = runEnd(x);
+      if (dots[x] == kOwnMix || end - x >= kLongRun) {
+        Runs.push_back(Run{dots[x], static_cast<uint16_t>(end - x)});
+        x = end;
+        continue;
       }
-      Dots.insert(Dots.end(), dots.begin(), dots.end());
+      // Short runs side by side: their dots, up to the next long run or own mix.
+      const int start = x;
+      do {
+        x = end;
+        if (x >= width) break;
+        end = runEnd(x);
+      } while (dots[x] != kOwnMix && end - x < kLongRun && end - start <= kLongestRun);
+      Runs.push_back(Run{kDots, static_cast<uint16_t>(x - start)});
+      Dots.insert(Dots.end(), dots.begin() + start, dots.begin() + x);
     }
+    RowPlans[y].Runs = static_cast<uint32_t>(Runs.size()) - RowPlans[y].First;
   }
 }
 
@@ -253,39 +258,29 @@ bool PictureScaler::MapIndices(const uint32_t colours[256], uint32_t* out, int p
     if (plan.Repeat) {
       // The same dots as the row above, which is up to date: a copy costs less than a lookup.
       if (last >= 0) std::copy(target - pitch + first, target - pitch + last + 1, target + first);
-    } else if (plan.Dotted) {
-      first = width;
-      last = -1;
-      if (anyChanged) {
-        const uint16_t* dots = Dots.data() + plan.First;
-        switch (ColumnRepeat) {
-          case 2:
-            LookUp<2>(dots, palette, target, width);
-            break;
-          case 4:
-            LookUp<4>(dots, palette, target, width);
-            break;
-          default:
-            LookUp<1>(dots, palette, target, width);
-            break;
-        }
-        first = 0;
-        last = width - 1;
-      }
-      for (const Blend* own = blend; own != blend + plan.OwnMixes; ++own) {
-        if (MixOwn(colours, *own, target)) {
-          first = std::min<int>(first, own->X);
-          last = std::max<int>(last, own->X);
-        }
-      }
     } else {
       first = width;
       last = -1;
       int at = 0;
+      const uint16_t* dots = Dots.data() + plan.FirstDot;
       const Run* runs = Runs.data() + plan.First;
       for (const Run* run = runs; run != runs + plan.Runs; ++run) {
         const int end = at + run->Length;
-        if (run->Entry == kOwnMix) {
+        if (run->Entry == kDots) {
+          if (anyChanged) {
+            const int k = run->Length % ColumnRepeat == 0 ? ColumnRepeat : 1;
+            if (k == 4) {
+              LookUp<4>(dots, palette, target + at, run->Length);
+            } else if (k == 2) {
+              LookUp<2>(dots, palette, target + at, run->Length);
+            } else {
+              LookUp<1>(dots, palette, target + at, run->Length);
+            }
+            first = std::min(first, at);
+            last = end - 1;
+          }
+          dots += run->Length;
+        } else if (run->Entry == kOwnMix) {
           for (; at < end; ++at, ++blend) {
             if (MixOwn(colours, *blend, target)) {
               first = std::min(first, at);

@@ -72,19 +72,19 @@ class PictureScaler {
   };
   static uint32_t MixBlend(const uint32_t colours[256], const Blend& blend);
   // An output row is runs of dots of one entry: a step fills a run only when its colour
-  // changed. A row of short runs (fine detail) is kept as its dots instead, all mapped when any
-  // colour changed: one lookup a dot costs less there than a fill a run. The blends beyond the
-  // entries are mixed one by one, where one of their colours changed (kOwnMix runs; in a row of
-  // dots, after the lookups).
-  static constexpr uint16_t kOwnMix = 0xFFFF;
+  // changed. Short runs (fine detail) side by side are kept as their dots instead (kDots runs),
+  // all looked up when any colour changed: one lookup a dot costs less there than a fill a run.
+  // The blends beyond the entries are mixed one by one (kOwnMix runs), where one of their
+  // colours changed.
+  static constexpr uint16_t kOwnMix = 0xFFFF, kDots = 0xFFFE;
+  static constexpr int kLongRun = 8;
   struct Run {
     uint16_t Entry, Length;
   };
   struct RowRuns {
-    bool Dotted;
     bool Repeat;           // the row above again: what changed there is copied down
     uint32_t First, Runs;  // a row repeated from the one above shares its runs
-    uint32_t FirstBlend, OwnMixes;
+    uint32_t FirstBlend, FirstDot;
   };
   bool MixOwn(const uint32_t colours[256], const Blend& blend, uint32_t* target) const;
   int IndexWidth = 0, IndexHeight = 0;

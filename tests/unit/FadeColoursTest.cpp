@@ -63,9 +63,17 @@ TEST(FadeColoursTest, MappedEntriesGiveTheDotsOfTheWholeDrawing) {
                         {false, 1600, 1200},
                         {true, 1280, 960},
                         {true, 400, 300}};
-  for (uint8_t mode : {3, 1, 19, 18, 16, 4}) {
-    SCOPED_TRACE(static_cast<int>(mode));
+  // Mode 0x83: text mostly blank (long runs of one colour beside fine detail), as art is.
+  for (uint8_t screen : {3, 0x83, 1, 19, 18, 16, 4}) {
+    const uint8_t mode = screen & 0x7F;
+    SCOPED_TRACE(static_cast<int>(screen));
     FillDisplay(mode, random);
+    if (screen == 0x83) {
+      for (int i = 0; i < 0x2000; ++i) {
+        if (random() % 8 != 0) Pc.TextMemory[i * 2] = ' ';
+        Pc.TextMemory[i * 2 + 1] = static_cast<uint8_t>(0x07 | (i / 160 % 3) << 4);
+      }
+    }
     const int64_t now = FrameStartMicros(3);
     uint8_t start[256][3];
     SetDac(start, -1, random);
