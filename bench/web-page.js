@@ -7,25 +7,11 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const http = require('http');
+const { serve } = require('../tests/web/static-server.js');
 const { chromium } = require(path.join(__dirname, '../tests/web/node_modules/playwright-core'));
 
-const root = path.resolve(process.argv[2]);
-const server = http.createServer((req, res) => {
-  const url = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-  const file = path.join(root, url === '/' ? 'index.html' : url);
-  if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  const type = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-  res.writeHead(200, { 'Content-Type': type[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-});
-
 (async () => {
-  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  const server = await serve(process.argv[2]);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'lumivox-bench-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/lib/chromium/chromium', headless: true,

@@ -34,6 +34,46 @@ bool DrawsOnProcessor(SDL_Renderer* renderer) {
   return false;
 }
 
+// Draws the picture at place in the window's surface (cleared first when whole) and sends what
+// changed, everything when whole: draw(picture, pitch, x, y, w, h) writes the picture (pitch in
+// pixels) and gives the rectangle it changed, false for none. A surface of another pixel format
+// is drawn through a picture of its own and converted. False when the surface cannot be locked.
+template <typename Draw>
+bool DrawOnSurface(SDL_Window* window, SDL_Surface* surface, const SDL_Rect& place, bool whole,
+                   std::vector<uint32_t>& converted, Draw draw) {
+  const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                      surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  if (whole) SDL_memset4(surface->pixels, 0, surface->pitch / 4 * surface->h);
+  uint32_t* picture;
+  int pitch;
+  if (direct) {
+    picture = static_cast<uint32_t*>(surface->pixels) + place.y * (surface->pitch / 4) + place.x;
+    pitch = surface->pitch / 4;
+  } else {
+    converted.resize(static_cast<size_t>(place.w) * place.h);
+    picture = converted.data();
+    pitch = place.w;
+  }
+  int x = 0, y = 0, w = 0, h = 0;
+  const bool drawn = draw(picture, pitch, x, y, w, h);
+  if (drawn && !direct) {
+    uint8_t* to = static_cast<uint8_t*>(surface->pixels) + (place.y + y) * surface->pitch +
+                  (place.x + x) * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, picture + y * pitch + x, pitch * 4,
+                      surface->format->format, to, surface->pitch);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole) {
+    SDL_UpdateWindowSurface(window);
+  } else if (drawn) {
+    // Only what changed is sent (a fade leaves the black of a picture alone).
+    SDL_Rect changed{place.x + x, place.y + y, w, h};
+    SDL_UpdateWindowSurfaceRects(window, &changed, 1);
+  }
+  return true;
+}
+
 }  // namespace
 
 SDL_Rect FitPicture(int areaWidth, int areaHeight) {
@@ -205,38 +245,13 @@ void SdlWindow::PresentOnSurface(const Frame& frame, bool whole) {
           frame.Height != Drawn.Height;
   int left = 0, top = 0, right = frame.Width - 1, bottom = frame.Height - 1;
   if (!whole && !ChangedRectangle(Drawn, frame, left, top, right, bottom)) return;
-  bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
-                surface->format->format == SDL_PIXELFORMAT_ARGB8888;
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  if (whole) SDL_memset4(surface->pixels, 0, surface->pitch / 4 * surface->h);
-  uint32_t* picture;
-  int pitch;
-  if (direct) {
-    picture = static_cast<uint32_t*>(surface->pixels) + place.y * (surface->pitch / 4) + place.x;
-    pitch = surface->pitch / 4;
-  } else {
-    Converted.resize(static_cast<size_t>(place.w) * place.h);
-    picture = Converted.data();
-    pitch = place.w;
-  }
-  int x = 0, y = 0, w = 0, h = 0;
-  bool drawn = Scaler.ScaleChanged(frame, left, top, right, bottom, place.w, place.h, picture,
-                                   pitch, x, y, w, h);
-  if (drawn && !direct) {
-    uint8_t* to = static_cast<uint8_t*>(surface->pixels) + (place.y + y) * surface->pitch +
-                  (place.x + x) * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, picture + y * pitch + x, pitch * 4,
-                      surface->format->format, to, surface->pitch);
-  }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  auto scale = [&](uint32_t* picture, int pitch, int& x, int& y, int& w, int& h) {
+    return Scaler.ScaleChanged(frame, left, top, right, bottom, place.w, place.h, picture, pitch, x,
+                               y, w, h);
+  };
+  if (!DrawOnSurface(Window, surface, place, whole, Converted, scale)) return;
   Drawn = frame;
   DrawnPlace = place;
-  if (whole) {
-    SDL_UpdateWindowSurface(Window);
-  } else if (drawn) {
-    SDL_Rect changed{place.x + x, place.y + y, w, h};
-    SDL_UpdateWindowSurfaceRects(Window, &changed, 1);
-  }
 }
 
 bool SdlWindow::PresentColours(int64_t nowMicros) {
@@ -266,40 +281,14 @@ bool SdlWindow::PresentColours(int64_t nowMicros) {
     IndicesPlace = place;
   }
   IndicesDrawn = true;
-  bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
-                surface->format->format == SDL_PIXELFORMAT_ARGB8888;
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-  if (whole) {
-    SDL_memset4(surface->pixels, 0, surface->pitch / 4 * surface->h);
-    Scaler.ForgetMapped();
-  }
-  int x = 0, y = 0, w = 0, h = 0;
-  bool drawn;
-  if (direct) {
-    drawn = Scaler.MapIndices(
-        colours, static_cast<uint32_t*>(surface->pixels) + place.y * (surface->pitch / 4) + place.x,
-        surface->pitch / 4, x, y, w, h);
-  } else {
-    Converted.resize(static_cast<size_t>(place.w) * place.h);
-    drawn = Scaler.MapIndices(colours, Converted.data(), place.w, x, y, w, h);
-    if (drawn) {
-      uint8_t* to = static_cast<uint8_t*>(surface->pixels) + (place.y + y) * surface->pitch +
-                    (place.x + x) * surface->format->BytesPerPixel;
-      SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, Converted.data() + y * place.w + x,
-                        place.w * 4, surface->format->format, to, surface->pitch);
-    }
-  }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole) Scaler.ForgetMapped();
+  auto map = [&](uint32_t* picture, int pitch, int& x, int& y, int& w, int& h) {
+    return Scaler.MapIndices(colours, picture, pitch, x, y, w, h);
+  };
+  if (!DrawOnSurface(Window, surface, place, whole, Converted, map)) return false;
   // The next full present draws everything: the frame it compares with is no longer shown.
   Drawn = Frame{};
   DrawnPlace = place;
-  if (whole) {
-    SDL_UpdateWindowSurface(Window);
-  } else if (drawn) {
-    // Only what changed is sent (a fade leaves the black of a picture alone).
-    SDL_Rect changed{place.x + x, place.y + y, w, h};
-    SDL_UpdateWindowSurfaceRects(Window, &changed, 1);
-  }
   return true;
 }
 

@@ -62,23 +62,12 @@ while [ -z "$(exit_line)" ]; do
       esac
     done
   fi
-  if [ $next -lt ${#key_dumps[@]} ]; then
-    if "$PANEDIFF" --cursor "$(cursor_state)" "$WORK/pane.txt" \
-      "$dir/headless/${key_dumps[$next]}" >"$WORK/diff.txt"; then
-      echo "key wait ${key_dumps[$next]}: the pane agrees; sending ${tmux_keys[$next]}"
-      send_keys "${tmux_keys[$next]}"
-      next=$((next + 1))
-      sleep 0.2
-    fi
-  fi
+  if [ $next -lt ${#key_dumps[@]} ]; then answer_key_wait; fi
   sleep 0.03
 done
 wait_for_exit 5
 
-if [ $next -lt ${#key_dumps[@]} ]; then
-  cat "$WORK/diff.txt"
-  fail "the pane never showed the screen of ${key_dumps[$next]}"
-fi
+expect_key_waits_answered
 echo "key waits answered: $next of ${#key_dumps[@]}"
 
 # The scan screen's white text fades through grey levels (its full white lasts a frame or two,

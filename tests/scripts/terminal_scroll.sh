@@ -24,19 +24,10 @@ deadline=$((SECONDS + 60))
 while [ -z "$(exit_line)" ] && [ $next -lt ${#key_dumps[@]} ]; do
   [ $SECONDS -lt $deadline ] || break
   capture "$WORK/pane.txt"
-  if "$PANEDIFF" --cursor "$(cursor_state)" "$WORK/pane.txt" \
-    "$dir/headless/${key_dumps[$next]}" >"$WORK/diff.txt"; then
-    echo "key wait ${key_dumps[$next]}: the pane agrees; sending ${tmux_keys[$next]}"
-    send_keys "${tmux_keys[$next]}"
-    next=$((next + 1))
-    sleep 0.2
-  fi
+  answer_key_wait
   sleep 0.03
 done
-if [ $next -lt ${#key_dumps[@]} ]; then
-  cat "$WORK/diff.txt"
-  fail "the pane never showed the screen of ${key_dumps[$next]}"
-fi
+expect_key_waits_answered
 wait_for_exit 10
 
 # The bytes written for each key, from the trace: the first Down is a one-line scroll.

@@ -133,6 +133,28 @@ send_keys() {
   tmux -L "$SOCKET" send-keys -t 0 "$@"
 }
 
+# Answering the program's key waits from the pane: key_dumps (the headless key-wait dumps, in
+# order), tmux_keys (the key for each) and next (the wait to answer) are the caller's. When the
+# captured pane ($WORK/pane.txt) agrees with the next wait's headless screen, sends its key.
+# shellcheck disable=SC2154  # key_dumps, tmux_keys and dir are the caller's
+answer_key_wait() {
+  if "$PANEDIFF" --cursor "$(cursor_state)" "$WORK/pane.txt" \
+    "$dir/headless/${key_dumps[$next]}" >"$WORK/diff.txt"; then
+    echo "key wait ${key_dumps[$next]}: the pane agrees; sending ${tmux_keys[$next]}"
+    send_keys "${tmux_keys[$next]}"
+    next=$((next + 1))
+    sleep 0.2
+  fi
+}
+
+# Fails, with the last difference, unless every key wait was answered.
+expect_key_waits_answered() {
+  if [ "$next" -lt ${#key_dumps[@]} ]; then
+    cat "$WORK/diff.txt"
+    fail "the pane never showed the screen of ${key_dumps[$next]}"
+  fi
+}
+
 pane_tty() {
   tmux -L "$SOCKET" display -p -t 0 '#{pane_tty}'
 }

@@ -99,10 +99,6 @@ TEST(WindowScalingTest, FlatColourStaysFlat) {
   for (uint32_t p : out) ASSERT_EQ(p, 0x123456u);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(WindowScalingTest, ScalingWhatChangedGivesTheWholeScaleOfTheNewFrame) {
   Frame before;
   before.Width = 720;
@@ -138,10 +134,6 @@ TEST(WindowScalingTest, ScalingWhatChangedGivesTheWholeScaleOfTheNewFrame) {
   EXPECT_GE(y, 305);
 }
 
-}  // namespace
-
-namespace {
-
 // SDL's drivers that draw nowhere count as a window only when SDL_VIDEODRIVER names them.
 TEST(WindowDriver, OffscreenAndDummyDriversOnlyWhenAskedForByName) {
   const struct {
@@ -158,19 +150,9 @@ TEST(WindowDriver, OffscreenAndDummyDriversOnlyWhenAskedForByName) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // A one-dot pattern (alternate dots lit) in 720x400, as the three scalings put it on 1280x960.
 TEST(WindowScalingKinds, SharpBlendsOnlyAtSeamsSmoothEverywherePixelNowhere) {
-  Frame f;
-  f.Width = 720;
-  f.Height = 400;
-  f.Pixels.resize(720 * 400);
-  for (int y = 0; y < 400; ++y) {
-    for (int x = 0; x < 720; ++x) f.Pixels[y * 720 + x] = (x + y) % 2 ? 0xFFFFFF : 0;
-  }
+  Frame f = Checkerboard(720, 400);
   auto blendedShare = [](const std::vector<uint32_t>& out, int width, int height) {
     long blends = 0;
     for (uint32_t p : out) blends += p != 0 && p != 0xFFFFFF;

@@ -9,7 +9,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const http = require('http');
+const { serve } = require('./static-server.js');
 const { execFileSync, spawnSync } = require('child_process');
 
 const [lumivox, demoDir, publishTool] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -76,23 +76,6 @@ function publish(collection, name, change) {
   execFileSync(publishTool, [collection, out], { stdio: 'ignore' });
   if (change) change(out);
   return out;
-}
-
-function serve(root) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-    '.json': 'application/json' };
-  const server = http.createServer((req, res) => {
-    const url = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(root, url === '/' ? 'index.html' : url);
-    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // The text screen (header, glyphs, attributes) without the header's time.
