@@ -15,6 +15,7 @@ add_library(web_deps INTERFACE)
 target_link_libraries(web_deps INTERFACE ${LUMIVOX_WEB_PREFIX}/lib/libopenmpt.a
                       ${LUMIVOX_WEB_PREFIX}/lib/libpng16.a ${LUMIVOX_WEB_PREFIX}/lib/libz.a)
 
+lumivox_library(lumivox_picturefile picturefile web_deps)
 lumivox_library(lumivox_pc platform/pc web_deps)
 file(GLOB platform_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
 target_sources(lumivox_pc PRIVATE ${platform_sources})
@@ -30,7 +31,7 @@ lumivox_library(lumivox_app app lumivox_music lumivox_machine lumivox_gfx lumivo
 add_library(lumivox_host_common STATIC ${CMAKE_SOURCE_DIR}/host/common/DeliverKey.cpp
             ${CMAKE_SOURCE_DIR}/host/common/FinalScreen.cpp ${CMAKE_SOURCE_DIR}/host/common/WaitLoop.cpp)
 target_link_libraries(lumivox_host_common PUBLIC lumivox_pc)
-lumivox_library(lumivox_host_headless host/headless lumivox_host_common)
+lumivox_library(lumivox_host_headless host/headless lumivox_host_common lumivox_picturefile)
 # The window's key table is shared as it is: emscripten's SDL2 headers give its key names and
 # nothing of SDL is linked.
 lumivox_library(lumivox_host_web host/web lumivox_pc lumivox_host_headless)
