@@ -1,6 +1,6 @@
 // PNG as the pack's 24-bit pictures: the picture-file library's reading, the size checked from
 // the header before any dot is decoded.
-#include "media/Picture.h"
+#include "media/PictureDecoders.h"
 #include "picturefile/PngReader.h"
 
 bool DecodePng(const uint8_t* data, size_t size, RgbPicture& picture, std::string& reason) {
