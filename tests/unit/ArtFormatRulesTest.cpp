@@ -313,6 +313,42 @@ TEST(IceDrawRules, RunsAndTheTrailingFontAndPalette) {
   EXPECT_FALSE(ReadWith(ReadIceDrawArt, idf(3, {})).Ok) << "no cell";
 }
 
+TEST(IceDrawRules, PaddingBelowTheHeadersHeightIsNotDrawn) {
+  auto idf = [](int x2, int y2, const Bytes& cells) {
+    return Join({Text("\x04"
+                      "1.4"),
+                 B({0, 0, 0, 0, x2 & 255, x2 >> 8, y2 & 255, y2 >> 8}), cells, Bytes(4096, 0x81),
+                 Bytes(kVgaTextPalette, kVgaTextPalette + 48)});
+  };
+  // Two drawn rows of four, then the page's blank rest (blanks, NULs, 0FFh, any foreground)
+  // as a run of 40 cells.
+  const Bytes drawn =
+      B({'a', 0x1f, 'b', 0x07, 'c', 0x07, 'd', 0x07, 'e', 0x4e, 'f', 0x07, 'g', 0x07, 'h', 0x07});
+  struct Case {
+    const char* Name;
+    int Y2;
+    Bytes Rest;
+    int Rows;
+    bool Kept;
+  };
+  const Case cases[] = {
+      {"blank padding", 1, B({1, 0, 40, 0, ' ', 0x07}), 2, false},
+      {"NUL and 0FFh padding", 1, Join({B({0, 0x0f, 0xff, 0x07}), B({1, 0, 38, 0, 0, 0})}), 2,
+       false},
+      {"a glyph drawn below", 1, Join({B({1, 0, 20, 0, ' ', 0x07}), B({'z', 0x07})}), 8, true},
+      {"a coloured blank below", 1, B({1, 0, 40, 0, ' ', 0x10}), 12, true},
+      {"a height past the cells", 30, B({1, 0, 40, 0, ' ', 0x07}), 12, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Read r = ReadWith(ReadIceDrawArt, idf(3, c.Y2, Join({drawn, c.Rest})));
+    ASSERT_TRUE(r.Ok) << r.Reason;
+    EXPECT_EQ(r.Canvas.Height, c.Rows);
+    EXPECT_EQ(Glyphs(r.Canvas, 1), "efgh");
+    EXPECT_EQ(r.Noted("below the header's height"), c.Kept);
+  }
+}
+
 // --- TundraDraw ---------------------------------------------------------------------------------
 
 TEST(TundraDrawRules, CommandsAndColours) {
