@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "art/SauceLook.h"
+
 namespace {
 
 std::string Extension(const std::string& fileName) {
@@ -209,6 +211,7 @@ bool ReadArtFile(const std::string& fileName, const uint8_t* data, size_t size, 
       reason = "unknown format";
       return false;
   }
+  if (read) ApplySauceLook(piece.Sauce, piece.Canvas);
   if (read && !piece.Sauce.Fault.empty()) piece.Canvas.Notes.push_back(piece.Sauce.Fault);
   return read;
 }
