@@ -355,10 +355,9 @@ TEST(TundraDrawRules, CommandsAndColours) {
   auto tnd = [](const Bytes& body) { return Join({Text("\x18TUNDRA24"), body}); };
   const Bytes red = B({0, 0xaa, 0, 0}), blue = B({0, 0, 0, 0xaa}), white = B({0, 0xff, 0xff, 0xff});
   const Bytes orange = B({0, 0xff, 0x80, 0x00});
-  Read r =
-      ReadWith(ReadTundraDrawArt,
-               tnd(Join({Text("ab"), B({2, 'c'}), red, B({4, 'd'}), blue, B({6, 'e'}), white, red,
-                         B({1, 0, 0, 0, 2, 0, 0, 0, 78}), Text("yz!"), B({2, 'o'}), orange})));
+  Read r = ReadWith(ReadTundraDrawArt,
+                    tnd(Join({Text("ab"), B({2, 'c'}), red, B({4, 'd'}), blue, B({6, 'e'}), white,
+                              red, B({1, 0, 0, 0, 2, 0, 0, 0, 78}), Text("yz!")})));
   ASSERT_TRUE(r.Ok) << r.Reason;
   EXPECT_EQ(r.Canvas.Width, 80);
   ASSERT_EQ(r.Canvas.Height, 4);
@@ -367,10 +366,26 @@ TEST(TundraDrawRules, CommandsAndColours) {
   EXPECT_EQ(r.Canvas.At(78, 2), (ArtCell{'y', 0x4f}));
   EXPECT_EQ(r.Canvas.At(79, 2).Glyph, 'z');
   EXPECT_EQ(r.Canvas.At(0, 3).Glyph, '!') << "wrapped after column 80";
-  // Orange is no VGA colour: the nearest, said.
-  EXPECT_EQ(r.Canvas.At(1, 3), (ArtCell{'o', 0x4c}));
-  EXPECT_TRUE(r.Noted("not of the VGA's 16"));
+  EXPECT_TRUE(r.Canvas.Palette.empty()) << "all of the VGA's 16";
   EXPECT_FALSE(r.Canvas.IceColours);
+  // Orange is no VGA colour: the piece gets a palette of its own that holds it and the others
+  // exactly, to the DAC's 6 bits.
+  Read o = ReadWith(ReadTundraDrawArt,
+                    tnd(Join({B({6, 'e'}), white, red, B({2, 'o'}), orange, B({4, 'b'}), blue})));
+  ASSERT_TRUE(o.Ok) << o.Reason;
+  ASSERT_EQ(o.Canvas.Palette.size(), 48u);
+  EXPECT_TRUE(o.Noted("5 colours, kept exactly")) << "with the untouched cells' black";
+  auto shown = [&](int x, bool background) {
+    const uint8_t a = o.Canvas.At(x, 0).Attribute;
+    const int e = background ? a >> 4 : a & 15;
+    return Bytes(o.Canvas.Palette.begin() + e * 3, o.Canvas.Palette.begin() + e * 3 + 3);
+  };
+  EXPECT_EQ(shown(0, false), B({63, 63, 63}));
+  EXPECT_EQ(shown(0, true), B({42, 0, 0}));
+  EXPECT_EQ(shown(1, false), B({63, 32, 0}));
+  EXPECT_EQ(shown(2, true), B({0, 0, 42}));
+  EXPECT_EQ(shown(2, false), B({63, 32, 0}));
+  EXPECT_FALSE(o.Canvas.IceColours) << "three backgrounds";
   Read bright = ReadWith(ReadTundraDrawArt, tnd(Join({B({4, 'x'}), white})));
   EXPECT_TRUE(bright.Canvas.IceColours) << "a bright background";
   // Broken: a command cut short, a move far away.
