@@ -9,12 +9,15 @@
 #include <cstring>
 #include <vector>
 
+#include "host/headless/HeadlessHost.h"
 #include "platform/Machine.h"
 #include "platform/pc/CharacterGenerator.h"
 #include "platform/pc/Font.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Render.h"
 #include "platform/pc/RomFonts.h"
+#include "tests/support/PngFile.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestMachine.h"
 
 namespace {
@@ -342,6 +345,40 @@ TEST_F(VgaCharacterGeneratorTest, ClockingModeGivesEightOrNineDotCells) {
   Video(set);
   EXPECT_EQ(DotsPerCharacter(), 9);
   EXPECT_TRUE(LineGraphicsEnabled());
+}
+
+// The headless host's PNG dump is the display as the VGA holds it: in 8-dot mode its lines are
+// 640 dots, each cell's eight dots straight after the last's.
+TEST_F(VgaCharacterGeneratorTest, HeadlessDumpOfEightDotModeIs640DotsAcross) {
+  TempDir dumps;
+  HeadlessHost host;
+  std::string error;
+  ASSERT_TRUE(host.Configure("Enter", dumps.Path.c_str(), true, error)) << error;
+  AttachHost(&host);
+  for (int i = 0; i < 80; ++i) {
+    Pc.TextMemory[i * 2] = static_cast<uint8_t>(i % 2 ? 0xDB : 'W');
+    Pc.TextMemory[i * 2 + 1] = 0x1E;
+  }
+  OutPort(0x3C4, 1);
+  OutPort(0x3C5, 0x01);
+  host.WaitForKey();
+  Frame frame;
+  RenderDisplay(frame, host.NowMicros());
+  AttachHost(&TheTestHost);
+  PngPicture png;
+  ASSERT_TRUE(ReadPngFile(dumps / "0001-key.png", png));
+  EXPECT_EQ(png.Width, 640);
+  EXPECT_EQ(png.Height, 400);
+  ASSERT_EQ(png.Pixels.size(), frame.Pixels.size());
+  EXPECT_TRUE(png.Pixels == frame.Pixels);
+  // Cell 1 (a full block) fills dots 8-15 of every line of the first row, and cell 2 starts at
+  // dot 16 with W's first dot.
+  const uint32_t yellow = PaletteColourRgb(14);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 8; x < 16; ++x) ASSERT_EQ(png.Pixels[y * 640 + x], yellow) << x << "," << y;
+  }
+  const uint8_t w = FontMap(0)['W' * 32 + 4];
+  EXPECT_EQ(png.Pixels[4 * 640 + 16], (w & 0x80) ? yellow : PaletteColourRgb(1));
 }
 
 // The ROM's 8x14 and 8x8 fonts: the VGA typeface's glyphs from Debian's console fonts, found
