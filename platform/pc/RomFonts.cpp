@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/pc/Cp437.h"
+#include "platform/Cp437.h"
 #include "platform/pc/Font.h"
 
 namespace {
