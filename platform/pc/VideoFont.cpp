@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int kTextScanLines = 400;
 const uint8_t kNoReplacements[1] = {0};
 
 const uint8_t* RomFont(int height) {
@@ -46,8 +45,8 @@ const uint8_t* RomFont(int height) {
 void FitDisplayToFont(int height) {
   if (height <= 0 || height > 32) return;
   VgaState& v = Pc.Vga;
-  const int rows = kTextScanLines / height;
   v.Crtc[0x09] = static_cast<uint8_t>((v.Crtc[0x09] & 0xE0) | (height - 1));
+  const int rows = TextRows();  // 400 scan lines' worth, as far as text memory reaches
   v.Crtc[0x0A] = static_cast<uint8_t>(height > 3 ? height - 3 : 0);
   v.Crtc[0x0B] = static_cast<uint8_t>(height > 2 ? height - 2 : 0);
   if (v.Mode == 7) v.Crtc[0x14] = static_cast<uint8_t>(height - 1);
