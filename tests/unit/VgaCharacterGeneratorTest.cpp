@@ -50,19 +50,25 @@ void LoadFont(uint8_t function, const std::vector<uint8_t>& font, int count, int
 
 // What a program does to read plane 2 (the BIOS's own sequence): map mask plane 2, sequential
 // addressing, read map 2, no odd/even, A000h mapped; and back to the text mode's state.
+struct RegisterWrite {
+  uint16_t IndexPort;
+  uint8_t Index, Opened, Closed;
+};
+constexpr RegisterWrite kPlane2Access[] = {
+    {0x3C4, 2, 0x04, 0x03}, {0x3C4, 4, 0x07, 0x03}, {0x3CE, 4, 0x02, 0x00},
+    {0x3CE, 5, 0x00, 0x10}, {0x3CE, 6, 0x04, 0x0E},
+};
+void AccessPlane2(bool open) {
+  for (const RegisterWrite& w : kPlane2Access) {
+    OutPort(w.IndexPort, w.Index);
+    OutPort(static_cast<uint16_t>(w.IndexPort + 1), open ? w.Opened : w.Closed);
+  }
+}
 void OpenPlane2() {
-  OutPort(0x3C4, 2), OutPort(0x3C5, 0x04);
-  OutPort(0x3C4, 4), OutPort(0x3C5, 0x07);
-  OutPort(0x3CE, 4), OutPort(0x3CF, 0x02);
-  OutPort(0x3CE, 5), OutPort(0x3CF, 0x00);
-  OutPort(0x3CE, 6), OutPort(0x3CF, 0x04);
+  AccessPlane2(true);
 }
 void ClosePlane2() {
-  OutPort(0x3C4, 2), OutPort(0x3C5, 0x03);
-  OutPort(0x3C4, 4), OutPort(0x3C5, 0x03);
-  OutPort(0x3CE, 4), OutPort(0x3CF, 0x00);
-  OutPort(0x3CE, 5), OutPort(0x3CF, 0x10);
-  OutPort(0x3CE, 6), OutPort(0x3CF, 0x0E);
+  AccessPlane2(false);
 }
 
 // The rows of a glyph slot read through A000h.

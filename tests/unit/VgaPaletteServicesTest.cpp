@@ -27,6 +27,15 @@ std::array<uint8_t, 3> ReadDacEntry(int index) {
   return {r.Dh(), r.Ch(), r.Cl()};
 }
 
+// A call on a block of Dac entries: AX the function, BX the first, CX the count.
+Registers DacBlock(uint16_t function, uint16_t first, uint16_t count) {
+  Registers r;
+  r.ax = function;
+  r.bx = first;
+  r.cx = count;
+  return r;
+}
+
 class VgaPaletteServicesTest : public ::testing::Test {
  protected:
   void SetUp() override { StartTestMachine(); }
@@ -44,17 +53,11 @@ TEST_F(VgaPaletteServicesTest, DacEntriesSetAndReadBackOneAndABlockAtATime) {
   // 1012h: CX entries from BX on, from ES:DX; 1017h reads them back into a buffer.
   std::vector<uint8_t> block(16 * 3);
   for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>((i * 5) & 0x3F);
-  Registers set;
-  set.ax = 0x1012;
-  set.bx = 0;
-  set.cx = 16;
+  Registers set = DacBlock(0x1012, 0, 16);
   set.Table = block.data();
   Video(set);
   std::vector<uint8_t> back(18 * 3, 0xAA);
-  Registers read;
-  read.ax = 0x1017;
-  read.bx = 0;
-  read.cx = 16;
+  Registers read = DacBlock(0x1017, 0, 16);
   read.Buffer = back.data();
   Video(read);
   EXPECT_EQ(std::vector<uint8_t>(back.begin(), back.begin() + 48), block);
@@ -150,10 +153,7 @@ TEST_F(VgaPaletteServicesTest, GreySummingWeighsRedGreenAndBlue) {
   SetDacEntry(41, 0, 63, 0);
   SetDacEntry(42, 0, 0, 63);
   SetDacEntry(43, 63, 63, 63);
-  Registers grey;
-  grey.ax = 0x101B;
-  grey.bx = 40;
-  grey.cx = 4;
+  Registers grey = DacBlock(0x101B, 40, 4);
   Video(grey);
   EXPECT_EQ(ReadDacEntry(40), (std::array<uint8_t, 3>{19, 19, 19}));  // 30 %
   EXPECT_EQ(ReadDacEntry(41), (std::array<uint8_t, 3>{37, 37, 37}));  // 59 %
