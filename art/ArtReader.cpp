@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "art/SauceLook.h"
+
 namespace {
 
 std::string Extension(const std::string& fileName) {
@@ -174,6 +176,7 @@ bool ReadArtFile(const std::string& fileName, const uint8_t* data, size_t size, 
     return false;
   }
   const bool read = format->Read(data, size, piece.Sauce, piece.Canvas, reason);
+  if (read) ApplySauceLook(piece.Sauce, piece.Canvas);
   if (read && !piece.Sauce.Fault.empty()) piece.Canvas.Notes.push_back(piece.Sauce.Fault);
   return read;
 }
