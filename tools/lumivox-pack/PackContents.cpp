@@ -42,21 +42,18 @@ void TakeArchive(const std::string& archiveName, const std::string& prefix,
       pack.Skipped.push_back({name, reason});
       continue;
     }
-    if (IsMediaFile(name, e.Bytes.data(), e.Bytes.size(), wanted)) {
-      pack.Media.push_back({name, std::move(e.Bytes)});
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(std::move(e.Bytes));
+    if (IsMediaFile(name, bytes->data(), bytes->size(), wanted)) {
+      pack.Media.push_back({name, {}, {}, bytes});
       continue;
     }
-    if (IsBitmap(name, e.Bytes.data(), e.Bytes.size())) {
+    if (IsBitmap(name, bytes->data(), bytes->size())) {
       pack.Skipped.push_back({name, "a BMP picture, not text art"});
       continue;
     }
     // Each piece is read twice by the conversion (measured, then written): the bytes stay
-    // here until the pack is done.
-    auto bytes = std::make_shared<std::vector<uint8_t>>(std::move(e.Bytes));
-    pack.Art.push_back({name, [bytes](std::string& out, std::string&) {
-                          out.assign(bytes->begin(), bytes->end());
-                          return true;
-                        }});
+    // held until the pack is done.
+    pack.Art.push_back({name, {}, {}, bytes});
   }
   if (!contents.Error.empty()) {
     pack.Skipped.push_back({archiveName, "the rest of the archive: " + contents.Error});
@@ -107,10 +104,10 @@ bool CollectPack(const fs::path& source, const std::vector<std::string>& wanted,
       return true;
     }
   }
-  std::vector<ArtEntry> entries;
+  std::vector<PackEntry> entries;
   if (!CollectSourceEntries(source, entries, pack.Skipped, error)) return false;
   const bool single = fs::is_regular_file(source, ec);
-  for (ArtEntry& entry : entries) {
+  for (PackEntry& entry : entries) {
     std::string bytes, readError;
     if (!entry.Read(bytes, readError)) {
       pack.Art.push_back(std::move(entry));  // the conversion lists why it cannot be read
@@ -135,7 +132,8 @@ bool CollectPack(const fs::path& source, const std::vector<std::string>& wanted,
       continue;
     }
     if (IsMediaFile(entry.Name, data, bytes.size(), wanted)) {
-      pack.Media.push_back({entry.Name, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+      entry.Held = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+      pack.Media.push_back(std::move(entry));
       continue;
     }
     pack.Art.push_back(std::move(entry));  // read again, one at a time, when converted
