@@ -367,9 +367,11 @@ void DistinguishTitles(std::vector<Piece>& pieces) {
 // description where two descriptions do), control bytes changed.
 void NamePieces(std::vector<Piece>& pieces) {
   std::map<std::string, int> nameCount, descriptionCount;
+  std::map<std::pair<std::string, std::string>, int> inOneFolder;  // description, folder
   for (const Piece& p : pieces) {
     ++nameCount[Folded(BaseName(p.Report.Source))];
     ++descriptionCount[p.Report.Description];
+    ++inOneFolder[{p.Report.Description, FolderOf(p.Report.Source)}];
   }
   for (Piece& p : pieces) {
     PieceReport& r = p.Report;
@@ -380,7 +382,10 @@ void NamePieces(std::vector<Piece>& pieces) {
       for (char& c : name) c = c == '/' ? '_' : c;
       r.FolderInName = true;
     }
-    if (descriptionCount[r.Description] > 1 && !folder.empty() && !r.OwnHeader) {
+    // The folder tells a title from the same title elsewhere, not from another in its folder.
+    const int alike = descriptionCount[r.Description];
+    if (alike > 1 && inOneFolder[{r.Description, folder}] < alike && !folder.empty() &&
+        !r.OwnHeader) {
       r.Description = MenuDescription(folder + "/" + r.Description);
     }
     if (CleanControls(name)) AddRenaming(r, "its name holds control characters");

@@ -62,9 +62,9 @@ bool AddDataFiles(const fs::path& demo, const MediaChoice& media, Staging& stagi
                    EscapedName(demo.string()).c_str(), d.c_str(), EscapedName(error).c_str());
       return false;
     }
+    // A file that cannot be written is not said to be missing from the demo collection.
     if (!staging.Write(d, bytes, error)) {
-      std::fprintf(stderr, "lumivox-pack: the demo collection %s lacks %s: cannot write %s: %s\n",
-                   EscapedName(demo.string()).c_str(), d.c_str(),
+      std::fprintf(stderr, "lumivox-pack: cannot write %s: %s; nothing written\n",
                    EscapedName((staging.Folder() / d).string()).c_str(),
                    EscapedName(error).c_str());
       return false;

@@ -95,6 +95,13 @@ struct HeldSignals {
   ~HeldSignals() { sigprocmask(SIG_SETMASK, &Before, nullptr); }
 };
 
+// A write's failure as the user reads it: a full disk said to be full.
+std::string ReasonOf(int error) {
+  std::string reason = std::strerror(error);
+  if (error == ENOSPC) reason += " (the file system is full)";
+  return reason;
+}
+
 }  // namespace
 
 void RemoveStagingOnSignals() {
@@ -174,7 +181,7 @@ bool Staging::Write(const std::string& name, const std::string& bytes, std::stri
   const fs::path path = Folder_ / name;
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
-    error = std::strerror(errno);
+    error = ReasonOf(errno);
     return false;
   }
   size_t done = 0;
@@ -182,7 +189,7 @@ bool Staging::Write(const std::string& name, const std::string& bytes, std::stri
     ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      error = std::strerror(n < 0 ? errno : ENOSPC);
+      error = ReasonOf(n < 0 ? errno : ENOSPC);
       close(fd);
       unlink(path.c_str());  // made by this call: nothing half-written stays
       return false;
@@ -190,7 +197,7 @@ bool Staging::Write(const std::string& name, const std::string& bytes, std::stri
     done += static_cast<size_t>(n);
   }
   if (close(fd) != 0) {
-    error = std::strerror(errno);
+    error = ReasonOf(errno);
     unlink(path.c_str());
     return false;
   }
