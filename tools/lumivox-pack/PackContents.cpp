@@ -9,15 +9,11 @@
 #include "art/ArtReader.h"
 #include "media/ModuleChoice.h"
 #include "media/PackFile.h"
+#include "media/PictureKinds.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool IsPictureExtension(const std::string& extension) {
-  return extension == "gif" || extension == "png" || extension == "pcx" || extension == "jpg" ||
-         extension == "jpeg";
-}
 
 // A Windows bitmap: not art, and no picture the opening picture is made of (text in a BMP's
 // pixels would read as a very tall piece of noise).
@@ -108,8 +104,9 @@ bool IsMediaFile(const std::string& name, const uint8_t* data, size_t size,
   if (HasModuleExtension(name)) {
     std::string reason;
     if (LooksLikeBinary(data, size) || ModulePlays(data, size, reason)) return true;
-  } else if (IsPictureExtension(PackFileExtension(name)) && LooksLikeBinary(data, size)) {
-    return true;
+  } else if (FindPictureKind(data, size) ||
+             (IsPictureExtension(PackFileExtension(name)) && LooksLikeBinary(data, size))) {
+    return true;  // a picture by its bytes whatever its name, or a damaged one by its name
   }
   for (const std::string& w : wanted) {
     if (!w.empty() && PackFileNamed(name, w)) return true;
