@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PackFixtures.h"
 #include "tests/support/RunLumivox.h"
 #include "tests/support/TempDir.h"
 
@@ -31,21 +32,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolResult {
-  int ExitCode = -1;
-  std::string Output;
-};
+using ToolResult = CommandResult;
 
 ToolResult RunShell(const std::string& command) {
-  ToolResult r;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.Output.append(buffer, n);
-  int status = pclose(p);
-  r.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return RunCommand(command);
 }
 
 std::string Quoted(const std::string& s) {

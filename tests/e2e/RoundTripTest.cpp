@@ -258,11 +258,11 @@ TEST(RoundTrip, TheDemoCollectionShowsEveryPieceWhole) {
     SCOPED_TRACE(a.File.FileName);
     std::string source = ArtSourceBytes(a.File);
     std::vector<PackEntry> entries = {{a.File.FileName,
-                                      [&](std::string& bytes, std::string&) {
-                                        bytes = source;
-                                        return true;
-                                      },
-                                      a.File.Description}};
+                                       [&](std::string& bytes, std::string&) {
+                                         bytes = source;
+                                         return true;
+                                       },
+                                       a.File.Description}};
     ConversionReport report;
     std::map<std::string, std::string> files;
     ASSERT_TRUE(ConvertInProcess(entries, files, report, error)) << error;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PackFixtures.h"
 #include "tools/collection/Conversion.h"
 #include "tools/lumivox-pack/PackListing.h"
 
@@ -242,14 +243,7 @@ TEST(PackListing, AJoinedNameOverTheLimitLeavesOutOnlyItsPiece) {
 }
 
 std::string Sauce(const std::string& title) {
-  std::string r(128, '\0');
-  r.replace(0, 7, "SAUCE00");
-  std::string t = title.substr(0, 35);
-  t.resize(35, ' ');
-  r.replace(7, 35, t);
-  r[94] = 1;
-  r[95] = 1;
-  return r;
+  return SauceRecord(title);
 }
 
 // Pieces of one title (of one folder, or titled alike by SAUCE) get titles that tell them
