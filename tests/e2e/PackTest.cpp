@@ -16,11 +16,11 @@
 #include <string>
 
 #include <cstring>
+#include "picturefile/PcxEncoder.h"
 #include "tests/support/ArtScreens.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/PackFixtures.h"
 #include "tests/support/RunLumivox.h"
-#include "tools/pcx/PcxEncoder.h"
 
 namespace fs = std::filesystem;
 
