@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "art/ArtReader.h"
+#include "art/CodePages.h"
 #include "art/ConsoleFont.h"
 #include "art/SauceFonts.h"
 
@@ -44,6 +45,27 @@ std::vector<uint8_t> Glyph(const ConsoleFont& font, uint32_t character) {
 std::vector<uint8_t> Glyph(const PieceFont& font, int byte) {
   const auto* rows = &font.Rows[static_cast<size_t>(byte) * font.Height];
   return std::vector<uint8_t>(rows, rows + font.Height);
+}
+
+TEST(SauceFonts, CodePagesByteByByte) {
+  struct Case {
+    const char* Page;
+    int Byte;
+    uint16_t Character;
+  };
+  const Case cases[] = {
+      {"437", 0x01, 0x263A}, {"437", 0xC9, 0x2554}, {"437", 0x7F, 0x2302}, {"437", 'A', 'A'},
+      {"866", 0x01, 0x263A}, {"866", 0x80, 0x0410}, {"866", 0xC9, 0x2554}, {"850", 0xD5, 0x0131},
+      {"858", 0xD5, 0x20AC}, {"858", 0x9B, 0x00F8}, {"872", 0xCF, 0x20AC}, {"872", 0x80, 0x0452},
+      {"819", 0xE9, 0x00E9}, {"819", 0x85, 0},      {"737", 0x80, 0x0391}, {"869", 0xFF, 0x00A0},
+  };
+  for (const Case& c : cases) {
+    const uint16_t* page = CodePageCharacters(c.Page);
+    ASSERT_NE(page, nullptr) << c.Page;
+    EXPECT_EQ(page[c.Byte], c.Character) << c.Page << " " << c.Byte;
+  }
+  EXPECT_EQ(CodePageCharacters("KAM"), nullptr);
+  EXPECT_EQ(CodePageCharacters("999"), nullptr);
 }
 
 TEST(SauceFonts, EachNameItsCellsAndCodePage) {
