@@ -78,6 +78,12 @@ bool ParseScriptedKey(const std::string& text, ScriptedKey& key) {
   return ParseHex(name, key.Key.Character);
 }
 
+bool ConfigureHeadlessFromEnvironment(HeadlessHost& host, std::string& error) {
+  const char* png = std::getenv("LUMIVOX_DUMP_PNG");
+  return host.Configure(std::getenv("LUMIVOX_KEYS"), std::getenv("LUMIVOX_DUMP"),
+                        png && std::strcmp(png, "1") == 0, error);
+}
+
 bool HeadlessHost::Configure(const char* keys, const char* dumpDir, bool dumpPng,
                              std::string& error) {
   if (keys && *keys) {
@@ -175,13 +181,14 @@ void HeadlessHost::WaitForKey() {
 }
 
 void HeadlessHost::Dump(const char* kind) {
-  if (DumpDir.empty()) return;
   char base[64];
   if (std::strcmp(kind, "final") == 0) {
     std::snprintf(base, sizeof base, "final");
   } else {
     std::snprintf(base, sizeof base, "%04d-%s", ++DumpCount, kind);
   }
+  if (DumpWatcher) DumpWatcher(base);
+  if (DumpDir.empty()) return;
   std::string path = DumpDir + "/" + base;
   std::string text = DumpHeaderLine(Now);
   bool graphics = !InTextMode();
@@ -215,5 +222,5 @@ void HeadlessHost::Finish(int exitCode) {
   Finished = true;
   Dump("final");
   WriteFinalScreen(stdout);
-  (void)exitCode;
+  if (EndWatcher) EndWatcher(exitCode);
 }
