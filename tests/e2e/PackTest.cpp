@@ -16,10 +16,10 @@
 #include <string>
 
 #include <cstring>
+#include "picturefile/PcxEncoder.h"
 #include "tests/support/ArtScreens.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/RunLumivox.h"
-#include "tools/pcx/PcxEncoder.h"
 
 namespace fs = std::filesystem;
 

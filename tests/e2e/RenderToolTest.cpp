@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "art/ArtReader.h"
+#include "picturefile/PngReader.h"
 #include "platform/pc/Font.h"
 #include "platform/pc/PictureScaler.h"
 #include "tests/support/ArtScreens.h"
 #include "tests/support/Corpus.h"
-#include "tests/support/PngFile.h"
 #include "tests/support/RunLumivox.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "archive/ArchiveReading.h"
 #include "media/Picture.h"
 #include "media/PictureKinds.h"
-#include "tools/pcx/PcxEncoder.h"
+#include "picturefile/PcxEncoder.h"
 
 namespace {
 
