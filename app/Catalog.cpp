@@ -53,6 +53,7 @@ HeaderMarks ReadHeaderMarks(const ShortString& line) {
     marks.IceColours |= word == kIceMarker;
     marks.FullRows |= word == kFullRowsMarker;
     marks.Column80 |= word == kColumn80Marker;
+    marks.ControlGlyphs |= word == kControlGlyphsMarker;
     marks.EightDots |= word == kEightDotMarker;
     marks.OwnPalette |= word == kOwnPaletteMarker;
     marks.OwnFont |= word == kOwnFontMarker;

@@ -26,6 +26,7 @@ bool ParseDescriptionHeader(const ShortString& line, ShortString& description);
 constexpr const char* kIceMarker = "lumivox:ice-colours";     // bright backgrounds, no blinking
 constexpr const char* kFullRowsMarker = "lumivox:full-rows";  // a line ending in ESC goes on
 constexpr const char* kColumn80Marker = "lumivox:column-80";  // the wrap held at column 80
+constexpr const char* kControlGlyphsMarker = "lumivox:control-glyphs";  // ESC [ n g
 constexpr const char* kEightDotMarker = "lumivox:8-dot-cells";
 constexpr const char* kOwnPaletteMarker = "lumivox:own-palette";  // in the file's data part
 constexpr const char* kOwnFontMarker = "lumivox:own-font";        // in the file's data part
@@ -34,6 +35,7 @@ struct HeaderMarks {
   bool IceColours = false;
   bool FullRows = false;
   bool Column80 = false;
+  bool ControlGlyphs = false;
   bool EightDots = false;
   bool OwnPalette = false;
   bool OwnFont = false;

@@ -10,6 +10,7 @@
 #include "app/NavigationKeys.h"
 #include "app/PieceData.h"
 #include "app/ScreenLayout.h"
+#include "console/AnsiInterpreter.h"
 #include "console/AnsiOutput.h"
 #include "console/ScreenCells.h"
 #include "console/TextConsole.h"
@@ -157,6 +158,7 @@ void BuildScreen(const ShortString& title, const HeaderMarks& marks) {
   FadeIn();
   SetTextWindow(kWindow.Left, kWindow.Top, kWindow.Right, kWindow.Bottom);
   HoldWrapAtRightEdge(marks.Column80);
+  AnsiInterpreter.GlyphSequences = marks.ControlGlyphs;
 }
 
 // A row: its line, or its lines one after the other without the ESC that continues each.
@@ -218,6 +220,7 @@ void ViewArtFile(const ShortString& name, const ShortString& title) {
   }
   FadeOut();
   HoldWrapAtRightEdge(false);
+  AnsiInterpreter.GlyphSequences = false;
   ShowInVgaLook(marks);
   if (marks.IceColours) SetBlinking(true);
   HideCursor();

@@ -439,6 +439,7 @@ int main(int argc, char** argv) {
     std::string line = "\"" + TitleForTerminal(p.Description) + "\"";
     if (p.OwnHeader) line += " (its own header)";
     if (p.Ice) line += " iCE colours";
+    if (p.Marks.Any()) line += (p.Ice ? ", " : " ") + MarksSaid(p.Marks);
     std::printf("  %-28s %s\n", name.c_str(), line.c_str());
     if (p.Parts.size() > 1) {
       std::string files;
