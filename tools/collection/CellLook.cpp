@@ -20,6 +20,9 @@ BlankGlyphs BlankGlyphsOf(const uint8_t* font, int rows, int glyphs) {
     }
     b.Blank[g] = blank;
   }
+  for (int half = 219; half < glyphs; half += 256) {
+    for (int r = 0; r < rows; ++r) b.FullBlock = b.FullBlock && font[half * rows + r] == 0xFF;
+  }
   return b;
 }
 
@@ -32,7 +35,7 @@ CellLook LookOf(uint8_t glyph, uint8_t attribute, bool ice, const BlankGlyphs& b
     look.Colour = bg;
     return look;
   }
-  if (glyph == 219 && !blinks) {
+  if (glyph == 219 && blanks.FullBlock && !blinks) {
     look.Solid = true;
     look.Colour = fg;
     return look;

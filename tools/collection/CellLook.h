@@ -15,11 +15,12 @@ struct CellLook {
   bool operator==(const CellLook&) const = default;
 };
 
-// The glyphs of a font that draw no dot. The VGA's own: 0, 32 and 255. A piece's own font
-// counts its glyphs without a dot set (the reflow carries a font only where 32 is one of them
-// and 219 fills its cell).
+// The glyphs of a font that draw no dot, and whether 219 fills its cell. The VGA's own: 0, 32
+// and 255, and 219 full. A piece's own font counts its glyphs without a dot set (the reflow
+// carries a font only where 32 is one of them: the viewer clears and erases with it).
 struct BlankGlyphs {
   bool Blank[256] = {};
+  bool FullBlock = true;
 };
 const BlankGlyphs& VgaBlankGlyphs();
 BlankGlyphs BlankGlyphsOf(const uint8_t* font, int rows, int glyphs);

@@ -8,6 +8,7 @@
 
 #include "art/ArtPalette.h"
 #include "art/ArtReader.h"
+#include "art/SixteenRowFont.h"
 #include "tools/collection/CellLook.h"
 
 namespace {
@@ -152,8 +153,8 @@ void Tally(PieceReport& r, const ReflowedRow& row) {
 }
 
 // A palette of 16 colours of 6 bits goes into the files for the viewer's Dac, a font of 16-row
-// glyphs (256 or 512) whose 32 is blank and whose 219 fills its cell (the viewer clears and
-// erases with 32, and the reflow draws solid cells with both) for its character generator.
+// glyphs (256 or 512) whose 32 is blank (the viewer clears and erases with it) for its
+// character generator.
 // What cannot go is shown in the VGA's own colours or font, and the listing says so beside the
 // reader's note of the palette or font.
 void KeepOwnLook(ArtCanvas& canvas, FileMarks& marks) {
@@ -176,13 +177,15 @@ void KeepOwnLook(ArtCanvas& canvas, FileMarks& marks) {
     }
   }
   if (!marks.OwnPalette) MapCanvasToVgaColours(canvas);
+  if (!canvas.Font.empty() && canvas.FontHeight != 16 && FontInSixteenRows(canvas)) {
+    canvas.Notes.push_back("its font of other rows given to the viewer in 16 rows");
+  }
   if (!canvas.Font.empty()) {
     const size_t glyphs = canvas.FontHeight == 16 ? canvas.Font.size() / 16 : 0;
     bool fits = canvas.Font.size() == glyphs * 16 && (glyphs == 256 || glyphs == 512);
     for (size_t half = 0; fits && half < glyphs; half += 256) {
       for (int r = 0; r < 16; ++r) {
-        fits = fits && canvas.Font[(half + 32) * 16 + r] == 0 &&
-               canvas.Font[(half + 219) * 16 + r] == 0xFF;
+        fits = fits && canvas.Font[(half + 32) * 16 + r] == 0;
       }
     }
     if (fits) {

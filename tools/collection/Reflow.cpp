@@ -180,7 +180,7 @@ void Prepare(RowSearch& s, const ArtCanvas& canvas, int y, int firstColumn,
       const uint8_t a = s.States[i];
       if (s.Background[i] == want.Colour) {
         s.Options[n++] = {32, i};
-      } else if ((a & 15) == want.Colour && (s.Ice || !(a & 0x80))) {
+      } else if ((a & 15) == want.Colour && (s.Ice || !(a & 0x80)) && s.Blanks->FullBlock) {
         s.Options[n++] = {219, i};
       }
     }
