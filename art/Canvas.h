@@ -32,6 +32,9 @@ struct ArtCanvas {
   int FontHeight = 16;
   std::vector<uint8_t> Font;
   std::vector<uint8_t> Palette;
+  // The dots a cell is wide as the piece was drawn: 8 (XBin, ADF, SAUCE's letter spacing 01)
+  // or 9 (letter spacing 10); 0 when the piece does not say.
+  int DotsPerCell = 0;
   // What the reading lost or changed (cut at a limit, an unknown sequence kind, ...), one short
   // line each, for the listing of the tool that read it.
   std::vector<std::string> Notes;

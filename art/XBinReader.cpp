@@ -124,6 +124,7 @@ bool ReadXBinArt(const uint8_t* data, size_t size, const SauceRecord& sauce, Art
 
   CellWriter out(canvas, width);
   canvas.IceColours = (flags & kNonBlinkFlag) != 0;
+  canvas.DotsPerCell = 8;  // XBin's fonts are 8 dots wide, drawn without a ninth column
   canvas.FontHeight = fontHeight;
   canvas.Font = std::move(font);
   canvas.Palette = std::move(palette);

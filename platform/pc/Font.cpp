@@ -14,7 +14,9 @@ bool Loaded = false;
 constexpr const char* kDefaultFontPath = "/usr/share/consolefonts/default8x16.psf.gz";
 bool Tried = false;
 
-bool ReadAll(const char* path, std::vector<uint8_t>& data) {
+}  // namespace
+
+bool ReadFontFile(const char* path, std::vector<uint8_t>& data) {
   gzFile f = gzopen(path, "rb");
   if (!f) return false;
   uint8_t buf[4096];
@@ -23,8 +25,6 @@ bool ReadAll(const char* path, std::vector<uint8_t>& data) {
   gzclose(f);
   return !data.empty();
 }
-
-}  // namespace
 
 bool ParsePsfFont(const uint8_t* d, size_t size, uint8_t* glyphs) {
   if (size >= 4 && d[0] == 0x36 && d[1] == 0x04) {
@@ -118,7 +118,7 @@ const uint8_t* VgaFont() {
     std::vector<uint8_t> data;
     const bool chosen = path && *path;
     if (!chosen) path = kDefaultFontPath;
-    Loaded = ReadAll(path, data) && ParsePsfFont(data.data(), data.size(), Glyphs);
+    Loaded = ReadFontFile(path, data) && ParsePsfFont(data.data(), data.size(), Glyphs);
     if (!Loaded) BuiltIn();
     if (Loaded && !chosen) CorrectDefaultFont();
   }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // 256 glyphs of 16 rows, one byte a row, leftmost pixel in bit 7. Loaded on first use; when no
 // font file can be read, a coarse built-in pattern keeps the screen legible.
@@ -12,3 +13,5 @@ bool VgaFontLoaded();
 // Reads a PSF1 or PSF2 font of at least 256 glyphs of width 8 or less from memory into glyphs
 // (256 x 16 bytes); false, glyphs untouched, when the bytes are no such font.
 bool ParsePsfFont(const uint8_t* data, size_t size, uint8_t* glyphs);
+// Reads a font file, plain or gzip-compressed, whole; false when it cannot be read or is empty.
+bool ReadFontFile(const char* path, std::vector<uint8_t>& data);

@@ -12,13 +12,13 @@
 #include <string>
 
 #include "platform/pc/AttributeMode.h"
-#include "platform/pc/Font.h"
+#include "platform/pc/CharacterGenerator.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/TextCells.h"
 
 namespace {
 
-constexpr int kCellHeight = 16, kRows = 25;
+constexpr int kScanLines = 400;
 
 // The cursor as the CRT controller draws it: the scan lines start to end of the cell under the
 // cursor location, nothing when the start is past the end or the cursor is switched off.
@@ -31,21 +31,31 @@ CursorCell CursorInCurrentMode() {
   CursorCell c;
   CursorLocation(c.Column, c.Row);
   CursorScanLines(c.Start, c.End);
-  if (c.End > kCellHeight - 1) c.End = kCellHeight - 1;
-  c.Drawn = !CursorHidden() && c.Start <= c.End && c.Row >= 0 && c.Row < kRows && c.Column >= 0 &&
-            c.Column < TextColumns();
+  const int cellHeight = CharacterScanLines();
+  if (c.End > cellHeight - 1) c.End = cellHeight - 1;
+  c.Drawn = !CursorHidden() && c.Start <= c.End && c.Row >= 0 && c.Row < TextRows() &&
+            c.Column >= 0 && c.Column < TextColumns();
   return c;
 }
 
 }  // namespace
 
-// The text look of the display: the VGA font, 9-dot cells (dots doubled in the 40-column
-// modes), the 16 colours through the palette registers and the Dac, bit 7 as blink or, with
-// blinking switched off in the attribute controller, as the background's intensity.
+// The text look of the display: the glyphs of the font maps the character map select names in
+// plane 2 (a second map for attribute bit 3 where it names two), cells of the CRT controller's
+// scan lines and the sequencer's 8 or 9 dots (dots doubled in the 40-column modes), the ninth
+// dot by the line graphics bit, the 16 colours through the palette registers and the Dac, bit 7
+// as blink or, with blinking switched off in the attribute controller, as the background's
+// intensity.
 TextLook DisplayTextLook(int64_t frameIndex) {
   TextLook look;
-  look.Font = VgaFont();
-  look.FontHeight = kCellHeight;
+  int b = 0, a = 0;
+  SelectedFontMaps(b, a);
+  look.Font = FontMap(b);
+  look.SecondFont = a != b ? FontMap(a) : nullptr;
+  look.GlyphStride = kFontSlotBytes;
+  look.FontHeight = CharacterScanLines();
+  look.DotsPerCell = DotsPerCharacter();
+  look.LineGraphics = LineGraphicsEnabled();
   for (int i = 0; i < 16; ++i) look.Colours[i] = PaletteColourRgb(i);
   look.WideDots = TextColumns() == 40;
   look.BrightBackgrounds = !BlinkEnabled();
@@ -58,7 +68,7 @@ namespace {
 
 // Whether some cell's look depends on the blink phase.
 bool SomethingBlinks() {
-  const int cells = TextColumns() * kRows;
+  const int cells = TextColumns() * TextRows();
   const uint8_t* page = TextPage();
   const TextLook look = DisplayTextLook(0);
   for (int i = 0; i < cells; ++i) {
@@ -67,23 +77,27 @@ bool SomethingBlinks() {
   return false;
 }
 
-// Text modes: 9x16 cells in 720x400 (each dot doubled in the 40-column modes), then the cursor's
-// scan lines in the foreground of the cell under it, all nine dots wide.
+// Text modes: the cells in 400 scan lines, 720 dots across in 9-dot cells and 640 in 8-dot ones
+// (each dot doubled in the 40-column modes); scan lines below the last whole row show the border
+// colour. Then the cursor's scan lines in the foreground of the cell under it, the cell's width.
 void RenderText(Frame& frame, int64_t nowMicros) {
-  const int columns = TextColumns();
-  frame.Width = 720;
-  frame.Height = 400;
-  frame.Pixels.resize(720 * 400);
+  const int columns = TextColumns(), rows = TextRows();
   const int64_t frameIndex = FrameIndexAt(nowMicros);
   const TextLook look = DisplayTextLook(frameIndex);
+  const int cellWidth = TextCellWidth(look), width = columns * cellWidth;
+  frame.Width = width;
+  frame.Height = kScanLines;
+  frame.Pixels.resize(static_cast<size_t>(width) * kScanLines);
   const uint8_t* page = TextPage();
-  DrawTextCells(page, columns, kRows, look, frame.Pixels.data(), 720);
+  DrawTextCells(page, columns, rows, look, frame.Pixels.data(), static_cast<size_t>(width));
+  const size_t drawn = static_cast<size_t>(rows) * look.FontHeight * width;
+  std::fill(frame.Pixels.begin() + static_cast<std::ptrdiff_t>(drawn), frame.Pixels.end(),
+            DacRgb(Pc.Vga.Dac[Pc.Vga.Border]));
   CursorCell cursor = CursorInCurrentMode();
   if (!cursor.Drawn || !CursorPhaseShown(frameIndex)) return;
   const uint32_t fg = look.Colours[page[(cursor.Row * columns + cursor.Column) * 2 + 1] & 15];
-  const int cellWidth = TextCellWidth(look);
   for (int y = cursor.Start; y <= cursor.End; ++y) {
-    uint32_t* out = &frame.Pixels[static_cast<size_t>(cursor.Row * kCellHeight + y) * 720 +
+    uint32_t* out = &frame.Pixels[static_cast<size_t>(cursor.Row * look.FontHeight + y) * width +
                                   cursor.Column * cellWidth];
     for (int x = 0; x < cellWidth; ++x) out[x] = fg;
   }
@@ -171,8 +185,18 @@ void CaptureDisplayInputs(DisplayInputs& inputs, int64_t nowMicros) {
   // (kDacAt counts the bytes up to the Dac.)
   Append(b, v.PaletteRegisters, sizeof v.PaletteRegisters);
   Append(b, v.Dac, sizeof v.Dac);
+  // The colour path to the Dac, and the character generator's cell shape and glyph choice.
+  const uint8_t registers[7] = {
+      v.AttributeModeControl, v.ColourPlaneEnable, v.ColourSelect, v.Border,
+      v.Sequencer[1],         v.Sequencer[3],      v.Crtc[0x09]};
+  Append(b, registers, sizeof registers);
   if (InTextMode()) {
-    Append(b, TextPage(), static_cast<size_t>(TextColumns()) * kRows * 2);
+    // The glyphs of the selected font maps.
+    int mapB = 0, mapA = 0;
+    SelectedFontMaps(mapB, mapA);
+    Append(b, FontMap(mapB), 256 * kFontSlotBytes);
+    if (mapA != mapB) Append(b, FontMap(mapA), 256 * kFontSlotBytes);
+    Append(b, TextPage(), static_cast<size_t>(TextColumns()) * TextRows() * 2);
     int64_t frameIndex = FrameIndexAt(nowMicros);
     CursorCell c = CursorInCurrentMode();
     b.push_back(c.Drawn);

@@ -324,6 +324,56 @@ TEST(RenderTool, NinthColumnAndBrightBackgroundsOnAHandMadeCase) {
   for (int y = 0; y < 16; ++y) EXPECT_EQ(png.At(17, y), kVga[1]);
 }
 
+// An 80x1 XBin of raw cells (C4h, then blanks), no palette or font of its own.
+std::string TinyXBin() {
+  std::string x = std::string("XBIN\x1a\x50\x00\x01\x00\x10\x00", 11);
+  for (int c = 0; c < 80; ++c) x += std::string{static_cast<char>(c == 0 ? 0xC4 : 0x20), 0x07};
+  return x;
+}
+
+TEST(RenderTool, CellWidthFollowsThePieceUnlessTold) {
+  TempDir dir;
+  const std::string row = "\xC4\r\n";
+  WriteFileBytes(dir / "none.ans", row);
+  WriteFileBytes(dir / "legacy.ans", row + Sauce("Legacy", 1, 0x01));
+  WriteFileBytes(dir / "eight.ans", row + Sauce("Eight", 1, 0x03));
+  WriteFileBytes(dir / "nine.ans", row + Sauce("Nine", 1, 0x04));
+  WriteFileBytes(dir / "undefined.ans", row + Sauce("Undefined", 1, 0x06));
+  WriteFileBytes(dir / "tiny.xb", TinyXBin());
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Options;
+    int Width;
+  };
+  const Case cases[] = {
+      {"none.ans", {}, 720},
+      {"legacy.ans", {}, 720},
+      {"eight.ans", {}, 640},
+      {"nine.ans", {}, 720},
+      {"undefined.ans", {}, 720},
+      {"tiny.xb", {}, 640},
+      {"eight.ans", {"--font-width", "9"}, 720},
+      {"tiny.xb", {"--font-width", "9"}, 720},
+      {"nine.ans", {"--font-width", "8"}, 640},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name + (c.Options.empty() ? "" : " " + c.Options[1]));
+    std::vector<std::string> args = {c.Name, "-o", "out.png"};
+    args.insert(args.end(), c.Options.begin(), c.Options.end());
+    RunResult r = Render(dir.Path, args);
+    ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
+    PngPicture png;
+    ASSERT_TRUE(ReadPngFile(dir / "out.png", png));
+    EXPECT_EQ(png.Width, c.Width);
+    // In 9-dot cells the line of C4h reaches the ninth column; in 8-dot cells the next,
+    // blank cell starts there.
+    int line = 0;
+    while (line < 15 && VgaFont()[0xC4 * 16 + line] != 0xFF) ++line;
+    EXPECT_EQ(png.At(7, line), kVga[7]);
+    EXPECT_EQ(png.At(8, line), c.Width == 720 ? kVga[7] : kVga[0]);
+  }
+}
+
 TEST(RenderTool, BlinkingIsAnAnimationOfTheVgaBlinkPeriod) {
   TempDir dir;
   // Blinking "AB" at row 3, columns 5 and 6; a non-blinking row around it.
@@ -440,7 +490,8 @@ TEST_P(RenderCorpus, PieceEqualsTheViewersWindows) {
   const int column80 = Listed(listing, "glyphs? in column 80"),
             lost = Listed(listing, "cells? lost"),
             controlGlyphs = Listed(listing, "control glyphs?");
-  RunResult drawn = Render(dir.Path, {source, "--animate", "-o", "piece.png"});
+  // The viewer shows 9-dot cells today, whatever width the piece asks for.
+  RunResult drawn = Render(dir.Path, {source, "--animate", "--font-width", "9", "-o", "piece.png"});
   ASSERT_EQ(drawn.ExitCode, 0) << drawn.Stderr;
   PngPicture on;
   ASSERT_TRUE(ReadPngFile(dir / "piece.png", on));

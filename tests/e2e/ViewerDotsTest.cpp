@@ -161,7 +161,7 @@ TEST_P(ViewerDots, EveryPackedPieceShowsAsTheRenderDrawsIt) {
     // Fonts of other heights drawn in the 16-row form the viewer is given.
     std::vector<std::string> args = {"--animate", "--font-rows", "16",   "--max-size",
                                      "1000000",   "-d",          "drawn"};
-    if (std::string(width) == "8") args.insert(args.end(), {"--font-width", "8"});
+    args.insert(args.end(), {"--font-width", width});
     args.insert(args.end(), list->begin(), list->end());
     ASSERT_EQ(RunRender(dir.Path, args), 0);
   }

@@ -46,5 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fail("a font of the wrong size");
   }
   if (!c.Palette.empty() && c.Palette.size() != 48) Fail("a palette of the wrong size");
+  for (uint8_t v : c.Palette) {
+    if (v > 63) Fail("a palette entry beyond the DAC's 6 bits");
+  }
+  if (c.DotsPerCell != 0 && c.DotsPerCell != 8 && c.DotsPerCell != 9)
+    Fail("a cell width not 8 or 9");
   return 0;
 }

@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "art/ArtPalette.h"
+#include "art/ColourReduction.h"
 #include "tools/png/PngFile.h"
 
 extern char** environ;
@@ -341,7 +342,7 @@ bool CompareDotsWithAnsilove(const std::string& ansilove, const AnsiloveGlyphs& 
   result.Rows = picture.Height / fontHeight;
   auto matches = [&](uint32_t rgb, int colour) {
     const int r = rgb >> 16 & 255, g = rgb >> 8 & 255, b = rgb & 255;
-    if (freeColours) return NearestVgaColour(r >> 2, g >> 2, b >> 2) == colour;
+    if (freeColours) return NearestEntry(palette, DacColourOf24(r, g, b), 16) == colour;
     const uint8_t* c = palette + colour * 3;
     return std::abs(r - (c[0] << 2)) <= 12 && std::abs(g - (c[1] << 2)) <= 12 &&
            std::abs(b - (c[2] << 2)) <= 12;

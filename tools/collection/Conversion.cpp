@@ -177,6 +177,8 @@ void KeepOwnLook(ArtCanvas& canvas, FileMarks& marks) {
     }
   }
   if (!marks.OwnPalette) MapCanvasToVgaColours(canvas);
+  // Drawn for 8-dot cells: the viewer switches the VGA to them.
+  marks.EightDots = canvas.DotsPerCell == 8;
   if (!canvas.Font.empty() && canvas.FontHeight != 16 && FontInSixteenRows(canvas)) {
     canvas.Notes.push_back("its font of other rows given to the viewer in 16 rows");
   }

@@ -251,6 +251,11 @@ bool CanvasLook(const ArtCanvas& canvas, int dotsPerCell, TextLook& look, std::s
   return true;
 }
 
+int PictureDotsPerCell(const ArtCanvas& canvas, const PictureOptions& options) {
+  if (options.DotsPerCell == 8 || options.DotsPerCell == 9) return options.DotsPerCell;
+  return canvas.DotsPerCell == 8 ? 8 : 9;
+}
+
 void PictureSize(const ArtCanvas& canvas, const PictureOptions& options, int64_t& width,
                  int64_t& height) {
   const int64_t lines = static_cast<int64_t>(canvas.Height) * CanvasFontHeight(canvas);
@@ -259,7 +264,7 @@ void PictureSize(const ArtCanvas& canvas, const PictureOptions& options, int64_t
     width = int64_t{canvas.Width} * 8 * options.Scale;
     height = (lines * 6 * options.Scale + 2) / 5;
   } else {
-    width = int64_t{canvas.Width} * options.DotsPerCell * options.Scale;
+    width = int64_t{canvas.Width} * PictureDotsPerCell(canvas, options) * options.Scale;
     height = lines * options.Scale;
   }
 }
@@ -267,7 +272,7 @@ void PictureSize(const ArtCanvas& canvas, const PictureOptions& options, int64_t
 bool WriteArtPicture(const ArtCanvas& canvas, const PictureOptions& options, std::FILE* file,
                      std::string& error) {
   TextLook look;
-  if (!CanvasLook(canvas, options.DotsPerCell, look, error)) return false;
+  if (!CanvasLook(canvas, PictureDotsPerCell(canvas, options), look, error)) return false;
   if (canvas.Height <= 0 || canvas.Width <= 0) {
     error = "nothing to draw: the piece is empty";
     return false;

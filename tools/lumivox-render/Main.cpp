@@ -38,7 +38,8 @@ void Usage(std::FILE* to) {
                "  -d DIR           the folder for the pictures, made if missing (default: here)\n"
                "  --scale N        every dot N x N (1 to 16)\n"
                "  --aspect         4:3 as the window shows the screen (640x480 for 80x25 cells)\n"
-               "  --font-width 8   8-dot cells instead of the VGA's 9\n"
+               "  --font-width N   cells 8 or 9 dots wide (default: as the piece says, SAUCE's\n"
+               "                   letter spacing or its format, else the VGA's 9)\n"
                "  --font-rows 16   a font of another height in the viewer's 16-row form\n"
                "  --animate        blinking cells as an animated PNG at the VGA's blink rate\n"
                "  --sheet DIR      a contact sheet of the art files in DIR\n"
@@ -78,11 +79,11 @@ bool ParseArguments(int argc, char** argv, Arguments& a) {
     long Low, High;
     long* Value;
   };
-  long scale = 1, fontWidth = 9, columns = 4, thumbWidth = 160, maxSize = 100000, threads = 0;
+  long scale = 1, fontWidth = 0, columns = 4, thumbWidth = 160, maxSize = 100000, threads = 0;
   long fontRows = 0;
-  const Numeric numeric[] = {{"--scale", 1, 16, &scale},
+  const Numeric numeric[] = {{"--font-rows", 16, 16, &fontRows},
+                             {"--scale", 1, 16, &scale},
                              {"--font-width", 8, 9, &fontWidth},
-                             {"--font-rows", 16, 16, &fontRows},
                              {"--columns", 1, 64, &columns},
                              {"--thumb-width", 16, 720, &thumbWidth},
                              {"--max-size", 1, 1000000, &maxSize},
@@ -127,7 +128,9 @@ bool ParseArguments(int argc, char** argv, Arguments& a) {
   }
   a.SixteenRows = fontRows == 16;
   a.Picture.Scale = static_cast<int>(scale);
-  a.Picture.DotsPerCell = a.Sheets.DotsPerCell = static_cast<int>(fontWidth);
+  // The pictures follow each piece unless told; the sheet's thumbnails share one cell width.
+  a.Picture.DotsPerCell = static_cast<int>(fontWidth);
+  a.Sheets.DotsPerCell = fontWidth ? static_cast<int>(fontWidth) : 9;
   a.Picture.MaxDots = a.Sheets.MaxDots = maxSize;
   a.Sheets.Columns = static_cast<int>(columns);
   a.Sheets.ThumbWidth = static_cast<int>(thumbWidth);
