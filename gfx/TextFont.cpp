@@ -5,9 +5,11 @@
 
 namespace {
 
+// AL=00h, not 10h: the font has the display's 16 rows, and the 1xh forms would fit the display
+// to it again as after a mode set (the cursor among it, which the viewer keeps hidden).
 void LoadFontBlock(const uint8_t* glyphs, uint8_t block) {
   Registers r;
-  r.ax = 0x1110;
+  r.ax = 0x1100;
   r.SetBh(16);  // rows of each glyph
   r.SetBl(block);
   r.cx = 256;
@@ -38,7 +40,7 @@ void LoadTextFont(const uint8_t* glyphs, uint16_t count) {
 
 void RestoreTextFont() {
   Registers r;
-  r.ax = 0x1114;
+  r.ax = 0x1104;
   r.SetBl(0);
   CallInterrupt(0x10, r);
   SelectFontBlocks(0, 0);

@@ -7,9 +7,9 @@
 
 // Loads glyphs (count 256 or 512, 16 rows each, one byte a row, leftmost dot in bit 7) into
 // font block 0 (and block 1 for the second 256, selected by attribute bit 3) through int 10h
-// AX=1110h and AX=1103h.
+// AX=1100h (the user font load) and AX=1103h (the character map select).
 void LoadTextFont(const uint8_t* glyphs, uint16_t count);
-// The VGA's own 8x16 font in block 0 (int 10h AX=1114h) and block 0 for every attribute.
+// The VGA's own 8x16 font in block 0 (int 10h AX=1104h) and block 0 for every attribute.
 void RestoreTextFont();
 // 8- or 9-dot character cells: the sequencer's clocking mode register (index 1), bit 0.
 void SetCellDots(int dots);
