@@ -23,6 +23,7 @@
 #include "platform/pc/Font.h"
 #include "platform/pc/PictureScaler.h"
 #include "tests/support/ArtScreens.h"
+#include "tests/support/CollectionView.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/PngFile.h"
 #include "tests/support/RunLumivox.h"
@@ -466,13 +467,11 @@ int Listed(const std::string& listing, const std::string& pattern) {
   return std::regex_search(listing, m, std::regex("([0-9]+) " + pattern)) ? std::stoi(m[1]) : 0;
 }
 
-// The lines the viewer reads after a packed file's header: each ends with CR.
+// The rows the viewer shows of a packed file: its lines after the header, a line and those
+// that continue it one row in a file with full rows.
 int ViewerLines(const std::string& packed) {
-  std::string body = packed.substr(packed.find('\r') + 1);
-  body = body.substr(0, body.find('\x1a'));
-  int lines = static_cast<int>(std::count(body.begin(), body.end(), '\r'));
-  if (!body.empty() && body.back() != '\r' && body.back() != '\n') ++lines;
-  return lines;
+  std::string header;
+  return CountRows(packed, header);
 }
 
 class RenderCorpus : public testing::TestWithParam<std::string> {};
@@ -491,7 +490,8 @@ TEST_P(RenderCorpus, PieceEqualsTheViewersWindows) {
             lost = Listed(listing, "cells? lost"),
             controlGlyphs = Listed(listing, "control glyphs?");
   // The viewer shows 9-dot cells today, whatever width the piece asks for.
-  RunResult drawn = Render(dir.Path, {source, "--animate", "--font-width", "9", "-o", "piece.png"});
+  // In the cell width the piece asks for, as the viewer shows it.
+  RunResult drawn = Render(dir.Path, {source, "--animate", "-o", "piece.png"});
   ASSERT_EQ(drawn.ExitCode, 0) << drawn.Stderr;
   PngPicture on;
   ASSERT_TRUE(ReadPngFile(dir / "piece.png", on));
@@ -519,7 +519,11 @@ TEST_P(RenderCorpus, PieceEqualsTheViewersWindows) {
     if (n.rfind("Vok", 0) != 0 && n.rfind("vok", 0) != 0) parts.push_back(n);
   }
   ASSERT_FALSE(parts.empty());
-  const bool across = on.Width > 720;
+  // The cell width the piece's files ask the viewer for.
+  const std::string firstPart = ReadFileBytes(dir / "packed/" + parts[0]);
+  const std::string header = firstPart.substr(0, firstPart.find('\r'));
+  const int cell = header.find(" lumivox:8-dot-cells") != std::string::npos ? 8 : 9;
+  const bool across = on.Width > 80 * cell;
   std::set<std::pair<int, int>> differing;  // piece cells (column, row), 0-based
   int rowOffset = 0;
   for (size_t part = 0; part < parts.size(); ++part) {
@@ -562,9 +566,9 @@ TEST_P(RenderCorpus, PieceEqualsTheViewersWindows) {
           const int pieceColumn = columnOffset + column;
           bool sameOn = true, sameOff = true;
           for (int y = 0; y < 16; ++y) {
-            for (int x = 0; x < 9; ++x) {
-              const uint32_t shown = screen.At(column * 9 + x, (9 - 1 + row) * 16 + y);
-              const int px = pieceColumn * 9 + x, py = pieceRow * 16 + y;
+            for (int x = 0; x < cell; ++x) {
+              const uint32_t shown = screen.At(column * cell + x, (9 - 1 + row) * 16 + y);
+              const int px = pieceColumn * cell + x, py = pieceRow * 16 + y;
               const bool inside = px < on.Width && py < on.Height;
               sameOn = sameOn && shown == (inside ? on.At(px, py) : 0u);
               sameOff = sameOff && shown == (inside ? off.At(px, py) : 0u);

@@ -154,7 +154,11 @@ TEST_P(ViewerDots, EveryPackedPieceShowsAsTheRenderDrawsIt) {
     picture[&p] = dir / "drawn/" + name + ".png";
     for (const PartFile& part : p.Parts) pieceOfPart[part.FileName] = &p;
   }
-  if (pieceOfPart.empty()) GTEST_SKIP() << "no art in " << source.Name;
+  if (pieceOfPart.empty()) {
+    // Not art (a picture, a module): left out, nothing to page through.
+    for (const PieceReport& p : report.Pieces) EXPECT_FALSE(p.Converted && !p.OwnHeader);
+    return;
+  }
   for (auto [width, list] : {std::pair{"9", &nine}, std::pair{"8", &eight}}) {
     if (list->empty()) continue;
     // Art the readers take for text may be long (a picture's bytes): no limit but the test's.
