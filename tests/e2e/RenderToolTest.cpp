@@ -23,6 +23,7 @@
 #include "platform/pc/Font.h"
 #include "platform/pc/PictureScaler.h"
 #include "tests/support/ArtScreens.h"
+#include "tests/support/BlinkPhases.h"
 #include "tests/support/CollectionView.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/PngFile.h"
@@ -224,31 +225,8 @@ std::vector<Chunk> ReadChunks(const std::string& bytes) {
 // picture of the given bit depth and palette.
 std::vector<uint32_t> DecodeIndexed(const std::string& data, int width, int height, int depth,
                                     const std::string& palette) {
-  const size_t stride = (static_cast<size_t>(width) * depth + 7) / 8;
-  std::vector<uint8_t> raw((stride + 1) * height);
-  uLongf size = raw.size();
-  EXPECT_EQ(uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(data.data()), data.size()),
-            Z_OK);
-  EXPECT_EQ(size, raw.size());
-  std::vector<uint8_t> previous(stride, 0), row(stride);
   std::vector<uint32_t> dots;
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* line = &raw[y * (stride + 1)];
-    for (size_t i = 0; i < stride; ++i) {
-      const int left = i ? row[i - 1] : 0, up = previous[i], corner = i ? previous[i - 1] : 0;
-      const int p = left + up - corner, pa = std::abs(p - left), pb = std::abs(p - up),
-                pc = std::abs(p - corner);
-      const int paeth = pa <= pb && pa <= pc ? left : pb <= pc ? up : corner;
-      const int predictor[5] = {0, left, up, (left + up) / 2, paeth};
-      row[i] = static_cast<uint8_t>(line[1 + i] + predictor[line[0]]);
-    }
-    for (int x = 0; x < width; ++x) {
-      const int index = (row[x * depth / 8] >> (8 - depth - (x * depth) % 8)) & ((1 << depth) - 1);
-      const auto* rgb = reinterpret_cast<const uint8_t*>(palette.data()) + index * 3;
-      dots.push_back(uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2]);
-    }
-    previous = row;
-  }
+  EXPECT_TRUE(DecodeIndexedFrame(data, width, height, depth, palette, dots));
   return dots;
 }
 
@@ -493,27 +471,9 @@ TEST_P(RenderCorpus, PieceEqualsTheViewersWindows) {
   // In the cell width the piece asks for, as the viewer shows it.
   RunResult drawn = Render(dir.Path, {source, "--animate", "-o", "piece.png"});
   ASSERT_EQ(drawn.ExitCode, 0) << drawn.Stderr;
-  PngPicture on;
-  ASSERT_TRUE(ReadPngFile(dir / "piece.png", on));
-  // The hidden blink phase: the first frame with the second laid over it.
-  PngPicture off = on;
-  std::string plte, hidden;
-  const Chunk* control = nullptr;
-  const std::vector<Chunk> chunks = ReadChunks(ReadFileBytes(dir / "piece.png"));
-  for (const Chunk& c : chunks) {
-    if (c.Type == "PLTE") plte = c.Data;
-    if (c.Type == "fcTL") control = &c;
-    if (c.Type == "fdAT") hidden += c.Data.substr(4);
-  }
-  if (!hidden.empty()) {
-    const int w = static_cast<int>(control->U32(4)), h = static_cast<int>(control->U32(8));
-    const int x0 = static_cast<int>(control->U32(12)), y0 = static_cast<int>(control->U32(16));
-    const std::vector<uint32_t> dots =
-        DecodeIndexed(hidden, w, h, static_cast<uint8_t>(chunks[0].Data[8]), plte);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) off.Pixels[(y0 + y) * off.Width + x0 + x] = dots[y * w + x];
-    }
-  }
+  // The shown blink phase, and the hidden one: the first frame with the second laid over it.
+  PngPicture on, off;
+  ASSERT_TRUE(ReadBlinkPhases(dir / "piece.png", on, off));
   std::vector<std::string> parts;
   for (const std::string& n : FilesIn(dir / "packed")) {
     if (n.rfind("Vok", 0) != 0 && n.rfind("vok", 0) != 0) parts.push_back(n);

@@ -15,9 +15,10 @@ uint32_t Be32(const std::string& s, size_t at) {
   return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
 }
 
-// The rows of an indexed frame of width x height dots of the bit depth, through the palette.
-bool DecodeIndexed(const std::string& data, int width, int height, int depth,
-                   const std::string& palette, std::vector<uint32_t>& dots) {
+}  // namespace
+
+bool DecodeIndexedFrame(const std::string& data, int width, int height, int depth,
+                        const std::string& palette, std::vector<uint32_t>& dots) {
   const size_t stride = (static_cast<size_t>(width) * depth + 7) / 8;
   std::vector<uint8_t> raw((stride + 1) * height);
   uLongf size = raw.size();
@@ -49,8 +50,6 @@ bool DecodeIndexed(const std::string& data, int width, int height, int depth,
   return true;
 }
 
-}  // namespace
-
 bool ReadBlinkPhases(const std::string& path, PngPicture& on, PngPicture& off) {
   if (!ReadPngFile(path, on)) return false;
   off = on;
@@ -72,7 +71,7 @@ bool ReadBlinkPhases(const std::string& path, PngPicture& on, PngPicture& off) {
   const int x0 = static_cast<int>(Be32(control, 12)), y0 = static_cast<int>(Be32(control, 16));
   std::vector<uint32_t> dots;
   if (x0 + w > off.Width || y0 + h > off.Height ||
-      !DecodeIndexed(hidden, w, h, static_cast<uint8_t>(header[8]), palette, dots)) {
+      !DecodeIndexedFrame(hidden, w, h, static_cast<uint8_t>(header[8]), palette, dots)) {
     return false;
   }
   for (int y = 0; y < h; ++y) {
