@@ -22,15 +22,15 @@
 #include "media/ModuleChoice.h"
 #include "media/PackFile.h"
 #include "media/Picture.h"
+#include "picturefile/PcxEncoder.h"
+#include "picturefile/PngReader.h"
 #include "tests/support/CollectionView.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/ModWriter.h"
 #include "tests/support/PackedPieces.h"
-#include "tests/support/PngFile.h"
 #include "tests/support/RunLumivox.h"
 #include "tests/support/WavFile.h"
 #include "tools/collection/Conversion.h"
-#include "tools/pcx/PcxEncoder.h"
 
 namespace fs = std::filesystem;
 

@@ -68,8 +68,9 @@ bool IsMediaFile(const std::string& name, const uint8_t* data, size_t size,
   if (HasModuleExtension(name)) {
     std::string reason;
     if (LooksLikeBinary(data, size) || ModulePlays(data, size, reason)) return true;
-  } else if (IsPictureExtension(PackFileExtension(name)) && LooksLikeBinary(data, size)) {
-    return true;
+  } else if (FindPictureKind(data, size) ||
+             (IsPictureExtension(PackFileExtension(name)) && LooksLikeBinary(data, size))) {
+    return true;  // a picture by its bytes whatever its name, or a damaged one by its name
   }
   for (const std::string& w : wanted) {
     if (!w.empty() && PackFileNamed(name, w)) return true;

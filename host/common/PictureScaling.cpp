@@ -1,5 +1,5 @@
 // The window's scaling setting.
-#include "host/sdl/PictureScaling.h"
+#include "host/common/PictureScaling.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
-// The keyboard BIOS's keystroke table for the keys a window delivers.
-#include "host/sdl/KeyMapping.h"
+// The keyboard BIOS's keystroke table for the keys a window or a page delivers.
+#include "host/common/KeyEvents.h"
 
 #include "platform/pc/BiosKeys.h"
 
@@ -15,41 +15,41 @@ WindowKey Keystroke(uint8_t character, uint8_t scanCode) {
 
 // The keys of the BIOS table by their place on the keyboard.
 struct PlacedKey {
-  SDL_Scancode Place;
+  KeyPlace Place;
   BiosKey Key;
 };
 
 const PlacedKey kPlacedKeys[] = {
-    {SDL_SCANCODE_ESCAPE, BiosKey::Esc},
-    {SDL_SCANCODE_BACKSPACE, BiosKey::Backspace},
-    {SDL_SCANCODE_TAB, BiosKey::Tab},
-    {SDL_SCANCODE_SPACE, BiosKey::Space},
-    {SDL_SCANCODE_UP, BiosKey::Up},
-    {SDL_SCANCODE_DOWN, BiosKey::Down},
-    {SDL_SCANCODE_LEFT, BiosKey::Left},
-    {SDL_SCANCODE_RIGHT, BiosKey::Right},
-    {SDL_SCANCODE_HOME, BiosKey::Home},
-    {SDL_SCANCODE_END, BiosKey::End},
-    {SDL_SCANCODE_PAGEUP, BiosKey::PgUp},
-    {SDL_SCANCODE_PAGEDOWN, BiosKey::PgDn},
-    {SDL_SCANCODE_INSERT, BiosKey::Ins},
-    {SDL_SCANCODE_DELETE, BiosKey::Del},
-    {SDL_SCANCODE_F1, BiosKey::F1},
-    {SDL_SCANCODE_F2, BiosKey::F2},
-    {SDL_SCANCODE_F3, BiosKey::F3},
-    {SDL_SCANCODE_F4, BiosKey::F4},
-    {SDL_SCANCODE_F5, BiosKey::F5},
-    {SDL_SCANCODE_F6, BiosKey::F6},
-    {SDL_SCANCODE_F7, BiosKey::F7},
-    {SDL_SCANCODE_F8, BiosKey::F8},
-    {SDL_SCANCODE_F9, BiosKey::F9},
-    {SDL_SCANCODE_F10, BiosKey::F10},
-    {SDL_SCANCODE_F11, BiosKey::F11},
-    {SDL_SCANCODE_F12, BiosKey::F12},
-    {SDL_SCANCODE_KP_DIVIDE, BiosKey::KeypadSlash},
-    {SDL_SCANCODE_KP_MULTIPLY, BiosKey::KeypadStar},
-    {SDL_SCANCODE_KP_MINUS, BiosKey::KeypadMinus},
-    {SDL_SCANCODE_KP_PLUS, BiosKey::KeypadPlus},
+    {KeyPlace::Escape, BiosKey::Esc},
+    {KeyPlace::Backspace, BiosKey::Backspace},
+    {KeyPlace::Tab, BiosKey::Tab},
+    {KeyPlace::Space, BiosKey::Space},
+    {KeyPlace::ArrowUp, BiosKey::Up},
+    {KeyPlace::ArrowDown, BiosKey::Down},
+    {KeyPlace::ArrowLeft, BiosKey::Left},
+    {KeyPlace::ArrowRight, BiosKey::Right},
+    {KeyPlace::Home, BiosKey::Home},
+    {KeyPlace::End, BiosKey::End},
+    {KeyPlace::PageUp, BiosKey::PgUp},
+    {KeyPlace::PageDown, BiosKey::PgDn},
+    {KeyPlace::Insert, BiosKey::Ins},
+    {KeyPlace::Delete, BiosKey::Del},
+    {KeyPlace::F1, BiosKey::F1},
+    {KeyPlace::F2, BiosKey::F2},
+    {KeyPlace::F3, BiosKey::F3},
+    {KeyPlace::F4, BiosKey::F4},
+    {KeyPlace::F5, BiosKey::F5},
+    {KeyPlace::F6, BiosKey::F6},
+    {KeyPlace::F7, BiosKey::F7},
+    {KeyPlace::F8, BiosKey::F8},
+    {KeyPlace::F9, BiosKey::F9},
+    {KeyPlace::F10, BiosKey::F10},
+    {KeyPlace::F11, BiosKey::F11},
+    {KeyPlace::F12, BiosKey::F12},
+    {KeyPlace::NumpadDivide, BiosKey::KeypadSlash},
+    {KeyPlace::NumpadMultiply, BiosKey::KeypadStar},
+    {KeyPlace::NumpadSubtract, BiosKey::KeypadMinus},
+    {KeyPlace::NumpadAdd, BiosKey::KeypadPlus},
 };
 
 WindowKey FromTable(bool stored, const PcKey& key) {
@@ -57,12 +57,12 @@ WindowKey FromTable(bool stored, const PcKey& key) {
 }
 
 // The keypad's digit keys in KeypadKey order.
-const SDL_Scancode kKeypadKeys[11] = {SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_1,     SDL_SCANCODE_KP_2,
-                                      SDL_SCANCODE_KP_3, SDL_SCANCODE_KP_4,     SDL_SCANCODE_KP_5,
-                                      SDL_SCANCODE_KP_6, SDL_SCANCODE_KP_7,     SDL_SCANCODE_KP_8,
-                                      SDL_SCANCODE_KP_9, SDL_SCANCODE_KP_PERIOD};
+const KeyPlace kKeypadKeys[11] = {KeyPlace::Numpad0, KeyPlace::Numpad1,      KeyPlace::Numpad2,
+                                  KeyPlace::Numpad3, KeyPlace::Numpad4,      KeyPlace::Numpad5,
+                                  KeyPlace::Numpad6, KeyPlace::Numpad7,      KeyPlace::Numpad8,
+                                  KeyPlace::Numpad9, KeyPlace::NumpadDecimal};
 
-int KeypadIndex(SDL_Scancode key) {
+int KeypadIndex(KeyPlace key) {
   for (int i = 0; i < 11; ++i) {
     if (kKeypadKeys[i] == key) return i;
   }
@@ -89,32 +89,32 @@ WindowKey KeypadKeyDown(int index, bool shift, bool ctrl, bool alt, bool numLock
 }  // namespace
 
 WindowKey MapKeyDown(const HostKeyEvent& event, bool numLock, AltKeypadEntry& entry) {
-  const bool shift = event.Modifiers & KMOD_SHIFT;
-  const bool ctrl = event.Modifiers & KMOD_CTRL;
-  const bool alt = event.Modifiers & KMOD_ALT;
-  const bool caps = event.Modifiers & KMOD_CAPS;
-  const SDL_Scancode key = event.Scancode;
+  const bool shift = event.Modifiers & kKeyShift;
+  const bool ctrl = event.Modifiers & kKeyCtrl;
+  const bool alt = event.Modifiers & kKeyAlt;
+  const bool caps = event.Modifiers & kKeyCapsLock;
+  const KeyPlace key = event.Place;
 
   PcKey stored;
   // Keys that act at once, not stored: never repeated.
   switch (key) {
-    case SDL_SCANCODE_LALT:
-    case SDL_SCANCODE_RALT:
+    case KeyPlace::AltLeft:
+    case KeyPlace::AltRight:
       if (!event.Repeat) entry = {};  // a new Alt entry begins
       return {};
-    case SDL_SCANCODE_NUMLOCKCLEAR:
+    case KeyPlace::NumLock:
       return event.Repeat ? WindowKey{} : ForPc(PcKey::NumLock());
-    case SDL_SCANCODE_PRINTSCREEN:
+    case KeyPlace::PrintScreen:
       // Alt+Print Screen is the PC's System Request, which nothing here reads: the window's own
       // screenshot, which works whatever the program does with Print Screen.
       if (alt) return event.Repeat ? WindowKey{} : WindowKey{WindowKey::Kind::Screenshot};
       if (ctrl) return Keystroke(0, 0x72);
       return event.Repeat ? WindowKey{} : ForPc(PcKey::PrintScreen());
-    case SDL_SCANCODE_PAUSE:
-    case SDL_SCANCODE_SCROLLLOCK:
+    case KeyPlace::Pause:
+    case KeyPlace::ScrollLock:
       return ctrl && !event.Repeat ? ForPc(PcKey::CtrlBreak()) : WindowKey{};
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
+    case KeyPlace::Enter:
+    case KeyPlace::NumpadEnter:
       if (alt) return event.Repeat ? WindowKey{} : WindowKey{WindowKey::Kind::ToggleFullScreen};
       return FromTable(BiosKeystroke(BiosKey::Enter, {shift, ctrl, alt, caps}, stored), stored);
     default:
@@ -128,13 +128,13 @@ WindowKey MapKeyDown(const HostKeyEvent& event, bool numLock, AltKeypadEntry& en
     if (k.Place == key) return FromTable(BiosKeystroke(k.Key, modifiers, stored), stored);
   }
   // Letters and the printable main keys by what the layout gives.
-  SDL_Keycode symbol = event.Symbol;
+  uint32_t symbol = event.Symbol;
   if (symbol <= 0 || symbol > 126) return {};
   return FromTable(MainKeystroke(static_cast<uint8_t>(symbol), modifiers, stored), stored);
 }
 
 WindowKey MapKeyUp(const HostKeyEvent& event, AltKeypadEntry& entry) {
-  if (event.Scancode != SDL_SCANCODE_LALT && event.Scancode != SDL_SCANCODE_RALT) return {};
+  if (event.Place != KeyPlace::AltLeft && event.Place != KeyPlace::AltRight) return {};
   bool typed = entry.Active;
   uint8_t value = entry.Value;
   entry = {};

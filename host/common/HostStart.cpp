@@ -1,8 +1,7 @@
 // What every program entry does around its choice of host.
-#include "host/headless/HostStart.h"
+#include "host/common/HostStart.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/pc/Audio.h"
 #include "platform/pc/Signals.h"
@@ -10,12 +9,6 @@
 bool ReadMachineProfile(MachineProfile& profile, std::string& error) {
   const char* machine = std::getenv("LUMIVOX_MACHINE");
   return !machine || ParseMachineProfile(machine, profile, error);
-}
-
-bool ConfigureHeadlessFromEnvironment(HeadlessHost& host, std::string& error) {
-  const char* png = std::getenv("LUMIVOX_DUMP_PNG");
-  return host.Configure(std::getenv("LUMIVOX_KEYS"), std::getenv("LUMIVOX_DUMP"),
-                        png && std::strcmp(png, "1") == 0, error);
 }
 
 bool StartMachineOnHost(std::unique_ptr<PcHost> host, const MachineProfile& profile,

@@ -1,19 +1,16 @@
 // What every program entry (the native one and the web one) does around its choice of host:
-// the machine profile LUMIVOX_MACHINE gives, the headless host configured from its variables,
-// and the emulated PC started on the chosen host with LUMIVOX_AUDIO's capture.
+// the machine profile LUMIVOX_MACHINE gives, and the emulated PC started on the chosen host with
+// LUMIVOX_AUDIO's capture.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "host/headless/HeadlessHost.h"
 #include "platform/pc/Host.h"
 #include "platform/pc/Pc.h"
 
 // The profile LUMIVOX_MACHINE names (the default one when unset); false with the reason.
 bool ReadMachineProfile(MachineProfile& profile, std::string& error);
-// Configures host from LUMIVOX_KEYS, LUMIVOX_DUMP and LUMIVOX_DUMP_PNG ("1": PNG dumps too).
-bool ConfigureHeadlessFromEnvironment(HeadlessHost& host, std::string& error);
 // Starts LUMIVOX_AUDIO's WAV copy of all the audio output plays (when set), the end signals'
 // handling, and the machine of profile on host, which lives until the process ends. False with
 // the reason when the capture cannot start.
