@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/PngFile.h"
+#include "picturefile/PngReader.h"
 
 // on: the first frame; off: it with the second laid over (the same as on when nothing blinks).
 // False when the file is no such picture.
