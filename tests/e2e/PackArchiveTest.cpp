@@ -153,7 +153,7 @@ void RoundTrip(const std::string& source, const std::string& dest, CellTally& ta
   ASSERT_EQ(RunTool("lumivox-pack", Quoted(source) + " " + Quoted(dest), output), 0) << output;
   if (listing) *listing = output;
   std::vector<std::pair<std::string, std::string>> art = ArtOf(source);
-  std::vector<ArtEntry> entries;
+  std::vector<PackEntry> entries;
   for (const auto& [name, bytes] : art) {
     entries.push_back({name, [&bytes = bytes](std::string& out, std::string&) {
                          out = bytes;

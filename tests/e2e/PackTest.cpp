@@ -19,39 +19,21 @@
 #include "picturefile/PcxEncoder.h"
 #include "tests/support/ArtScreens.h"
 #include "tests/support/Corpus.h"
+#include "tests/support/PackFixtures.h"
 #include "tests/support/RunLumivox.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct PackResult {
-  int ExitCode = -1;
-  std::string Output;  // standard output and standard error
-};
+using PackResult = CommandResult;
 
 PackResult RunPack(const std::string& arguments) {
-  std::string command = std::string(LUMIVOX_BUILD_DIR) + "/lumivox-pack " + arguments + " 2>&1";
-  PackResult r;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.Output.append(buffer, n);
-  int status = pclose(p);
-  r.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return RunCommand(std::string(LUMIVOX_BUILD_DIR) + "/lumivox-pack " + arguments);
 }
 
 std::string Sauce(const std::string& title) {
-  std::string r(128, '\0');
-  r.replace(0, 7, "SAUCE00");
-  std::string t = title.substr(0, 35);
-  t.resize(35, ' ');
-  r.replace(7, 35, t);
-  r[94] = 1;
-  r[95] = 1;
-  return r;
+  return SauceRecord(title);
 }
 
 std::string HeaderOf(const std::string& bytes) {

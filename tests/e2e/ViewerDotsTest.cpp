@@ -64,8 +64,8 @@ std::vector<Source> CorpusSources() {
 }
 
 // The entries of a source as lumivox-pack takes them: the file, or the archive's members.
-std::vector<ArtEntry> EntriesOf(const std::string& path, bool archive) {
-  std::vector<ArtEntry> entries;
+std::vector<PackEntry> EntriesOf(const std::string& path, bool archive) {
+  std::vector<PackEntry> entries;
   auto entry = [&](const std::string& name, std::string bytes) {
     entries.push_back({name, [bytes](std::string& out, std::string&) {
                          out = bytes;
@@ -122,7 +122,7 @@ TEST_P(ViewerDots, EveryPackedPieceShowsAsTheRenderDrawsIt) {
   const Source& source = GetParam();
   if (source.Name.empty()) GTEST_SKIP() << CorpusMissing("formats");
   const std::string path = CorpusFolder(source.Folder) + "/" + source.Name;
-  const std::vector<ArtEntry> entries = EntriesOf(path, source.Folder == "packs");
+  const std::vector<PackEntry> entries = EntriesOf(path, source.Folder == "packs");
   std::map<std::string, std::string> files;
   ConversionReport report;
   std::string error;
