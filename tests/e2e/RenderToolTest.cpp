@@ -574,23 +574,6 @@ TEST_P(RenderCorpus, PieceEqualsTheViewersWindows) {
     EXPECT_EQ(page, bottoms.size());
     if (!across) rowOffset += lines;
   }
-  // A piece in a font of its own that SAUCE names is drawn in it; the viewer shows the VGA's
-  // own font until its collection carries the piece's: the cells whose glyphs differ between
-  // the two may differ.
-  const std::string bytes = ReadFileBytes(source);
-  ArtPiece art;
-  std::string reason;
-  ASSERT_TRUE(ReadArtFile(source, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), art,
-                          reason));
-  if (!art.Canvas.Font.empty() && art.Sauce.Present) {
-    ASSERT_EQ(art.Canvas.FontHeight, 16);
-    for (auto cell = differing.begin(); cell != differing.end();) {
-      const uint8_t glyph = art.Canvas.At(cell->first, cell->second).Glyph;
-      const bool ownGlyph =
-          std::memcmp(&art.Canvas.Font[glyph * 16], VgaFont() + glyph * 16, 16) != 0;
-      cell = ownGlyph ? differing.erase(cell) : std::next(cell);
-    }
-  }
   int inColumn80 = 0, elsewhere = 0;
   for (const auto& [column, row] : differing) (column % 80 == 79 ? inColumn80 : elsewhere)++;
   // A row too long for a line loses its last cells, the column-80 glyph first; control glyphs
