@@ -44,7 +44,9 @@ void MixLocked(int16_t* out, int frames) {
 }
 
 int64_t FramesAt(int64_t micros, int rate) {
-  return (micros - Mixer.CaptureStartMicros) * rate / 1000000;
+  // Wide enough for any moment of the clock at any rate.
+  return static_cast<int64_t>(static_cast<__int128>(micros - Mixer.CaptureStartMicros) * rate /
+                              1000000);
 }
 
 // Virtual clock: mixes and writes the frames due up to the moment.

@@ -73,7 +73,12 @@ void ResetMachine(const MachineProfile& profile) {
 
 void SleepMilliseconds(uint16_t milliseconds) {
   if (milliseconds == 0) return;
-  Host().SleepUntil(Host().NowMicros() + static_cast<int64_t>(milliseconds) * 1000);
+  int64_t until;
+  // A virtual clock may stand near its range's end (a late scripted key): the wait ends there.
+  if (__builtin_add_overflow(Host().NowMicros(), int64_t{milliseconds} * 1000, &until)) {
+    until = INT64_MAX;
+  }
+  Host().SleepUntil(until);
 }
 
 void CallInterrupt(uint8_t number, Registers& regs) {
