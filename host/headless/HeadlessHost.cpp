@@ -12,6 +12,7 @@
 
 #include "host/common/DeliverKey.h"
 #include "host/common/FinalScreen.h"
+#include "picturefile/PngWriter.h"
 #include "platform/System.h"
 #include "platform/pc/Audio.h"
 #include "platform/pc/BiosKeys.h"
@@ -197,7 +198,8 @@ void HeadlessHost::Dump(const char* kind) {
     Frame frame;
     RenderDisplay(frame, Now);
     std::string error;
-    if (!WritePng((path + ".png").c_str(), frame, &error)) {
+    if (!WritePngFile((path + ".png").c_str(), frame.Width, frame.Height, frame.Pixels.data(),
+                      &error)) {
       std::fprintf(stderr, "lumivox: LUMIVOX_DUMP: %s\n", error.c_str());
     }
   }

@@ -15,6 +15,7 @@ add_library(web_deps INTERFACE)
 target_link_libraries(web_deps INTERFACE ${LUMIVOX_WEB_PREFIX}/lib/libopenmpt.a
                       ${LUMIVOX_WEB_PREFIX}/lib/libpng16.a ${LUMIVOX_WEB_PREFIX}/lib/libz.a)
 
+lumivox_library(lumivox_picturefile picturefile web_deps)
 lumivox_library(lumivox_pc platform/pc web_deps)
 file(GLOB platform_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
 target_sources(lumivox_pc PRIVATE ${platform_sources})
@@ -32,7 +33,7 @@ list(REMOVE_ITEM host_common_sources ${CMAKE_SOURCE_DIR}/host/common/AudioDevice
      ${CMAKE_SOURCE_DIR}/host/common/SdlModule.cpp)
 add_library(lumivox_host_common STATIC ${host_common_sources})
 target_link_libraries(lumivox_host_common PUBLIC lumivox_pc)
-lumivox_library(lumivox_host_headless host/headless lumivox_host_common)
+lumivox_library(lumivox_host_headless host/headless lumivox_host_common lumivox_picturefile)
 # The page's host; the entry joins it to the headless host for the page's test mode.
 lumivox_library(lumivox_host_web host/web lumivox_host_common)
 

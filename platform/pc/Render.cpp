@@ -1,15 +1,9 @@
-// Drawing the display: text mode as the VGA draws it, what the picture depends on, and PNG
-// output.
+// Drawing the display: text mode as the VGA draws it, and what the picture depends on.
 #include "platform/pc/Render.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <limits>
-#include <string>
 
 #include "platform/pc/AttributeMode.h"
 #include "platform/pc/CharacterGenerator.h"
@@ -237,66 +231,4 @@ int64_t NextDisplayChange(int64_t nowMicros) {
     if (blink < next) next = blink;
   }
   return next;
-}
-
-namespace {
-
-// libpng's errors end the write (by its jump) with the message kept instead of printed.
-struct PngErrorText {
-  std::string Text;
-};
-
-[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
-  auto* error = static_cast<PngErrorText*>(png_get_error_ptr(png));
-  if (error->Text.empty()) error->Text = message;
-  png_longjmp(png, 1);
-}
-
-void OnPngWarning(png_structp, png_const_charp) {}
-
-}  // namespace
-
-bool WritePng(const char* path, const Frame& frame, std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = std::string("cannot write ") + path + ": " + why;
-    return false;
-  };
-  FILE* f = std::fopen(path, "wb");
-  if (!f) return fail(std::strerror(errno));
-  // Everything that owns memory is made before the jump point, which libpng's errors return to.
-  std::vector<uint8_t> row(static_cast<size_t>(frame.Width) * 3);
-  PngErrorText pngError;
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngError, OnPngError, OnPngWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    // A failed write of the file leaves its reason in errno.
-    int saved = errno;
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return fail(pngError.Text == "Write Error" ? std::strerror(saved)
-                : pngError.Text.empty()        ? "out of memory"
-                                               : pngError.Text);
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, frame.Width, frame.Height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < frame.Height; ++y) {
-    for (int x = 0; x < frame.Width; ++x) {
-      uint32_t p = frame.Pixels[static_cast<size_t>(y) * frame.Width + x];
-      row[x * 3] = p >> 16;
-      row[x * 3 + 1] = (p >> 8) & 0xFF;
-      row[x * 3 + 2] = p & 0xFF;
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  // The last bytes reach the file only now.
-  bool flushed = std::fflush(f) == 0;
-  int saved = errno;
-  bool closed = std::fclose(f) == 0;
-  if (!flushed || !closed) return fail(std::strerror(flushed ? errno : saved));
-  return true;
 }

@@ -196,9 +196,9 @@ TEST(LaterFailures, AnAudioCopyThatCannotGrowIsReportedAndClosedWhole) {
   EXPECT_FALSE(ReadFileBytes(dir / "dumps/final.txt").empty());
 }
 
-// Every dump fails (text and PNG alike), and so does the final screen on standard output: each
-// is reported, the run goes on to its own exit code, and nothing leaks (the sanitizer tree's
-// leak check sees the PNG writer's failure).
+// Every dump fails (text and PNG alike: no PNG's header and colours fit in 64 bytes), and so
+// does the final screen on standard output: each is reported, the run goes on to its own exit
+// code, and nothing leaks (the sanitizer tree's leak check sees the PNG writer's failure).
 TEST(LaterFailures, DumpsAndTheFinalScreenThatCannotBeWrittenAreReported) {
   TempDir dir;
   WriteDataFiles(dir.Path);
@@ -206,7 +206,7 @@ TEST(LaterFailures, DumpsAndTheFinalScreenThatCannotBeWrittenAreReported) {
   mkdir((dir / "dumps").c_str(), 0777);
   RunResult r = RunLimited(
       dir.Path,
-      {{"LUMIVOX_KEYS", "Esc"}, {"LUMIVOX_DUMP", dir / "dumps"}, {"LUMIVOX_DUMP_PNG", "1"}}, 1024,
+      {{"LUMIVOX_KEYS", "Esc"}, {"LUMIVOX_DUMP", dir / "dumps"}, {"LUMIVOX_DUMP_PNG", "1"}}, 64,
       "/dev/full");
   EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
   for (const std::string& expected :

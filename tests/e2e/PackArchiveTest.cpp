@@ -22,15 +22,15 @@
 #include "media/ModuleChoice.h"
 #include "media/PackFile.h"
 #include "media/Picture.h"
+#include "picturefile/PcxEncoder.h"
+#include "picturefile/PngReader.h"
 #include "tests/support/CollectionView.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/ModWriter.h"
 #include "tests/support/PackedPieces.h"
-#include "tests/support/PngFile.h"
 #include "tests/support/RunLumivox.h"
 #include "tests/support/WavFile.h"
 #include "tools/collection/Conversion.h"
-#include "tools/pcx/PcxEncoder.h"
 
 namespace fs = std::filesystem;
 
@@ -153,7 +153,7 @@ void RoundTrip(const std::string& source, const std::string& dest, CellTally& ta
   ASSERT_EQ(RunTool("lumivox-pack", Quoted(source) + " " + Quoted(dest), output), 0) << output;
   if (listing) *listing = output;
   std::vector<std::pair<std::string, std::string>> art = ArtOf(source);
-  std::vector<ArtEntry> entries;
+  std::vector<PackEntry> entries;
   for (const auto& [name, bytes] : art) {
     entries.push_back({name, [&bytes = bytes](std::string& out, std::string&) {
                          out = bytes;

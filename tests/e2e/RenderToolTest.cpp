@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "picturefile/PngReader.h"
 #include "platform/pc/Font.h"
 #include "platform/pc/PictureScaler.h"
 #include "tests/support/ArtScreens.h"
 #include "tests/support/Corpus.h"
-#include "tests/support/PngFile.h"
 #include "tests/support/RunLumivox.h"
 
 namespace {

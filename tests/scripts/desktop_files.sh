@@ -3,7 +3,7 @@
 # metadata appstreamcli validate, the art types build a shared-mime-info database in which an
 # .ANS, an XBin told by its signature, an .IDF and a .TND get the viewer's types while .asc and
 # .bin keep theirs, and the entry names every type of the package and no archive's type (a zip
-# is no art: the viewer is not offered for every one). Each check runs where its tool is
+# is no art: the viewer is not offered for every one), each also in the AppStream metadata. Each check runs where its tool is
 # installed.
 set -euo pipefail
 build=$2
@@ -34,10 +34,12 @@ for t in $types; do
 done
 offered=$(sed -n 's/^MimeType=//p' "$entry")
 [ -n "$offered" ] || { echo "FAIL: the entry offers no types"; exit 1; }
+metainfo=$share/metainfo/org.lumivox.Lumivox.metainfo.xml
 for t in ${offered//;/ }; do
   case $t in
     application/*) echo "FAIL: the entry offers the viewer for $t"; exit 1 ;;
   esac
+  grep -q "<mediatype>$t</mediatype>" "$metainfo" || { echo "FAIL: the metadata lacks $t"; exit 1; }
 done
 if command -v update-mime-database >/dev/null 2>&1; then
   # A database of the common types and ours, as a desktop would build it (no fsync: a throwaway).

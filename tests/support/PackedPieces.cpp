@@ -5,7 +5,7 @@
 
 #include "tools/collection/CellLook.h"
 
-bool ConvertInProcess(const std::vector<ArtEntry>& entries,
+bool ConvertInProcess(const std::vector<PackEntry>& entries,
                       std::map<std::string, std::string>& files, ConversionReport& report,
                       std::string& error) {
   return ConvertArt(

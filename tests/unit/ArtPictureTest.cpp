@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "tests/support/PngFile.h"
+#include "picturefile/PngReader.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -25,8 +25,8 @@
 #include "media/Picture.h"
 #include "media/PictureFit.h"
 #include "media/Quantize.h"
+#include "picturefile/PcxEncoder.h"
 #include "tests/support/Corpus.h"
-#include "tools/pcx/PcxEncoder.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
+#include "picturefile/PngReader.h"
 #include "platform/pc/Render.h"
-#include "tests/support/PngFile.h"
 #include "tests/support/RunLumivox.h"
 #include "tests/support/TestMachine.h"
 

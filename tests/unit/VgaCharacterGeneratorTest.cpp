@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "host/headless/HeadlessHost.h"
+#include "picturefile/PngReader.h"
 #include "platform/Machine.h"
 #include "platform/pc/CharacterGenerator.h"
 #include "platform/pc/Font.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Render.h"
 #include "platform/pc/RomFonts.h"
-#include "tests/support/PngFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestMachine.h"
 

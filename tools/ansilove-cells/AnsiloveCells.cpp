@@ -2,7 +2,6 @@
 #include "tools/ansilove-cells/AnsiloveCells.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,7 +14,8 @@
 
 #include "art/ArtPalette.h"
 #include "art/ColourReduction.h"
-#include "tools/png/PngFile.h"
+#include "picturefile/PngReader.h"
+#include "picturefile/PngWriter.h"
 
 extern char** environ;
 
@@ -228,7 +228,7 @@ bool LearnAnsiloveGlyphs(const std::string& ansilove, const std::string& workDir
 bool WriteCanvasPicture(const ArtCanvas& canvas, const AnsiloveGlyphs& glyphs,
                         const std::string& png) {
   const int width = canvas.Width * kCellWidth, height = canvas.Height * kCellHeight;
-  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+  std::vector<uint32_t> dots(static_cast<size_t>(width) * height);
   for (int cy = 0; cy < canvas.Height; ++cy) {
     for (int cx = 0; cx < canvas.Width; ++cx) {
       const ArtCell& cell = canvas.At(cx, cy);
@@ -236,23 +236,13 @@ bool WriteCanvasPicture(const ArtCanvas& canvas, const AnsiloveGlyphs& glyphs,
       CellColours(cell, canvas.IceColours, glyphs, fg, bg);
       for (int y = 0; y < kCellHeight; ++y) {
         for (int x = 0; x < kCellWidth; ++x) {
-          const uint32_t c = (glyphs.Rows[cell.Glyph][y] & (0x80 >> x)) ? fg : bg;
-          uint8_t* at =
-              &rgb[((static_cast<size_t>(cy) * kCellHeight + y) * width + cx * kCellWidth + x) * 3];
-          at[0] = static_cast<uint8_t>(c >> 16);
-          at[1] = static_cast<uint8_t>(c >> 8);
-          at[2] = static_cast<uint8_t>(c);
+          dots[(static_cast<size_t>(cy) * kCellHeight + y) * width + cx * kCellWidth + x] =
+              (glyphs.Rows[cell.Glyph][y] & (0x80 >> x)) ? fg : bg;
         }
       }
     }
   }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, png.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+  return WritePngFile(png.c_str(), width, height, dots.data());
 }
 
 bool CompareWithAnsilove(const std::string& ansilove, const AnsiloveGlyphs& glyphs,

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "picturefile/PngWriter.h"
 #include "platform/pc/Font.h"
 #include "platform/pc/PictureScaler.h"
 #include "platform/pc/Render.h"
 #include "platform/pc/Video.h"
 #include "tools/lumivox-render/Jobs.h"
-#include "tools/lumivox-render/PngWriter.h"
 
 namespace {
 

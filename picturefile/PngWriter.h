@@ -2,7 +2,8 @@
 // or 8 bits a dot when a palette is given, else 8-bit RGB. Debian's libpng has no APNG support,
 // so the chunks (IHDR, PLTE, acTL, fcTL, IDAT, fdAT, IEND) are written here, a picture's data
 // compressed as its rows arrive so that no whole picture need be held, or compressed in pieces
-// on several threads and handed over in order.
+// on several threads and handed over in order. The emulated PC's dumps and screenshots, the
+// render tool and the tests' tools all write through it.
 #pragma once
 
 #include <zlib.h>
@@ -92,3 +93,7 @@ class PngWriter {
 bool WritePngFrames(std::FILE* file, int width, int height,
                     const std::vector<const uint32_t*>& frames, uint16_t delayNumerator,
                     uint16_t delayDenominator, std::string& error);
+// One frame of width x height dots (0x00RRGGBB) as the file at path, made or replaced; false
+// with "cannot write PATH: reason" in error when it cannot be written.
+bool WritePngFile(const char* path, int width, int height, const uint32_t* pixels,
+                  std::string* error = nullptr);

@@ -1,5 +1,5 @@
 // PCX encoding: the header, the plane packing and the runs.
-#include "tools/pcx/PcxEncoder.h"
+#include "picturefile/PcxEncoder.h"
 
 #include <algorithm>
 

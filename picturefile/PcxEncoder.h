@@ -1,6 +1,7 @@
 // Encoding PCX pictures: a picture of colour numbers with every header field a writer may want
 // to set (or bend, to make a broken file), packed into bit planes and run-length encoded, with
-// the 256-colour palette trailer. Used by lumivox-demo and by the tests' fixtures.
+// the 256-colour palette trailer. Used by the pack's picture conversion, lumivox-demo and the
+// tests' fixtures.
 #pragma once
 
 #include <cstddef>

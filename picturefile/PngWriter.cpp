@@ -1,11 +1,11 @@
 // The PNG chunk writer: each frame's rows packed and filtered, deflated into IDAT chunks, or
 // fdAT chunks after the first frame.
-#include "tools/lumivox-render/PngWriter.h"
+#include "picturefile/PngWriter.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "tools/lumivox-render/ColourTable.h"
+#include "picturefile/ColourTable.h"
 
 namespace {
 
@@ -273,4 +273,21 @@ bool WritePngFrames(std::FILE* file, int width, int height,
   }
   if (!png.Finish()) error = png.Error();
   return error.empty();
+}
+
+bool WritePngFile(const char* path, int width, int height, const uint32_t* pixels,
+                  std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = std::string("cannot write ") + path + ": " + why;
+    return false;
+  };
+  std::FILE* f = std::fopen(path, "wb");
+  if (!f) return fail(std::strerror(errno));
+  std::string why;
+  const bool written = WritePngFrames(f, width, height, {pixels}, 1, 1, why);
+  // The writer has flushed its bytes; a close can still fail (a full disk over NFS).
+  const bool closed = std::fclose(f) == 0;
+  if (!written) return fail(why);
+  if (!closed) return fail(std::strerror(errno));
+  return true;
 }
