@@ -193,12 +193,13 @@ SauceFontKind MakeSauceFont(const std::string& fullName, PieceFont& font, std::s
 }
 
 bool CanvasFont(const ArtCanvas& canvas, PieceFont& font) {
-  if (canvas.Font.empty() || canvas.FontHeight < 1 ||
-      canvas.Font.size() != static_cast<size_t>(canvas.FontHeight) * 256) {
+  if (canvas.Font.empty() || canvas.FontHeight < 1 || canvas.FontHeight > 32) return false;
+  const size_t count = canvas.Font.size() / canvas.FontHeight;
+  if ((count != 256 && count != 512) || canvas.Font.size() != count * canvas.FontHeight) {
     return false;
   }
   font.Rows = canvas.Font;
   font.Height = canvas.FontHeight;
-  font.Count = 256;
+  font.Count = static_cast<int>(count);
   return true;
 }

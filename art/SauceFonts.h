@@ -10,8 +10,8 @@
 
 #include "art/Canvas.h"
 
-// A font as a piece is drawn in: Count glyphs (256) of Height rows, one byte a row, leftmost
-// dot in bit 7.
+// A font as a piece is drawn in: Count glyphs (256, or an XBin's 512, whose second 256 the
+// cells of foreground bit 3 show) of Height rows, one byte a row, leftmost dot in bit 7.
 struct PieceFont {
   std::vector<uint8_t> Rows;
   int Height = 16;

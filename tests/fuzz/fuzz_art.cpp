@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (c.Height < 1 || c.Height > kArtMaxRows) Fail("height outside the limits");
   if (c.Cells.size() != static_cast<size_t>(c.Width) * c.Height) Fail("cells do not fill it");
   if (c.Cells.size() > kArtMaxCells) Fail("more cells than the limit");
-  if (!c.Font.empty() && c.Font.size() != static_cast<size_t>(256 * c.FontHeight)) {
+  if (!c.Font.empty() && c.Font.size() != static_cast<size_t>(256 * c.FontHeight) &&
+      c.Font.size() != static_cast<size_t>(512 * c.FontHeight)) {
     Fail("a font of the wrong size");
   }
   if (!c.Palette.empty() && c.Palette.size() != 48) Fail("a palette of the wrong size");
