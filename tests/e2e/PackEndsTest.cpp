@@ -88,9 +88,10 @@ TEST(PackEnds, EverySignalThatEndsTheRunLeavesNothingBehind) {
   for (int i = 0; i < 800; ++i)
     WriteFileBytes(source + "/piece" + std::to_string(i) + ".ans", lines);
 
-  const int signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE,     SIGALRM, SIGUSR1,
-                         SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,     SIGIO,   SIGPWR,
-                         SIGSYS,  SIGTRAP, SIGABRT, SIGRTMIN,  SIGRTMIN + 5};
+  const int signals[] = {SIGHUP,    SIGINT,   SIGQUIT,      SIGTERM,   SIGPIPE, SIGALRM, SIGUSR1,
+                         SIGUSR2,   SIGXCPU,  SIGXFSZ,      SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,
+                         SIGSYS,    SIGTRAP,  SIGABRT,      SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,
+                         SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
   for (int signal : signals) {
     SCOPED_TRACE(strsignal(signal));
     std::string leaf = std::to_string(signal);
