@@ -71,7 +71,9 @@ if command -v update-mime-database >/dev/null 2>&1; then
   for t in $types; do
     [ "$bin" != "$t" ] || { echo "FAIL: .bin is claimed as $t"; exit 1; }
   done
-  grep -q 'image/x-xbin' "$root/mime/magic" || { echo "FAIL: no XBin signature"; exit 1; }
+  for t in image/x-xbin image/x-icedraw image/x-tundradraw; do
+    grep -q "$t" "$root/mime/magic" || { echo "FAIL: no signature for $t"; exit 1; }
+  done
   checked=$((checked + 1))
 fi
 [ "$checked" -gt 0 ] || { echo "none of the validators is installed: skipped"; exit 77; }
