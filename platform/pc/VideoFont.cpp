@@ -49,6 +49,8 @@ void FitDisplayToFont(int height) {
   const int rows = TextRows();  // 400 scan lines' worth, as far as text memory reaches
   v.Crtc[0x0A] = static_cast<uint8_t>(height > 3 ? height - 3 : 0);
   v.Crtc[0x0B] = static_cast<uint8_t>(height > 2 ? height - 2 : 0);
+  Pc.Bda[kBdaCursorType] = v.Crtc[0x0B];
+  Pc.Bda[kBdaCursorType + 1] = v.Crtc[0x0A];
   if (v.Mode == 7) v.Crtc[0x14] = static_cast<uint8_t>(height - 1);
   Pc.Bda[kBdaCharHeight] = static_cast<uint8_t>(height);
   Pc.Bda[kBdaCharHeight + 1] = 0;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "art/ArtReader.h"
 #include "picturefile/PngReader.h"
 #include "platform/pc/Font.h"
 #include "platform/pc/PictureScaler.h"
@@ -374,6 +375,37 @@ TEST(RenderTool, CellWidthFollowsThePieceUnlessTold) {
   }
 }
 
+TEST(RenderTool, APieceIsDrawnInTheFontSauceNamesInItsHeight) {
+  struct stat fonts {};
+  if (stat("/usr/share/consolefonts/Uni2-VGA14.psf.gz", &fonts) != 0) {
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << "console-setup-linux is missing";
+    GTEST_SKIP() << "no console fonts (console-setup-linux)";
+  }
+  TempDir dir;
+  const std::string row = "\xC9\xCD\xBB\r\n\xC8\xCD\xBC\r\n";
+  struct Case {
+    const char* Font;
+    int Height;
+  };
+  for (const Case& c : {Case{"IBM EGA", 14}, Case{"IBM VGA50", 8}, Case{"IBM EGA43 850", 8},
+                        Case{"IBM VGA 866", 16}, Case{"IBM VGA", 16}}) {
+    SCOPED_TRACE(c.Font);
+    std::string file = row + Sauce("Font", 2, 0x02);
+    file.replace(file.size() - 22, std::string(c.Font).size(), c.Font);
+    WriteFileBytes(dir / "font.ans", file);
+    RunResult r = Render(dir.Path, {"font.ans", "-v", "-o", "out.png"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
+    PngPicture png;
+    ASSERT_TRUE(ReadPngFile(dir / "out.png", png));
+    EXPECT_EQ(png.Width, 640) << "letter spacing 8";
+    EXPECT_EQ(png.Height, 2 * c.Height);
+    if (c.Height != 16) {
+      EXPECT_NE(r.Stderr.find("SAUCE font"), std::string::npos) << r.Stderr;
+    }
+  }
+}
+
 TEST(RenderTool, BlinkingIsAnAnimationOfTheVgaBlinkPeriod) {
   TempDir dir;
   // Blinking "AB" at row 3, columns 5 and 6; a non-blinking row around it.
@@ -577,6 +609,23 @@ TEST_P(RenderCorpus, PieceEqualsTheViewersWindows) {
     }
     EXPECT_EQ(page, bottoms.size());
     if (!across) rowOffset += lines;
+  }
+  // A piece in a font of its own that SAUCE names is drawn in it; the viewer shows the VGA's
+  // own font until its collection carries the piece's: the cells whose glyphs differ between
+  // the two may differ.
+  const std::string bytes = ReadFileBytes(source);
+  ArtPiece art;
+  std::string reason;
+  ASSERT_TRUE(ReadArtFile(source, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), art,
+                          reason));
+  if (!art.Canvas.Font.empty() && art.Sauce.Present) {
+    ASSERT_EQ(art.Canvas.FontHeight, 16);
+    for (auto cell = differing.begin(); cell != differing.end();) {
+      const uint8_t glyph = art.Canvas.At(cell->first, cell->second).Glyph;
+      const bool ownGlyph =
+          std::memcmp(&art.Canvas.Font[glyph * 16], VgaFont() + glyph * 16, 16) != 0;
+      cell = ownGlyph ? differing.erase(cell) : std::next(cell);
+    }
   }
   int inColumn80 = 0, elsewhere = 0;
   for (const auto& [column, row] : differing) (column % 80 == 79 ? inColumn80 : elsewhere)++;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "art/ArtPalette.h"
 #include "art/ArtReader.h"
 
 namespace {
@@ -252,6 +253,10 @@ TEST(ArtAnsi, FreeColoursAreKeptExactlyInAPaletteOfTheirOwn) {
   EXPECT_EQ(Shown(c, 6, 0, true), (std::vector<int>{0, 0, 0})) << "1, 2, 3 is black to the DAC";
   EXPECT_EQ(Shown(c, 5, 0, true), (std::vector<int>{0, 0, 0}));
   EXPECT_EQ(c.At(40, 0).Attribute & 0xF0, 0) << "untouched cells show entry 0, black";
+  uint8_t entries[48];
+  ASSERT_TRUE(CanvasPalette(c, entries));
+  EXPECT_EQ(std::vector<uint8_t>(entries, entries + 48), c.Palette);
+  EXPECT_FALSE(CanvasPalette(Read("\x1b[38;2;170;0;0mx"), entries)) << "the VGA's own";
 }
 
 TEST(ArtAnsi, MoreThanSixteenColoursGetTheSixteenThatLoseLeast) {

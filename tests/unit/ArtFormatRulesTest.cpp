@@ -144,11 +144,11 @@ TEST(XBinRules, FlagsPaletteAndFont) {
   ASSERT_TRUE(vga.Ok);
   EXPECT_TRUE(vga.Canvas.Palette.empty());
   EXPECT_FALSE(vga.Noted("palette"));
-  // 512 glyphs: the first 256 kept, and said.
+  // 512 glyphs: all kept (foreground bit 3 picks the second 256), and said.
   Read wide =
       ReadWith(ReadXBinArt, Join({XBinHeader(1, 1, 1, 2 | 16), Bytes(512, 0xff), B({'A', 7})}));
   ASSERT_TRUE(wide.Ok) << wide.Reason;
-  EXPECT_EQ(wide.Canvas.Font.size(), 256u);
+  EXPECT_EQ(wide.Canvas.Font.size(), 512u);
   EXPECT_TRUE(wide.Noted("512 glyphs"));
 }
 

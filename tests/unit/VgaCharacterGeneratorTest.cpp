@@ -298,6 +298,11 @@ TEST_F(VgaCharacterGeneratorTest, LoadsWithRecalculationFitTheRowsAndTheCursorTo
     int start = 0, end = 0;
     CursorScanLines(start, end);
     EXPECT_EQ(end, c.Height - 2);
+    Registers cursor;  // the BIOS data area's cursor type too, as 03h gives it
+    cursor.ax = 0x0300;
+    Video(cursor);
+    EXPECT_EQ(cursor.Cl(), c.Height - 2);
+    EXPECT_EQ(cursor.Ch(), c.Height - 3);
     // The display: rows of the font's height, the last row's cells at its place.
     Pc.TextMemory[((c.Rows - 1) * 80) * 2] = 0xDB;
     Pc.TextMemory[((c.Rows - 1) * 80) * 2 + 1] = 0x0F;

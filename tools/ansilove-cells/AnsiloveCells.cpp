@@ -344,9 +344,12 @@ bool CompareDotsWithAnsilove(const std::string& ansilove, const AnsiloveGlyphs& 
       const int bg = (cell.Attribute >> 4) & (canvas.IceColours ? 15 : 7);
       bool same = true;
       for (int row = 0; row < fontHeight && same; ++row) {
-        const uint8_t bits = ownFont
-                                 ? canvas.Font[static_cast<size_t>(cell.Glyph) * fontHeight + row]
-                                 : glyphs.Rows[cell.Glyph][row];
+        // A font of 512 glyphs: foreground bit 3 picks the second 256.
+        const size_t glyph =
+            cell.Glyph +
+            (canvas.Font.size() == 512u * fontHeight && (cell.Attribute & 8) ? 256 : 0);
+        const uint8_t bits =
+            ownFont ? canvas.Font[glyph * fontHeight + row] : glyphs.Rows[cell.Glyph][row];
         for (int px = 0; px < kCellWidth && same; ++px) {
           same = matches(picture.At(x * kCellWidth + px, y * fontHeight + row),
                          (bits & (0x80 >> px)) ? fg : bg);

@@ -233,13 +233,16 @@ bool CanvasLook(const ArtCanvas& canvas, int dotsPerCell, TextLook& look, std::s
   look.DotsPerCell = dotsPerCell;
   look.BrightBackgrounds = canvas.IceColours;
   if (!canvas.Font.empty()) {
+    const size_t glyphs = canvas.FontHeight < 1 ? 0 : canvas.Font.size() / canvas.FontHeight;
     if (canvas.FontHeight < 1 || canvas.FontHeight > 32 ||
-        canvas.Font.size() != static_cast<size_t>(canvas.FontHeight) * 256) {
+        canvas.Font.size() != static_cast<size_t>(canvas.FontHeight) * glyphs ||
+        (glyphs != 256 && glyphs != 512)) {
       error = "the piece's own font is malformed";
       return false;
     }
     look.Font = canvas.Font.data();
     look.FontHeight = canvas.FontHeight;
+    if (glyphs == 512) look.SecondFont = canvas.Font.data() + 256 * canvas.FontHeight;
   }
   if (!canvas.Palette.empty()) {
     if (canvas.Palette.size() != 48) {
