@@ -55,6 +55,19 @@ struct ZipMember {
   uint32_t Crc = 0;
 };
 
+// What a local header and a central record share: the version needed, flags, method, time,
+// CRC, sizes and the name's length.
+void PutHeaderFields(std::string& s, const ZipMember& m, size_t nameLength) {
+  Put16(s, 20);
+  Put16(s, 0);
+  Put16(s, uint16_t(m.Method));
+  Put32(s, 0);
+  Put32(s, m.Crc);
+  Put32(s, uint32_t(m.Packed.size()));
+  Put32(s, m.Size);
+  Put16(s, uint16_t(nameLength));
+}
+
 // A zip of the members as given. `records` central records are written, the i-th for member
 // i % members (so that many can point at one); `zip64` writes the zip64 end record and its
 // locator, the 32-bit fields saying so, and each record's offset in a zip64 extra field.
@@ -64,14 +77,7 @@ std::string Zip(const std::vector<ZipMember>& members, size_t records = 0, bool 
   for (const ZipMember& m : members) {
     offsets.push_back(uint32_t(out.size()));
     Put32(out, 0x04034b50);
-    Put16(out, 20);
-    Put16(out, 0);
-    Put16(out, uint16_t(m.Method));
-    Put32(out, 0);
-    Put32(out, m.Crc);
-    Put32(out, uint32_t(m.Packed.size()));
-    Put32(out, m.Size);
-    Put16(out, uint16_t(m.Name.size()));
+    PutHeaderFields(out, m, m.Name.size());
     Put16(out, 0);
     out += m.Name + m.Packed;
   }
@@ -87,14 +93,7 @@ std::string Zip(const std::vector<ZipMember>& members, size_t records = 0, bool 
     }
     Put32(directory, 0x02014b50);
     Put16(directory, 20);
-    Put16(directory, 20);
-    Put16(directory, 0);
-    Put16(directory, uint16_t(m.Method));
-    Put32(directory, 0);
-    Put32(directory, m.Crc);
-    Put32(directory, uint32_t(m.Packed.size()));
-    Put32(directory, m.Size);
-    Put16(directory, uint16_t(name.size()));
+    PutHeaderFields(directory, m, name.size());
     Put16(directory, uint16_t(extra.size()));
     Put16(directory, 0);
     Put32(directory, 0);
