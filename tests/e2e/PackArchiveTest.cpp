@@ -180,7 +180,8 @@ void RoundTrip(const std::string& source, const std::string& dest, CellTally& ta
                          reason)) {
           return false;
         }
-        MapCanvasToVgaColours(engine.Canvas);  // what the viewer's 16 colours can show
+        // What the viewer shows: the piece's own colours where its files carry them.
+        if (!piece.Marks.OwnPalette) MapCanvasToVgaColours(engine.Canvas);
         canvas = std::move(engine.Canvas);
         return true;
       },
@@ -198,12 +199,15 @@ TEST(PackArchive, EveryArtFormatShowsAsTheEnginesCanvas) {
   EXPECT_EQ(tally.Different, 0);
   EXPECT_GE(tally.Pieces, 30);
   EXPECT_LT(tally.Lost * 100, tally.Compared) << tally.Lost << " lost";
-  // Pieces with their own palette and font say so; the module and a picture became the
+  // Pieces with their own palette and font say so, and their files carry them: nothing is
+  // shown in the VGA's colours or font instead; the module and a picture became the
   // collection's.
-  EXPECT_NE(listing.find("its own palette, shown in the nearest of the VGA's 16 colours"),
-            std::string::npos)
-      << listing;
+  EXPECT_NE(listing.find("its own palette"), std::string::npos) << listing;
   EXPECT_NE(listing.find("its own font"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("own palette, own font"), std::string::npos) << listing;
+  for (const char* gone : {"shown as background", "cells lost", "shown in the VGA's", "nearest"}) {
+    EXPECT_EQ(listing.find(gone), std::string::npos) << gone << "\n" << listing;
+  }
   EXPECT_NE(listing.find("sx_XC-SLOW2.S3M"), std::string::npos);
   EXPECT_EQ(ReadFileBytes(root / "collection/Vok.VKM"), ReadFileBytes(source + "/sx_XC-SLOW2.S3M"));
 }

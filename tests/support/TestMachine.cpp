@@ -7,6 +7,7 @@
 
 #include "console/AnsiInterpreter.h"
 #include "console/AnsiOutput.h"
+#include "console/ScreenCells.h"
 #include "console/TextConsole.h"
 #include "platform/System.h"
 #include "platform/pc/ModulePlayer.h"
@@ -37,6 +38,7 @@ void StartTestMachine(const MachineProfile& profile) {
   ResetHeapForTests();
   Console = ConsoleState{};
   AnsiInterpreter = AnsiInterpreterState{};
+  HoldWrapAtRightEdge(false);
   StartConsole();
   StartAnsiChannels();
 }

@@ -8,12 +8,15 @@
 
 #include "art/ArtPalette.h"
 #include "art/ArtReader.h"
+#include "art/SixteenRowFont.h"
 #include "tools/collection/CellLook.h"
 
 namespace {
 
 constexpr size_t kCacheBytes = 64u << 20;  // reflowed lines kept between the two passes
 const char* const kIceWord = "lumivox:ice-colours";
+// Every row is reflowed with all the viewer's help; a piece's files ask for what its rows use.
+constexpr ReflowMarks kAllMarks = {true, true, true};
 
 char Fold(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
@@ -61,11 +64,15 @@ bool OwnHeader(const std::string& bytes, std::string& description) {
 }
 
 int UsedWidth(const ArtCanvas& canvas) {
+  const BlankGlyphs blanks =
+      canvas.Font.empty()
+          ? VgaBlankGlyphs()
+          : BlankGlyphsOf(canvas.Font.data(), 16, static_cast<int>(canvas.Font.size() / 16));
   int used = 0;
   for (int y = 0; y < canvas.Height; ++y) {
     for (int x = canvas.Width - 1; x >= used; --x) {
       const ArtCell& c = canvas.At(x, y);
-      const CellLook look = LookOf(c.Glyph, c.Attribute, canvas.IceColours);
+      const CellLook look = LookOf(c.Glyph, c.Attribute, canvas.IceColours, blanks);
       if (!(look.Solid && look.Colour == 0)) {
         used = x + 1;
         break;
@@ -80,20 +87,36 @@ struct Piece {
   size_t Entry = 0;
   std::string Stem, Extension;  // of its file names
   // Per wide part, per row: the line's length drawn after another line.
-  std::vector<std::vector<uint8_t>> Lengths;
+  std::vector<std::vector<uint16_t>> Lengths;
   std::vector<int> TallStarts;  // first row of each tall part
   // The reflowed rows, when kept: per wide part, per row.
   std::optional<std::vector<std::vector<ReflowedRow>>> Rows;
 };
 
-uint32_t RowCost(const Piece& p, int row, bool first) {
-  uint32_t cost = 0;
+// The heap a row's lines take in the viewer, and how many lines they are: one line, or a line
+// and those that continue it (each of them at most 255 bytes with its ESC). A first line
+// sets its colours in full: up to 4 bytes more.
+struct RowSize {
+  uint32_t Cost = 0;
+  int Lines = 0;
+};
+
+RowSize LinesSize(size_t n, bool first) {
+  if (first) n += 4;
+  if (n <= kViewerLineBytes) return {HeapCost(n), 1};
+  const size_t each = kViewerLineBytes - 1;        // a continued line ends in ESC; pieces are cut
+  const size_t lines = (n + each - 1) / each + 1;  // between sequences: one line more at most
+  return {static_cast<uint32_t>(lines) * HeapCost(kViewerLineBytes), static_cast<int>(lines)};
+}
+
+RowSize RowCost(const Piece& p, int row, bool first) {
+  RowSize size;
   for (const auto& lengths : p.Lengths) {
-    size_t n = lengths[row];
-    if (first) n = std::min<size_t>(kViewerLineBytes, n + 4);  // a reset before its colours
-    cost = std::max(cost, HeapCost(n));
+    RowSize s = LinesSize(lengths[row], first);
+    size.Cost = std::max(size.Cost, s.Cost);
+    size.Lines = std::max(size.Lines, s.Lines);
   }
-  return cost;
+  return size;
 }
 
 // Tall parts as long as the line store and the heap left beside the catalogue allow.
@@ -103,14 +126,15 @@ void SplitRows(Piece& p, uint32_t budget) {
   int row = 0;
   while (row < height) {
     p.TallStarts.push_back(row);
-    uint32_t used = RowCost(p, row, true);
-    int count = 1;
+    const RowSize first = RowCost(p, row, true);
+    uint32_t used = first.Cost;
+    int count = first.Lines;
     ++row;
-    while (row < height && count < kViewerLines) {
-      uint32_t c = RowCost(p, row, false);
-      if (used + c > budget) break;
-      used += c;
-      ++count;
+    while (row < height) {
+      const RowSize c = RowCost(p, row, false);
+      if (used + c.Cost > budget || count + c.Lines > kViewerLines) break;
+      used += c.Cost;
+      count += c.Lines;
       ++row;
     }
   }
@@ -128,9 +152,12 @@ void Tally(PieceReport& r, const ReflowedRow& row) {
   r.TooLongRows += tooLong > 0;
 }
 
-// The viewer shows the VGA's own 16 colours and font: a palette of the piece's own is mapped
-// to the nearest of them. The listing says so beside the reader's note of the palette or font.
-void ShowInVgaColoursAndFont(ArtCanvas& canvas) {
+// A palette of 16 colours of 6 bits goes into the files for the viewer's Dac, a font of 16-row
+// glyphs (256 or 512) whose 32 is blank (the viewer clears and erases with it) for its
+// character generator.
+// What cannot go is shown in the VGA's own colours or font, and the listing says so beside the
+// reader's note of the palette or font.
+void KeepOwnLook(ArtCanvas& canvas, FileMarks& marks) {
   auto note = [&](const std::string& what, const std::string& shown) {
     for (std::string& n : canvas.Notes) {
       if (n.find(what) != std::string::npos) {
@@ -141,10 +168,35 @@ void ShowInVgaColoursAndFont(ArtCanvas& canvas) {
     canvas.Notes.push_back(what + ", " + shown);
   };
   if (canvas.Palette.size() == 48 && !IsVgaTextPalette(canvas.Palette.data())) {
-    note("its own palette", "shown in the nearest of the VGA's 16 colours");
+    const bool fits = std::all_of(canvas.Palette.begin(), canvas.Palette.end(),
+                                  [](uint8_t v) { return v <= 63; });
+    if (fits) {
+      marks.OwnPalette = true;
+    } else {
+      note("its own palette", "shown in the nearest of the VGA's 16 colours");
+    }
   }
-  MapCanvasToVgaColours(canvas);
-  if (!canvas.Font.empty()) note("its own font", "shown in the VGA's");
+  if (!marks.OwnPalette) MapCanvasToVgaColours(canvas);
+  // Drawn for 8-dot cells: the viewer switches the VGA to them.
+  marks.EightDots = canvas.DotsPerCell == 8;
+  if (!canvas.Font.empty() && canvas.FontHeight != 16 && FontInSixteenRows(canvas)) {
+    canvas.Notes.push_back("its font of other rows given to the viewer in 16 rows");
+  }
+  if (!canvas.Font.empty()) {
+    const size_t glyphs = canvas.FontHeight == 16 ? canvas.Font.size() / 16 : 0;
+    bool fits = canvas.Font.size() == glyphs * 16 && (glyphs == 256 || glyphs == 512);
+    for (size_t half = 0; fits && half < glyphs; half += 256) {
+      for (int r = 0; r < 16; ++r) {
+        fits = fits && canvas.Font[(half + 32) * 16 + r] == 0;
+      }
+    }
+    if (fits) {
+      marks.OwnFont = true;
+    } else {
+      note("its own font", "shown in the VGA's");
+      canvas.Font.clear();
+    }
+  }
 }
 
 // Reads and reflows one entry: false when it is left out (the report says why).
@@ -172,7 +224,7 @@ bool ReadPiece(const PackEntry& entry, Piece& p, ArtPiece& art, std::string& own
     r.LeftOut = "no picture: the art is empty";
     return false;
   }
-  ShowInVgaColoursAndFont(art.Canvas);
+  KeepOwnLook(art.Canvas, r.Marks);
   return true;
 }
 
@@ -195,12 +247,16 @@ std::string PieceLines(const ArtCanvas& canvas, const Piece& p, int wide, int fi
     if (y != firstRow && p.Rows) {
       row = (*p.Rows)[wide][y];
     } else {
-      row = ReflowRow(canvas, y, wide * kViewerColumns, y == firstRow);
+      row = ReflowRow(canvas, y, wide * kViewerColumns, y == firstRow, kAllMarks);
     }
     Tally(report, row);
     for (const LostCell& l : row.Lost) part.Lost.push_back({y - firstRow, l.Column, l.Kind});
-    out += row.Bytes;
-    out += "\r\n";
+    if (report.Marks.FullRows) {
+      for (const std::string& line : ContinuationLines(row.Bytes)) out += line + "\r\n";
+    } else {
+      out += row.Bytes;
+      out += "\r\n";
+    }
   }
   return out;
 }
@@ -218,8 +274,57 @@ std::string MenuDescription(const std::string& text, size_t width) {
   return s;
 }
 
-std::string HeaderLine(const std::string& description, bool ice) {
-  return "@@DESCRIPT \"" + description + "\"" + (ice ? std::string(" ") + kIceWord : "");
+std::string HeaderLine(const std::string& description, bool ice, const FileMarks& marks) {
+  std::string line = "@@DESCRIPT \"" + description + "\"";
+  const std::pair<bool, const char*> words[] = {
+      {ice, kIceWord},
+      {marks.FullRows, "lumivox:full-rows"},
+      {marks.Column80, "lumivox:column-80"},
+      {marks.ControlGlyphs, "lumivox:control-glyphs"},
+      {marks.EightDots, "lumivox:8-dot-cells"},
+      {marks.OwnPalette, "lumivox:own-palette"},
+      {marks.OwnFont, "lumivox:own-font"},
+  };
+  for (const auto& [on, word] : words) {
+    if (on) line += std::string(" ") + word;
+  }
+  return line;
+}
+
+std::string MarksSaid(const FileMarks& marks) {
+  const std::pair<bool, const char*> said[] = {
+      {marks.FullRows, "full rows"},           {marks.Column80, "column 80"},
+      {marks.ControlGlyphs, "control glyphs"}, {marks.EightDots, "8-dot cells"},
+      {marks.OwnPalette, "own palette"},       {marks.OwnFont, "own font"},
+  };
+  std::string text;
+  for (const auto& [on, what] : said) {
+    if (on) text += (text.empty() ? "" : ", ") + std::string(what);
+  }
+  return text;
+}
+
+std::string PieceDataPart(const std::vector<uint8_t>& palette, const std::vector<uint8_t>& font) {
+  if (palette.empty() && font.empty()) return "";
+  auto le32 = [](uint32_t v) {
+    std::string b(4, '\0');
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<char>(v >> (8 * i));
+    return b;
+  };
+  std::string blocks;
+  if (!palette.empty()) {
+    blocks += "PALT" + le32(static_cast<uint32_t>(palette.size()));
+    blocks.append(palette.begin(), palette.end());
+  }
+  if (!font.empty()) {
+    const uint32_t glyphs = static_cast<uint32_t>(font.size() / 16);
+    blocks += "FONT" + le32(3 + static_cast<uint32_t>(font.size()));
+    blocks += static_cast<char>(16);
+    blocks += static_cast<char>(glyphs & 0xFF);
+    blocks += static_cast<char>(glyphs >> 8);
+    blocks.append(font.begin(), font.end());
+  }
+  return "\x1a" + blocks + "lumivox:data" + le32(static_cast<uint32_t>(blocks.size()));
 }
 
 namespace {
@@ -304,8 +409,12 @@ void MeasurePieces(const std::vector<PackEntry>& entries, std::vector<Piece>& pi
         p.Lengths.emplace_back(static_cast<size_t>(canvas.Height));
         if (keep) p.Rows->emplace_back();
         for (int y = 0; y < canvas.Height; ++y) {
-          ReflowedRow row = ReflowRow(canvas, y, w * kViewerColumns, false);
-          p.Lengths[w][y] = static_cast<uint8_t>(row.Bytes.size());
+          ReflowedRow row = ReflowRow(canvas, y, w * kViewerColumns, false, kAllMarks);
+          p.Lengths[w][y] = static_cast<uint16_t>(std::min<size_t>(row.Bytes.size(), 65535));
+          // A row may become a part's first line, 4 bytes longer.
+          r.Marks.FullRows |= row.Bytes.size() + 4 > kViewerLineBytes;
+          r.Marks.Column80 |= row.Needs.Column80;
+          r.Marks.ControlGlyphs |= row.Needs.ControlGlyphs;
           if (keep) {
             cached += row.Bytes.size() + sizeof row + row.Lost.size() * sizeof(LostCell);
             p.Rows->back().push_back(std::move(row));
@@ -536,8 +645,11 @@ bool WriteFiles(const std::vector<PackEntry>& entries, std::vector<Piece>& piece
         part.FirstColumn = w * kViewerColumns;
         part.FirstRow = first;
         part.Rows = rows;
-        std::string file = HeaderLine(part.Description, r.Ice) + "\r\n" +
-                           PieceLines(art.Canvas, p, w, first, rows, part, r);
+        std::string file =
+            HeaderLine(part.Description, r.Ice, r.Marks) + "\r\n" +
+            PieceLines(art.Canvas, p, w, first, rows, part, r) +
+            PieceDataPart(r.Marks.OwnPalette ? art.Canvas.Palette : std::vector<uint8_t>{},
+                          r.Marks.OwnFont ? art.Canvas.Font : std::vector<uint8_t>{});
         if (!write(part.FileName, file, error)) return false;
         r.Parts.push_back(std::move(part));
         ++report.Files;

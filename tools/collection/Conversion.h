@@ -40,6 +40,23 @@ struct LostCellAt {
   LossKind Kind = LossKind::TooLong;
 };
 
+// The markers a piece's files carry (docs/collection-files.md): what the viewer must do for
+// them to show every cell as the art engine reads it.
+struct FileMarks {
+  bool FullRows = false;
+  bool Column80 = false;
+  bool ControlGlyphs = false;
+  bool EightDots = false;
+  bool OwnPalette = false;
+  bool OwnFont = false;
+  bool Any() const {
+    return FullRows || Column80 || ControlGlyphs || EightDots || OwnPalette || OwnFont;
+  }
+};
+
+// The marks for the listing: "full rows, column 80, own palette", or empty.
+std::string MarksSaid(const FileMarks& marks);
+
 struct PartFile {
   std::string FileName;
   std::string Description;
@@ -54,6 +71,7 @@ struct PieceReport {
   std::string LeftOut;     // why not, when not converted
   bool OwnHeader = false;  // copied as it was: it already is a collection file
   bool Ice = false;
+  FileMarks Marks;
   bool Renamed = false;       // its file name is not the source's
   std::string Renaming;       // why ("its name is a data file's", ...), for the listing
   bool FolderInName = false;  // its folder put in front of its name (another has that name)
@@ -92,4 +110,8 @@ bool ConvertArt(const std::vector<PackEntry>& entries, const std::vector<std::st
 // trimmed, at most `width` characters.
 std::string MenuDescription(const std::string& text, size_t width = kMenuDescription);
 // The header line (without its line end).
-std::string HeaderLine(const std::string& description, bool ice);
+std::string HeaderLine(const std::string& description, bool ice, const FileMarks& marks = {});
+// The data part after a file's lines (empty when the piece has neither): a Ctrl-Z, the blocks
+// of the palette (16 colours of 6-bit red, green, blue) and of the font (16-row glyphs, 256 or
+// 512 of them), and the footer that finds them from the file's end.
+std::string PieceDataPart(const std::vector<uint8_t>& palette, const std::vector<uint8_t>& font);

@@ -97,6 +97,7 @@ std::string PackListing(const ConversionReport& report, const PackContents& pack
     line += '"';
     if (p.OwnHeader) line += " (its own header)";
     if (p.Ice) line += " iCE colours";
+    if (p.Marks.Any()) line += (p.Ice ? ", " : " ") + MarksSaid(p.Marks);
     Add(out, "  %-28s %s\n", name.c_str(), line.c_str());
     if (p.Parts.size() > 1) {
       std::string files;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "art/SixteenRowFont.h"
 #include "platform/pc/Font.h"
 #include "tools/lumivox-render/ArtPicture.h"
 #include "tools/lumivox-render/ArtSource.h"
@@ -39,6 +40,7 @@ void Usage(std::FILE* to) {
                "  --aspect         4:3 as the window shows the screen (640x480 for 80x25 cells)\n"
                "  --font-width N   cells 8 or 9 dots wide (default: as the piece says, SAUCE's\n"
                "                   letter spacing or its format, else the VGA's 9)\n"
+               "  --font-rows 16   a font of another height in the viewer's 16-row form\n"
                "  --animate        blinking cells as an animated PNG at the VGA's blink rate\n"
                "  --sheet DIR      a contact sheet of the art files in DIR\n"
                "  --columns N      thumbnails a row on the sheet (default 4)\n"
@@ -55,6 +57,7 @@ struct Arguments {
   SheetOptions Sheets;
   int Threads = 0;
   bool Verbose = false;
+  bool SixteenRows = false;  // fonts of other heights as the viewer is given them
 };
 
 int Cores() {
@@ -77,10 +80,14 @@ bool ParseArguments(int argc, char** argv, Arguments& a) {
     long* Value;
   };
   long scale = 1, fontWidth = 0, columns = 4, thumbWidth = 160, maxSize = 100000, threads = 0;
-  const Numeric numeric[] = {
-      {"--scale", 1, 16, &scale},           {"--font-width", 8, 9, &fontWidth},
-      {"--columns", 1, 64, &columns},       {"--thumb-width", 16, 720, &thumbWidth},
-      {"--max-size", 1, 1000000, &maxSize}, {"-j", 1, 1024, &threads}};
+  long fontRows = 0;
+  const Numeric numeric[] = {{"--font-rows", 16, 16, &fontRows},
+                             {"--scale", 1, 16, &scale},
+                             {"--font-width", 8, 9, &fontWidth},
+                             {"--columns", 1, 64, &columns},
+                             {"--thumb-width", 16, 720, &thumbWidth},
+                             {"--max-size", 1, 1000000, &maxSize},
+                             {"-j", 1, 1024, &threads}};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -119,6 +126,7 @@ bool ParseArguments(int argc, char** argv, Arguments& a) {
       a.Files.push_back(arg);
     }
   }
+  a.SixteenRows = fontRows == 16;
   a.Picture.Scale = static_cast<int>(scale);
   // The pictures follow each piece unless told; the sheet's thumbnails share one cell width.
   a.Picture.DotsPerCell = static_cast<int>(fontWidth);
@@ -210,6 +218,9 @@ int RenderFiles(const Arguments& a) {
     AtomicOutput out;
     if (!ReadSourcePiece(file, piece, error)) {
       progress.Message(Message(file, error));
+      failed[i] = 1;
+    } else if (a.SixteenRows && !FontInSixteenRows(piece.Art.Canvas)) {
+      progress.Message(Message(file, "its font is taller than 16 rows"));
       failed[i] = 1;
     } else if (!out.Open(outputs[i], error) ||
                !WriteArtPicture(piece.Art.Canvas, a.Picture, out.File(), error) ||
