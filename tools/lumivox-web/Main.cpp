@@ -167,8 +167,13 @@ int main(int argc, char** argv) {
   // own glyphs as on the desktop; a LUMIVOX_FONT font is handed over by that name as it is.
   if (!copy(font, root / "lumivox/font.psf.gz")) return Fail(error);
 
+  // The program's sizes let the page count it in its one progress bar and tell a cut file.
   std::string list =
-      std::string("{\"ownFont\":") + (ownFont && *ownFont ? "true" : "false") + ",\"files\":[";
+      std::string("{\"ownFont\":") + (ownFont && *ownFont ? "true" : "false") +
+      ",\"program\":{\"lumivox-web.js\":" +
+      std::to_string(fs::file_size(root / "lumivox-web.js", code)) +
+      ",\"lumivox-web.wasm\":" + std::to_string(fs::file_size(root / "lumivox-web.wasm", code)) +
+      "},\"files\":[";
   for (size_t i = 0; i < files.size(); ++i) {
     const fs::path to = root / "collection" / files[i].Name;
     if (!copy(files[i].From, to)) return Fail(error);
