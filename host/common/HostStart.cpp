@@ -13,14 +13,15 @@ bool ReadMachineProfile(MachineProfile& profile, std::string& error) {
 
 bool StartMachineOnHost(std::unique_ptr<PcHost> host, const MachineProfile& profile,
                         std::string& error) {
-  // A WAV copy of everything the audio output plays, on every host.
+  AttachHost(host.release());  // lives until the process ends
+  ResetMachine(profile);
+  // A WAV copy of everything the audio output plays, on every host (the mixer is part of the
+  // machine's record: the copy starts on the machine as reset).
   const char* audio = std::getenv("LUMIVOX_AUDIO");
   if (audio && *audio && !StartAudioCapture(audio, error)) {
     error = "LUMIVOX_AUDIO: " + error;
     return false;
   }
   InstallEndSignals();
-  AttachHost(host.release());  // lives until the process ends
-  ResetMachine(profile);
   return true;
 }

@@ -158,7 +158,7 @@ void HeadlessHost::SleepUntil(int64_t micros) {
 
 void HeadlessHost::OnPortPoll() {
   // An ISA bus read takes about a microsecond.
-  Now += 1;
+  if (Now < INT64_MAX) Now += 1;  // the clock stops at its range's end
   DeliverTimedKeys();
 }
 

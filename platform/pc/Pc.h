@@ -1,7 +1,9 @@
 // The emulated PC: one global record holding the machine profile, the VGA's registers and
 // memory, the BIOS data area, the keyboard buffer, the interrupt vectors, the timer's channel 2
-// and the speaker gate. The services of platform/*.h work on it; hosts read it to show the
-// display and feed it keys through the operations at the end.
+// and the speaker gate, and what the PC's services keep beside them (the mixer, the sound kit,
+// the directory searches, the exit actions and heap, the font: platform/pc/MachineParts.h),
+// all reset as one by ResetMachine. The services of platform/*.h work on it; hosts read it to
+// show the display and feed it keys through the operations at the end.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 
 #include "platform/BiosData.h"
 #include "platform/Machine.h"
+#include "platform/pc/MachineParts.h"
 
 enum class DisplayKind { Vga, VgaMono, Mcga, Ega, EgaMono, Cga, Mda, Hercules, Dcc };
 enum class CpuKind { V20, I8086, I186, I286, I386, I486 };
@@ -86,12 +89,20 @@ struct PcState {
   uint16_t Timer2Divisor = 0;
   uint8_t Port61 = 0;
   uint8_t StartupDac[256][3] = {};  // the Dac as the machine started, for dumps
+  // What the PC's services keep beside the devices (platform/pc/MachineParts.h).
+  MixerState Mixer;
+  SoundKitState Kit;
+  FileSearchState Files;
+  RunTimeState RunTime;
+  FontCacheState Font;
 };
 
 extern PcState Pc;
 
 // Puts the machine in its start state for the profile (mode 3 or 7, cursor at the top left over
-// attribute 07h, NumLock as the profile says). Called once before the program starts.
+// attribute 07h, NumLock as the profile says), the whole record at once: the devices, the
+// mixer, the sound kit, the searches, the exit actions and heap, the font. Called once before
+// the program starts (and by the tests before each machine), with no audio device open.
 void ResetMachine(const MachineProfile& profile);
 
 // The BIOS data area offsets are in platform/BiosData.h.

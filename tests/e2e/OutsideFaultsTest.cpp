@@ -103,6 +103,18 @@ TEST(BadSettings, AKeyTimeBeyondTheClockIsAOneLineMessageAndExitCode2) {
   }
 }
 
+// The latest time a key may name is waited for: the menu's wait runs the clock there, the end's
+// fade and retraces run on to the clock's end, and the run ends as with any key.
+TEST(BadSettings, TheLatestKeyTimeTheScriptMayNameEndsTheRunAsAnyOther) {
+  TempDir dir;
+  WriteDataFiles(dir.Path);
+  RunResult early = RunLumivox(dir.Path, {}, {{"LUMIVOX_KEYS", "Esc"}}, false);
+  RunResult late = RunLumivox(dir.Path, {}, {{"LUMIVOX_KEYS", "Esc@9223372036854775"}}, false);
+  EXPECT_EQ(late.ExitCode, early.ExitCode) << late.Stderr;
+  EXPECT_EQ(late.Stderr, "");
+  EXPECT_EQ(late.Stdout, early.Stdout);
+}
+
 TEST(BadSettings, OutputsThatCannotBeWrittenAreRefusedAtTheStart) {
   TempDir dir;
   WriteDataFiles(dir.Path);

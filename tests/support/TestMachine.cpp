@@ -35,7 +35,6 @@ void StartTestMachine(const MachineProfile& profile) {
   ResetMachine(profile);
   // The test binaries link the module player in (the program loads it as a module).
   UseLinkedModulePlayer(LumivoxModulePlayer());
-  ResetHeapForTests();
   Console = ConsoleState{};
   AnsiInterpreter = AnsiInterpreterState{};
   HoldWrapAtRightEdge(false);
