@@ -108,7 +108,8 @@ const std::string kBody = "\x1b[0;37mA\x1b[0m";
 
 TEST(CollectionMarkers, OwnFontAndColoursWhileShownAndTheVgasForTheMenu) {
   const Screens vga = ShowMarked(Header("") + kBody);
-  const Screens own = ShowMarked(Header(kOwnLook) + kBody + PieceDataPart(OwnColours(), FrameFont()));
+  const Screens own =
+      ShowMarked(Header(kOwnLook) + kBody + PieceDataPart(OwnColours(), FrameFont()));
   ASSERT_EQ(own.Viewer.size(), 1u);
   EXPECT_EQ(own.Viewer[0].Dac, "other");
   // The top left cell: the frame in colour 7 of the piece (63 - 21, 63 - 22, 63 - 23 in 6 bits)
