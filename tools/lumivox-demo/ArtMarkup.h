@@ -15,11 +15,11 @@
 #include <string>
 
 #include "tools/lumivox-demo/ArtFile.h"
-#include "tools/lumivox-demo/Canvas.h"
+#include "tools/lumivox-demo/Drawing.h"
 
 struct DrawnArt {
   ArtFile File;  // name, description, SAUCE; the body is the canvas encoded
-  Canvas Picture{0, 0};
+  ArtCanvas Picture = BlankCanvas(0, 0);
 };
 
 // Parses the markup text; false with a message naming the line when it is malformed.
