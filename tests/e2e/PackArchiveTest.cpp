@@ -420,6 +420,20 @@ TEST(PackArchive, DamagedEntriesAreListedAndTheRestPacked) {
   }
 }
 
+// A member's name with a control byte: written cleaned, and the listing's note shows the name
+// as it was stored (escaped), not the cleaned name a second time.
+TEST(PackArchive, ACleanedNameIsNotedAsItWasStored) {
+  TempDir root;
+  WriteFileBytes(root / "odd.zip", StoredZip({{"odd\x1bname.ans", "odd\r\n"}}));
+  std::string output, dest = root / "collection";
+  ASSERT_EQ(RunTool("lumivox-pack", Quoted(root / "odd.zip") + " " + Quoted(dest), output), 0)
+      << output;
+  EXPECT_TRUE(fs::exists(dest + "/odd_name.ans")) << output;
+  EXPECT_NE(output.find("note: name cleaned from \"odd\\033name.ans\""), std::string::npos)
+      << output;
+  EXPECT_EQ(output.find_first_of("\x1b"), std::string::npos) << "no control byte printed";
+}
+
 TEST(PackArchive, LumivoxViewShowsAPackAndRemovesItsFolder) {
   TempDir root;
   fs::create_directory(root / "tmp");
