@@ -159,7 +159,9 @@ bool WriteContactSheet(const std::vector<SheetEntry>& entries, const SheetOption
                     &sheet[static_cast<size_t>(y + thumbHeight + kTitleGap) * width + left], width);
     }
   }
-  return WritePngFrames(file, width, height, {sheet.data()}, 1, 1, error);
+  PngCompression compression;
+  compression.Smallest = options.Optimize;
+  return WritePngFrames(file, width, height, {sheet.data()}, 1, 1, error, compression);
 }
 
 std::vector<std::string> SheetFiles(const std::string& folder, std::string& error) {
