@@ -18,6 +18,7 @@
 #include <cstring>
 #include "tests/support/ArtScreens.h"
 #include "tests/support/Corpus.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 
 namespace fs = std::filesystem;
@@ -341,7 +342,7 @@ TEST(Pack, AFailureHalfWayWritesNothing) {
 // they are and the program ends normally.
 TEST(Pack, ArchiveArtIsPackedAndEveryPieceViewed) {
   std::string source = CorpusFolder("ansi");
-  if (!fs::is_directory(source)) GTEST_SKIP() << CorpusMissing("ansi");
+  if (!fs::is_directory(source)) SKIP_WITHOUT(CorpusMissing("ansi"));
   TempDir root;
   std::string dest = root / "collection";
   PackResult packed = RunPack("'" + source + "' '" + dest + "'");

@@ -25,6 +25,7 @@
 #include "tests/support/ArtScreens.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/PngFile.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 
 namespace {
@@ -431,7 +432,7 @@ class RenderCorpus : public testing::TestWithParam<std::string> {};
 // in the viewer: every window cell equals the same cell of lumivox-render's picture (either
 // blink phase where cells blink), but for the cells the packer lists as cut.
 TEST_P(RenderCorpus, PieceEqualsTheViewersWindows) {
-  if (GetParam().empty()) GTEST_SKIP() << CorpusMissing("ansi");
+  if (GetParam().empty()) SKIP_WITHOUT(CorpusMissing("ansi"));
   const std::string source = CorpusFolder("ansi") + "/" + GetParam();
   TempDir dir;
   RunResult pack = RunProgram(dir.Path, kPack, {source, "packed"});

@@ -3,8 +3,10 @@
 # metadata appstreamcli validate, the art types build a shared-mime-info database in which an
 # .ANS, an XBin told by its signature, an .IDF and a .TND get the viewer's types while .asc and
 # .bin keep theirs, and the entry names every type of the package. Each check runs where its
-# tool is installed.
+# tool is installed; in a CI run every tool must be.
 set -euo pipefail
+source "$(dirname "$0")/support/Prerequisites.bash"
+NeedInCi desktop-file-validate appstreamcli update-mime-database
 build=$2
 root=$(mktemp -d /tmp/lumivox-desktop-XXXXXX)
 trap 'rm -rf "$root"' EXIT
@@ -64,5 +66,5 @@ if command -v update-mime-database >/dev/null 2>&1; then
   grep -q 'image/x-xbin' "$root/mime/magic" || { echo "FAIL: no XBin signature"; exit 1; }
   checked=$((checked + 1))
 fi
-[ "$checked" -gt 0 ] || { echo "none of the validators is installed: skipped"; exit 77; }
+[ "$checked" -gt 0 ] || SkipWithout "none of the validators is installed"
 echo "desktop files valid ($checked checks)"

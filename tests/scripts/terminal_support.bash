@@ -11,9 +11,9 @@ LUMIVOX=$(realpath "$1")
 BUILD=$(realpath "$2")
 PANEDIFF=$BUILD/panediff
 
+source "$(dirname "${BASH_SOURCE[0]}")/support/Prerequisites.bash"
 if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux is not installed: skipped"
-  exit 77
+  SkipWithout "tmux is not installed"
 fi
 
 WORK=$(mktemp -d)

@@ -9,6 +9,7 @@ BUILD=$(realpath "${2:?usage: SCRIPT LUMIVOX_BINARY BUILD_DIR}")
 # Read by the scripts that source this file.
 # shellcheck disable=SC2034
 SUPPORT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$SUPPORT/Prerequisites.bash"
 WORK=$(mktemp -d)
 PIDS=()
 
@@ -27,28 +28,25 @@ fail() {
   exit 1
 }
 
-# Starts Xvfb on a free display (exit 77, skipped, when the tools are missing).
+# Starts Xvfb on a free display (skipped, or failed in a CI run, when it cannot).
 StartDisplay() {
   for tool in Xvfb xdotool import compare convert python3; do
     if ! command -v "$tool" >/dev/null; then
-      echo "skipped: $tool is not installed"
-      exit 77
+      SkipWithout "$tool is not installed"
     fi
   done
-  # The file is there before the background job opens it, so that the first read cannot miss it.
-  : >"$WORK/display"
+  # Xvfb writes its display's number down a pipe once it accepts clients; the read ends then, or
+  # at once when Xvfb ends without a display.
+  mkfifo "$WORK/display"
   Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$WORK/display" \
     >"$WORK/xvfb.log" 2>&1 &
   PIDS+=($!)
   local number=""
-  for _ in $(seq 100); do
-    number=$(tr -dc 0-9 <"$WORK/display")
-    [ -n "$number" ] && break
-    sleep 0.1
-  done
+  read -r -t 60 number <"$WORK/display" || true
+  number=$(tr -dc 0-9 <<<"$number")
   if [ -z "$number" ]; then
-    echo "skipped: Xvfb did not start"
-    exit 77
+    sed 's/^/  Xvfb: /' "$WORK/xvfb.log" >&2
+    SkipWithout "Xvfb did not start"
   fi
   export DISPLAY=":$number"
   unset WAYLAND_DISPLAY
