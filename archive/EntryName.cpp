@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/pc/Cp437.h"
+#include "platform/Cp437.h"
 
 bool CleanEntryName(const std::string& stored, std::string& clean, std::string& reason,
                     std::string& note) {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Cp437.h"
 #include "platform/pc/AttributeMode.h"
-#include "platform/pc/Cp437.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Render.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/pc/Cp437.h"
+#include "platform/Cp437.h"
 
 namespace {
 

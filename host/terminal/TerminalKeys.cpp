@@ -1,8 +1,8 @@
 // Terminal input to BIOS keystrokes.
 #include "host/terminal/TerminalKeys.h"
 
+#include "platform/Cp437.h"
 #include "platform/pc/BiosKeys.h"
-#include "platform/pc/Cp437.h"
 
 namespace {
 

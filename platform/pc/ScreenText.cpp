@@ -3,8 +3,8 @@
 
 #include <cstring>
 
+#include "platform/Cp437.h"
 #include "platform/pc/AttributeMode.h"
-#include "platform/pc/Cp437.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Render.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/pc/Cp437.h"
+#include "platform/Cp437.h"
 #include "tests/support/ArtScreens.h"
 #include "tests/support/RunLumivox.h"
 

@@ -1,7 +1,7 @@
 // End-to-end test support.
 #include "tests/support/RunLumivox.h"
 
-#include "platform/pc/Cp437.h"
+#include "platform/Cp437.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // Code page 437 as the dumps and the final screen write it.
 #include <gtest/gtest.h>
 
-#include "platform/pc/Cp437.h"
+#include "platform/Cp437.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "host/terminal/TerminalCodes.h"
 #include "host/terminal/TerminalFinalScreen.h"
 #include "host/terminal/TerminalPainter.h"
-#include "platform/pc/Cp437.h"
+#include "platform/Cp437.h"
 #include "platform/pc/ScreenText.h"
 #include "tests/support/TestMachine.h"
 

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/pc/Cp437.h"
+#include "platform/Cp437.h"
 
 namespace {
 

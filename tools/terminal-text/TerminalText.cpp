@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/pc/Cp437.h"
+#include "platform/Cp437.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Code page 437 glyphs as Unicode code points, and UTF-8 encoding.
-#include "platform/pc/Cp437.h"
+#include "platform/Cp437.h"
 
 namespace {
 
