@@ -1,35 +1,27 @@
-// Reading an archive: the kind told from its first bytes, zips by their central directory, ARJ
-// archives by their headers, and every other kind (and zips without one) through libarchive, then
-// the archives found inside opened in turn up to the depth limit.
+// Reading an archive: the kind told from its first bytes by the table of kinds
+// (ArchiveKinds.cpp) and read by that kind's reader, then the archives found inside opened in
+// turn up to the depth limit.
 #include "archive/Archive.h"
 
-#include <cstring>
+#include <algorithm>
 #include <fstream>
 
 #include "archive/ArchiveReading.h"
 
 namespace {
 
-bool StartsWith(const uint8_t* data, size_t size, size_t at, const char* magic, size_t length) {
-  return size >= at + length && std::memcmp(data + at, magic, length) == 0;
-}
-
-bool IsZip(const uint8_t* data, size_t size) {
-  return StartsWith(data, size, 0, "PK\3\4", 4) || StartsWith(data, size, 0, "PK\5\6", 4);
-}
-
 bool ReadAt(const uint8_t* data, size_t size, int depth, ArchiveReading& reading,
             ArchiveContents& contents) {
   contents = ArchiveContents{};
   bool read = false;
-  bool arj = StartsWith(data, size, 0, "\x60\xEA", 2);
-  if (arj) read = ReadArjArchive(data, size, reading, contents);
-  if (IsZip(data, size)) read = ReadZipArchive(data, size, reading, contents);
-  if (!read && !arj) {
-    std::string zipError = contents.Error;
+  // Bytes of no kind the table knows are still offered to libarchive, which reads more.
+  const ArchiveKindRecord* kind = FindArchiveKind(data, size);
+  if (kind && kind->Read) read = kind->Read(data, size, reading, contents);
+  if (!read && (!kind || kind->LibArchiveAfter)) {
+    std::string ownError = contents.Error;
     contents = ArchiveContents{};
     read = ReadWithLibArchive(data, size, reading, contents);
-    if (!zipError.empty()) contents.Error = zipError + (read ? "; read as far as it goes" : "");
+    if (!ownError.empty()) contents.Error = ownError + (read ? "; read as far as it goes" : "");
   }
   if (!read) return false;
 
@@ -90,23 +82,6 @@ bool AdmitEntrySize(ArchiveReading& reading, uint64_t size, std::string& reason)
 void CountEntry(ArchiveReading& reading, uint64_t size) {
   reading.TotalBytes += size;
   ++reading.EntryCount;
-}
-
-bool LooksLikeArchive(const uint8_t* data, size_t size) {
-  if (IsZip(data, size)) return true;
-  if (StartsWith(data, size, 0, "7z\xBC\xAF\x27\x1C", 6)) return true;
-  if (StartsWith(data, size, 0, "Rar!\x1A\x07", 6)) return true;
-  if (StartsWith(data, size, 0, "\x60\xEA", 2)) return true;  // ARJ
-  if (size >= 7 && data[2] == '-' && data[3] == 'l' && (data[4] == 'h' || data[4] == 'z') &&
-      data[6] == '-') {
-    return true;  // LHA/LZH
-  }
-  if (StartsWith(data, size, 257, "ustar", 5)) return true;
-  if (StartsWith(data, size, 0, "\x1F\x8B", 2)) return true;                  // gzip
-  if (StartsWith(data, size, 0, "BZh", 3)) return true;                       // bzip2
-  if (StartsWith(data, size, 0, "\xFD\x37\x7A\x58\x5A\x00", 6)) return true;  // xz
-  if (StartsWith(data, size, 0, "\x28\xB5\x2F\xFD", 4)) return true;          // zstd
-  return false;
 }
 
 bool ReadArchive(const uint8_t* data, size_t size, const ArchiveLimits& limits,

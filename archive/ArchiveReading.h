@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archive/Archive.h"
@@ -37,3 +39,23 @@ bool ReadWithLibArchive(const uint8_t* data, size_t size, ArchiveReading& readin
 void ReadNamedWithLibArchive(const uint8_t* data, size_t size, ArchiveReading& reading,
                              const std::vector<std::string>& names,
                              std::vector<ArchiveEntry*>& taken);
+
+// Bytes an archive of a kind holds at an offset from its start.
+struct ArchiveSignature {
+  size_t Offset = 0;
+  std::string_view Bytes;
+};
+// An archive kind, described once: its name, the first bytes that tell it (signatures, or a
+// pattern where no fixed bytes do), its own reader (nullptr: libarchive reads it), and whether
+// libarchive tries what that reader could not.
+struct ArchiveKindRecord {
+  std::string_view Name;
+  std::span<const ArchiveSignature> Signatures;
+  bool (*Pattern)(const uint8_t* data, size_t size) = nullptr;
+  bool (*Read)(const uint8_t* data, size_t size, ArchiveReading& reading,
+               ArchiveContents& contents) = nullptr;
+  bool LibArchiveAfter = true;
+};
+std::span<const ArchiveKindRecord> ArchiveKinds();
+// The kind the bytes begin as; nullptr when none.
+const ArchiveKindRecord* FindArchiveKind(const uint8_t* data, size_t size);

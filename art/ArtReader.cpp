@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -23,98 +24,52 @@ bool StartsWith(const uint8_t* data, size_t size, const char* magic) {
   return size >= n && std::memcmp(data, magic, n) == 0;
 }
 
-// Formats whose files say what they are in their first bytes.
+// The format whose signature the bytes begin with.
 ArtFormat FormatByMagic(const uint8_t* data, size_t size) {
-  if (StartsWith(data, size, "XBIN\x1a")) return ArtFormat::XBin;
-  if (StartsWith(data, size, "\x18TUNDRA24")) return ArtFormat::TundraDraw;
-  if (StartsWith(data, size,
-                 "\x04"
-                 "1.4") ||
-      StartsWith(data, size,
-                 "\x04"
-                 "1.0")) {
-    return ArtFormat::IceDraw;
+  for (const ArtFormatRecord& format : ArtFormats()) {
+    for (std::string_view magic : format.Magics) {
+      if (size >= magic.size() && std::memcmp(data, magic.data(), magic.size()) == 0) {
+        return format.Id;
+      }
+    }
   }
   return ArtFormat::Unknown;
 }
 
-// What SAUCE's data type and file type say; Unknown when they say nothing the engine reads.
-ArtFormat FormatBySauce(const SauceRecord& sauce, bool& decided) {
-  decided = false;
-  if (!sauce.Present) return ArtFormat::Unknown;
-  decided = true;
-  switch (sauce.DataType) {
-    case 1:  // character
-      switch (sauce.FileType) {
-        case 0:  // ASCII
-        case 1:  // ANSI
-        case 2:  // ANSiMation
-          return ArtFormat::Ansi;
-        case 4:
-          return ArtFormat::PcBoard;
-        case 5:
-          return ArtFormat::Avatar;
-        case 8:
-          return ArtFormat::TundraDraw;
-        default:  // RIP, HTML, source code: not character art the engine reads
-          decided = false;
-          return ArtFormat::Unknown;
+// The format a SAUCE record names, and whether the match is a generic one.
+ArtFormat FormatBySauce(const SauceRecord& sauce, bool& generic) {
+  generic = false;
+  for (const ArtFormatRecord& format : ArtFormats()) {
+    for (const SauceMatch& match : format.Sauce) {
+      if (match.DataType == sauce.DataType &&
+          (match.FileType == kAnyFileType || match.FileType == sauce.FileType)) {
+        generic = match.Generic;
+        return format.Id;
       }
-    case 5:
-      return ArtFormat::Bin;
-    case 6:
-      return ArtFormat::XBin;
-    case 2:  // bitmap, audio, archive, executable: a record on something that is not art
-    case 4:
-    case 7:
-    case 8:
-      return ArtFormat::Unknown;
-    default:  // none, vector: the name and the content decide
-      decided = false;
-      return ArtFormat::Unknown;
+    }
   }
+  return ArtFormat::Unknown;
+}
+
+// Bitmap, audio, archive, executable: a record on something that is not art.
+bool SauceSaysNoArt(const SauceRecord& sauce) {
+  return sauce.DataType == 2 || sauce.DataType == 4 || sauce.DataType == 7 || sauce.DataType == 8;
 }
 
 ArtFormat FormatByExtension(const std::string& ext) {
-  static const char* const kText[] = {"ANS", "ASC", "NFO", "DIZ", "TXT", "ICE",
-                                      "DRK", "LIT", "MEM", "VT",  "ANSI"};
-  for (const char* t : kText) {
-    if (ext == t) return ArtFormat::Ansi;
+  for (const ArtFormatRecord& format : ArtFormats()) {
+    for (std::string_view e : format.Extensions) {
+      if (ext == e) return format.Id;
+    }
   }
-  if (ext == "XB") return ArtFormat::XBin;
-  if (ext == "BIN") return ArtFormat::Bin;
-  if (ext == "ADF") return ArtFormat::ArtWorx;
-  if (ext == "IDF") return ArtFormat::IceDraw;
-  if (ext == "TND") return ArtFormat::TundraDraw;
-  if (ext == "PCB") return ArtFormat::PcBoard;
-  if (ext == "AVT") return ArtFormat::Avatar;
   return ArtFormat::Unknown;
 }
 
 }  // namespace
 
 const char* ArtFormatName(ArtFormat format) {
-  switch (format) {
-    case ArtFormat::Unknown:
-      return "unknown";
-    case ArtFormat::Ansi:
-      return "ANSI";
-    case ArtFormat::XBin:
-      return "XBin";
-    case ArtFormat::Bin:
-      return "BIN";
-    case ArtFormat::ArtWorx:
-      return "ArtWorx";
-    case ArtFormat::IceDraw:
-      return "iCEDraw";
-    case ArtFormat::TundraDraw:
-      return "TundraDraw";
-    case ArtFormat::PcBoard:
-      return "PCBoard";
-    case ArtFormat::Avatar:
-      return "Avatar";
-  }
-  return "unknown";
+  const ArtFormatRecord* record = FindArtFormat(format);
+  return record ? record->Name.data() : "unknown";
 }
 
 bool LooksLikeBinary(const uint8_t* data, size_t size) {
@@ -146,16 +101,21 @@ bool LooksLikeBinary(const uint8_t* data, size_t size) {
   return controls * 40 > size || nuls * 2 > size;
 }
 
+// The rule of precedence, here alone: a signature is the surest word; then a SAUCE record that
+// names a format (or says the file is no art at all); but a generic record's ASCII or ANSI
+// yields to a name that says a format of its own (.PCB, .BIN, ...); then the name; last the
+// content, which is ANSI when it is text and nothing when it is a binary.
 ArtFormat DetectArtFormat(const std::string& fileName, const uint8_t* data, size_t size,
                           const SauceRecord& sauce) {
   ArtFormat format = FormatByMagic(data, size);
   if (format != ArtFormat::Unknown) return format;
-  bool decided = false;
-  format = FormatBySauce(sauce, decided);
   const ArtFormat byName = FormatByExtension(Extension(fileName));
-  // ASCII or ANSI is what many tools write into every record; a name that says a format of
-  // its own (.PCB, .BIN, ...) is the better word then.
-  if (decided && !(format == ArtFormat::Ansi && byName != ArtFormat::Unknown)) return format;
+  if (sauce.Present) {
+    if (SauceSaysNoArt(sauce)) return ArtFormat::Unknown;
+    bool generic = false;
+    format = FormatBySauce(sauce, generic);
+    if (format != ArtFormat::Unknown && !(generic && byName != ArtFormat::Unknown)) return format;
+  }
   if (byName != ArtFormat::Unknown) return byName;
   const size_t end = std::min(sauce.ContentEnd, size);
   return end > 0 && !LooksLikeBinary(data, end) ? ArtFormat::Ansi : ArtFormat::Unknown;
@@ -167,48 +127,22 @@ bool ReadArtFile(const std::string& fileName, const uint8_t* data, size_t size, 
   piece.Sauce = ReadSauce(data, size);
   piece.Format = DetectArtFormat(fileName, data, size, piece.Sauce);
   const size_t end = std::min(piece.Sauce.ContentEnd, size);
-  bool read = false;
-  switch (piece.Format) {
-    case ArtFormat::Ansi:
-      if (LooksLikeBinary(data, end)) {
-        reason = "binary, not text art";
-        return false;
-      }
-      read = ReadAnsiArt(data, size, piece.Sauce, piece.Canvas, reason);
-      break;
-    case ArtFormat::XBin:
-      read = ReadXBinArt(data, size, piece.Sauce, piece.Canvas, reason);
-      break;
-    case ArtFormat::Bin:
-      read = ReadBinArt(data, size, piece.Sauce, piece.Canvas, reason);
-      break;
-    case ArtFormat::ArtWorx:
-      read = ReadArtWorxArt(data, size, piece.Sauce, piece.Canvas, reason);
-      break;
-    case ArtFormat::IceDraw:
-      read = ReadIceDrawArt(data, size, piece.Sauce, piece.Canvas, reason);
-      break;
-    case ArtFormat::TundraDraw:
-      read = ReadTundraDrawArt(data, size, piece.Sauce, piece.Canvas, reason);
-      break;
-    case ArtFormat::PcBoard:
-      read = ReadPcBoardArt(data, size, piece.Sauce, piece.Canvas, reason);
-      break;
-    case ArtFormat::Avatar:
-      read = ReadAvatarArt(data, size, piece.Sauce, piece.Canvas, reason);
-      break;
-    case ArtFormat::Unknown:
-      if (piece.Sauce.Present && piece.Sauce.DataType != 1 && piece.Sauce.DataType != 0) {
-        reason = "SAUCE says it is no character art (data type " +
-                 std::to_string(piece.Sauce.DataType) + ")";
-      } else {
-        reason = LooksLikeBinary(data, end) ? "binary, not text art" : "unknown format";
-      }
-      return false;
-    default:
-      reason = "unknown format";
-      return false;
+  const ArtFormatRecord* format = FindArtFormat(piece.Format);
+  if (!format) {
+    if (piece.Sauce.Present && piece.Sauce.DataType != 1 && piece.Sauce.DataType != 0) {
+      reason = "SAUCE says it is no character art (data type " +
+               std::to_string(piece.Sauce.DataType) + ")";
+    } else {
+      reason = LooksLikeBinary(data, end) ? "binary, not text art" : "unknown format";
+    }
+    return false;
   }
+  // A name or a record may say ANSI of what is no text at all.
+  if (piece.Format == ArtFormat::Ansi && LooksLikeBinary(data, end)) {
+    reason = "binary, not text art";
+    return false;
+  }
+  const bool read = format->Read(data, size, piece.Sauce, piece.Canvas, reason);
   if (read && !piece.Sauce.Fault.empty()) piece.Canvas.Notes.push_back(piece.Sauce.Fault);
   return read;
 }

@@ -6,20 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "art/ArtFormats.h"
 #include "art/Canvas.h"
 #include "art/Sauce.h"
-
-enum class ArtFormat {
-  Unknown,
-  Ansi,        // ANSI escape sequences in code page 437 text (.ANS, .ASC, .NFO, .DIZ, ...)
-  XBin,        // .XB
-  Bin,         // .BIN: raw glyph/attribute pairs
-  ArtWorx,     // .ADF
-  IceDraw,     // .IDF
-  TundraDraw,  // .TND
-  PcBoard,     // .PCB: @X colour codes
-  Avatar,      // .AVT: Avatar/0
-};
 
 struct ArtPiece {
   ArtFormat Format = ArtFormat::Unknown;
@@ -28,6 +17,8 @@ struct ArtPiece {
 };
 
 const char* ArtFormatName(ArtFormat format);
+// The format by the one rule of precedence: a signature in the first bytes, then the SAUCE
+// record, then the file's extension, then the content (text that is no binary is ANSI).
 ArtFormat DetectArtFormat(const std::string& fileName, const uint8_t* data, size_t size,
                           const SauceRecord& sauce);
 // False, with a one-line reason for the listing, when the bytes are not art the engine reads.

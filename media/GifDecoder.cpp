@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "media/Picture.h"
+#include "media/PictureDecoders.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "media/Picture.h"
+#include "media/PictureDecoders.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // that passes the end of a line goes on into the next, as PCX readers allow.
 #include <algorithm>
 
-#include "media/Picture.h"
+#include "media/PictureDecoders.h"
 
 namespace {
 

@@ -8,11 +8,7 @@ int ChoosePicture(const std::vector<PackFile>& files, const std::string& wanted,
     if (!wanted.empty()) {
       if (!PackFileNamed(file.Name, wanted)) continue;
     } else {
-      const std::string extension = PackFileExtension(file.Name);
-      if (extension != "gif" && extension != "png" && extension != "pcx" && extension != "jpg" &&
-          extension != "jpeg") {
-        continue;
-      }
+      if (!IsPictureExtension(PackFileExtension(file.Name))) continue;
     }
     std::string reason;
     if (ConvertPicture(file.Data, file.Size, pcx, reason)) return static_cast<int>(i);

@@ -2,7 +2,7 @@
 // blue, transparency composed onto black. The size is checked from the header first.
 #include <png.h>
 
-#include "media/Picture.h"
+#include "media/PictureDecoders.h"
 
 bool DecodePng(const uint8_t* data, size_t size, RgbPicture& picture, std::string& reason) {
   png_image image{};

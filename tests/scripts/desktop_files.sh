@@ -2,8 +2,9 @@
 # The desktop files as installed: the desktop entry passes desktop-file-validate, the AppStream
 # metadata appstreamcli validate, the art types build a shared-mime-info database in which an
 # .ANS, an XBin told by its signature, an .IDF and a .TND get the viewer's types while .asc and
-# .bin keep theirs, and the entry names every type of the package. Each check runs where its
-# tool is installed; in a CI run every tool must be.
+# .bin keep theirs, and the entry names every type of the package and no archive's type (a zip
+# is no art: the viewer is not offered for every one). Each check runs where its tool is
+# installed; in a CI run every tool must be.
 set -euo pipefail
 source "$(dirname "$0")/support/Prerequisites.bash"
 NeedInCi desktop-file-validate appstreamcli update-mime-database
@@ -32,6 +33,13 @@ done
 types=$(grep -o 'mime-type type="[^"]*"' "$share/mime/packages/lumivox.xml" | cut -d'"' -f2)
 for t in $types; do
   grep -q "^MimeType=.*$t;" "$entry" || { echo "FAIL: the entry does not open $t"; exit 1; }
+done
+offered=$(sed -n 's/^MimeType=//p' "$entry")
+[ -n "$offered" ] || { echo "FAIL: the entry offers no types"; exit 1; }
+for t in ${offered//;/ }; do
+  case $t in
+    application/*) echo "FAIL: the entry offers the viewer for $t"; exit 1 ;;
+  esac
 done
 if command -v update-mime-database >/dev/null 2>&1; then
   # A database of the common types and ours, as a desktop would build it (no fsync: a throwaway).

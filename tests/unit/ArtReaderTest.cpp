@@ -1,7 +1,11 @@
 // Telling an art file's format, and what the dispatcher refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "art/ArtReader.h"
 
@@ -12,8 +16,9 @@ ArtFormat Detect(const std::string& name, const std::string& bytes, SauceRecord 
   return DetectArtFormat(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), sauce);
 }
 
-SauceRecord Typed(uint8_t dataType, uint8_t fileType) {
+SauceRecord Typed(uint8_t dataType, uint8_t fileType, size_t contentEnd = 0) {
   SauceRecord s;
+  s.ContentEnd = contentEnd;
   s.Present = true;
   s.DataType = dataType;
   s.FileType = fileType;
@@ -58,11 +63,66 @@ TEST(ArtReader, FormatFromNameSauceAndContent) {
       {"x.pcb", "@X07hi", Typed(1, 1), ArtFormat::PcBoard},  // a record's ANSI yields to the
       {"x.bin", "A\x07", Typed(1, 0), ArtFormat::Bin},       // name of a format of its own
       {"x.nfo", "text", Typed(1, 4), ArtFormat::PcBoard},    // but a record's own format wins
+      // The precedence, tier by tier: a signature over a record and a name, a record over a
+      // name, a record that names no format leaves it to the name, the name over the content.
+      {"x.pcb", "XBIN\x1a....", Typed(1, 4), ArtFormat::XBin},
+      {"x.bin",
+       "\x04"
+       "1.0....",
+       Typed(5, 0), ArtFormat::IceDraw},
+      {"x.ans",
+       "\x04"
+       "1.4....",
+       {},
+       ArtFormat::IceDraw},
+      {"x.ans", "\x18TUNDRA24", Typed(2, 0), ArtFormat::TundraDraw},
+      {"x.avt", "text", Typed(5, 0), ArtFormat::Bin},
+      {"x.xb", "text", Typed(1, 1), ArtFormat::XBin},
+      {"x.dat", "text", Typed(1, 2), ArtFormat::Ansi},
+      {"x.pcb", "@X07hi", Typed(1, 6), ArtFormat::PcBoard},  // HTML: no format of ours
+      {"x.adf", "text", Typed(3, 0), ArtFormat::ArtWorx},    // vector: the name decides
+      {"x.dat", "text", Typed(3, 0, 4), ArtFormat::Ansi},    // and then the content
+      {"x.dat", "text", Typed(8, 0), ArtFormat::Unknown},    // a program with a record
+      {"X.TnD", "anything", {}, ArtFormat::TundraDraw},      // names in any letter case
+      {"dir.xb/readme", "text", {}, ArtFormat::Ansi},        // a folder's dot is no extension
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Detect(c.Name, c.Bytes, c.Sauce), c.Expected)
         << c.Name << " -> " << ArtFormatName(Detect(c.Name, c.Bytes, c.Sauce));
   }
+}
+
+// The table itself: every format found by its id under its own name, an extension or a
+// signature claimed by one format only, and every desktop type's glob an extension of its own
+// format.
+TEST(ArtReader, TheTableDescribesEachFormatOnce) {
+  std::set<std::string_view> extensions, magics, names;
+  for (const ArtFormatRecord& format : ArtFormats()) {
+    SCOPED_TRACE(std::string(format.Name));
+    EXPECT_EQ(FindArtFormat(format.Id), &format);
+    EXPECT_EQ(std::string_view(ArtFormatName(format.Id)), format.Name);
+    EXPECT_TRUE(names.insert(format.Name).second);
+    EXPECT_NE(format.Read, nullptr);
+    for (std::string_view e : format.Extensions) {
+      EXPECT_TRUE(extensions.insert(e).second) << e;
+      EXPECT_EQ(Detect("piece." + std::string(e), "text"), format.Id) << e;
+    }
+    for (std::string_view m : format.Magics) {
+      EXPECT_TRUE(magics.insert(m).second);
+      EXPECT_EQ(Detect("piece.ans", std::string(m) + "...."), format.Id);
+    }
+    for (const DesktopType& type : format.DesktopTypes) {
+      for (std::string_view glob : type.Globs) {
+        std::string upper(glob);
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(std::find(format.Extensions.begin(), format.Extensions.end(), upper) !=
+                    format.Extensions.end())
+            << type.Mime << " claims *." << glob;
+      }
+    }
+  }
+  EXPECT_EQ(FindArtFormat(ArtFormat::Unknown), nullptr);
+  EXPECT_STREQ(ArtFormatName(ArtFormat::Unknown), "unknown");
 }
 
 TEST(ArtReader, RefusesWithAReason) {

@@ -9,15 +9,11 @@
 #include "art/ArtReader.h"
 #include "media/ModuleChoice.h"
 #include "media/PackFile.h"
+#include "media/PictureKinds.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool IsPictureExtension(const std::string& extension) {
-  return extension == "gif" || extension == "png" || extension == "pcx" || extension == "jpg" ||
-         extension == "jpeg";
-}
 
 // A Windows bitmap: not art, and no picture the opening picture is made of (text in a BMP's
 // pixels would read as a very tall piece of noise).
