@@ -273,7 +273,7 @@ TEST(RoundTrip, TheDemoCollectionShowsEveryPieceWhole) {
     EXPECT_EQ(written, files[part.FileName]);
     for (size_t at = 0, end; at < written.size(); at = end + 2) {
       end = written.find("\r\n", at);
-      EXPECT_LE(end - at, kViewerLineBytes);
+      EXPECT_LE(end - at, 255u);  // the viewer keeps at most 255 bytes of a line
     }
     EXPECT_EQ(report.Pieces[0].TooLongCells, 0);
     ArtPiece piece;
