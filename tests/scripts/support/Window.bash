@@ -107,6 +107,35 @@ Capture() {
   import -window "$1" "$2"
 }
 
+# Captures the window into FILE until the check (a command given FILE last) holds, for up to
+# SECONDS: the trace tells the moment a screen is complete, and the window presents it within a
+# frame or so after. False, with the last capture in FILE, when it never holds.
+# Arguments: WINDOW FILE SECONDS CHECK...
+CaptureUntil() {
+  local window=$1 file=$2 deadline=$((SECONDS + $3))
+  shift 3
+  while :; do
+    Capture "$window" "$file"
+    "$@" "$file" && return 0
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+  done
+}
+
+# The dots in which two pictures of one size differ.
+DifferingDots() {
+  { compare -metric AE "$1" "$2" null: 2>&1 || true; } | cut -d' ' -f1
+}
+
+# Whether two pictures are equal dot for dot.
+SameDots() {
+  [ "$(DifferingDots "$1" "$2")" = 0 ]
+}
+
+# Whether two pictures differ by less than a bound. Arguments: BOUND PICTURE PICTURE
+Within() {
+  Below "$(Difference "$2" "$3")" "$1"
+}
+
 # The normalised root-mean-square difference of two pictures of one size (0: equal, 1: opposite).
 Difference() {
   { compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed -n 's/.*(\(.*\)).*/\1/p'
