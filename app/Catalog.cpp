@@ -34,19 +34,35 @@ bool ParseDescriptionHeader(const ShortString& line, ShortString& description) {
   return true;
 }
 
-bool HasIceMarker(const ShortString& line) {
+HeaderMarks ReadHeaderMarks(const ShortString& line) {
+  HeaderMarks marks;
   ShortString description;
-  if (!ParseDescriptionHeader(line, description)) return false;
+  if (!ParseDescriptionHeader(line, description)) return marks;
   // The description is the text between the first two quotes after the "@@".
   std::string_view l = View(line);
   size_t open = l.find('"', l.find("@@"));
   size_t close = open == std::string_view::npos ? open : l.find('"', open + 1);
-  if (close == std::string_view::npos) return false;
-  std::string_view after = l.substr(close + 1);
-  std::string_view marker = kIceMarker;
-  if (after.size() < marker.size() + 1 || after[0] != ' ') return false;
-  if (after.substr(1, marker.size()) != marker) return false;
-  return after.size() == marker.size() + 1 || after[marker.size() + 1] == ' ';
+  if (close == std::string_view::npos) return marks;
+  std::string_view rest = l.substr(close + 1);
+  constexpr std::string_view kNamespace = "lumivox:";
+  while (rest.size() > kNamespace.size() && rest[0] == ' ' &&
+         rest.substr(1, kNamespace.size()) == kNamespace) {
+    rest.remove_prefix(1);
+    const std::string_view word = rest.substr(0, rest.find(' '));
+    rest.remove_prefix(word.size());
+    marks.IceColours |= word == kIceMarker;
+    marks.FullRows |= word == kFullRowsMarker;
+    marks.Column80 |= word == kColumn80Marker;
+    marks.ControlGlyphs |= word == kControlGlyphsMarker;
+    marks.EightDots |= word == kEightDotMarker;
+    marks.OwnPalette |= word == kOwnPaletteMarker;
+    marks.OwnFont |= word == kOwnFontMarker;
+  }
+  return marks;
+}
+
+bool HasIceMarker(const ShortString& line) {
+  return ReadHeaderMarks(line).IceColours;
 }
 
 void ScanDescriptions() {

@@ -8,11 +8,16 @@
 #include "app/BuiltinArt.h"
 #include "app/Catalog.h"
 #include "app/NavigationKeys.h"
+#include "app/PieceData.h"
 #include "app/ScreenLayout.h"
+#include "console/AnsiInterpreter.h"
 #include "console/AnsiOutput.h"
+#include "console/ScreenCells.h"
 #include "console/TextConsole.h"
 #include "gfx/Blink.h"
 #include "gfx/Palette.h"
+#include "gfx/TextFont.h"
+#include "machine/Classify.h"
 #include "machine/CursorShape.h"
 #include "platform/System.h"
 #include "platform/TextFile.h"
@@ -34,15 +39,34 @@ void Check(uint16_t error, const char* what, const ShortString& name) {
   RunError(error, (std::string(what) + " " + std::string(View(name))).c_str());
 }
 
+constexpr char kContinues = 27;  // a line's last character, in a full-rows file
+
+bool Continues(int16_t line) {
+  const ShortString& l = *LineStore.Lines[line];
+  return l.Length > 0 && l.Chars[l.Length - 1] == kContinues;
+}
+
+// The rows the lines make: one each, or with full rows a line and those that continue it (a
+// last line that would go on ends its row all the same).
+void FindRows(bool fullRows) {
+  int16_t rows = 0;
+  for (int16_t i = 1; i <= LineStore.Count; ++i) {
+    if (i == 1 || !fullRows || !Continues(static_cast<int16_t>(i - 1))) {
+      LineStore.RowStart[++rows] = i;
+    }
+  }
+  LineStore.RowCount = rows;
+  LineStore.RowStart[rows + 1] = static_cast<int16_t>(LineStore.Count + 1);
+}
+
 // The file's lines after its header line, up to a Ctrl-Z or the end, at most the store's
-// capacity (the rest of a longer file is not read). Gives whether the header carries the iCE
-// marker.
-bool LoadLines(const ShortString& name) {
+// capacity (the rest of a longer file is not read). Gives the header's markers.
+HeaderMarks LoadLines(const ShortString& name) {
   TextFile file;
   Check(OpenTextFile(file, name), "opening", name);
   ShortString line;
   Check(ReadTextLine(file, line), "reading", name);  // the description header
-  const bool ice = HasIceMarker(line);
+  const HeaderMarks marks = ReadHeaderMarks(line);
   std::string place = "reading " + std::string(View(name));
   int16_t count = 0;
   for (;;) {
@@ -54,7 +78,8 @@ bool LoadLines(const ShortString& name) {
     LineStore.Count = count;
   }
   Check(CloseTextFile(file), "closing", name);
-  return ice;
+  FindRows(marks.FullRows);
+  return marks;
 }
 
 void ReleaseLines() {
@@ -63,6 +88,7 @@ void ReleaseLines() {
     LineStore.Lines[i] = nullptr;
   }
   LineStore.Count = 0;
+  LineStore.RowCount = 0;
 }
 
 void WritePiece(uint8_t colour, std::string_view text) {
@@ -96,9 +122,32 @@ void DrawTitle(const ShortString& title) {
   ConsoleWrite(View(title));
 }
 
-void BuildScreen(const ShortString& title, bool ice) {
+// What the markers ask of the VGA while the piece is shown: its own colours as the fade's
+// target, its own font, 8-dot cells. Only a VGA has the Dac, the font loads and the clocking
+// mode; another display shows the piece in its own colours and font.
+bool OwnLook(const HeaderMarks& marks) {
+  return AdapterType == 6 && !MonoDisplay &&
+         (PieceLook.HasColours || PieceLook.HasFont || marks.EightDots);
+}
+
+void ShowInOwnLook(const HeaderMarks& marks) {
+  if (!OwnLook(marks)) return;
+  if (PieceLook.HasColours) UseTextColours(PieceLook.Colours);
+  if (PieceLook.HasFont) LoadTextFont(PieceLook.Font, PieceLook.Glyphs);
+  if (marks.EightDots) SetCellDots(8);
+}
+
+void ShowInVgaLook(const HeaderMarks& marks) {
+  if (!OwnLook(marks)) return;
+  if (PieceLook.HasFont) RestoreTextFont();
+  if (marks.EightDots) SetCellDots(9);
+}
+
+void BuildScreen(const ShortString& title, const HeaderMarks& marks) {
+  const bool ice = marks.IceColours;
   BlackPalette();
   UseStartupPalette();
+  ShowInOwnLook(marks);
   DrawViewerHeader();
   DrawStatusBar();
   DrawTitle(title);
@@ -108,23 +157,35 @@ void BuildScreen(const ShortString& title, bool ice) {
   if (ice) SetBlinking(false);  // bright backgrounds while the file is shown
   FadeIn();
   SetTextWindow(kWindow.Left, kWindow.Top, kWindow.Right, kWindow.Bottom);
+  HoldWrapAtRightEdge(marks.Column80);
+  AnsiInterpreter.GlyphSequences = marks.ControlGlyphs;
 }
 
-// The lines bottom - 15 to bottom that exist. The clearing uses whatever attribute the last
-// drawing left, and the last line gets no line end so that the window does not scroll.
+// A row: its line, or its lines one after the other without the ESC that continues each.
+void DrawRow(int16_t row) {
+  const int16_t end = LineStore.RowStart[row + 1];
+  for (int16_t i = LineStore.RowStart[row]; i < end; ++i) {
+    std::string_view text = View(*LineStore.Lines[i]);
+    if (i + 1 < end) text.remove_suffix(1);
+    AnsiWrite(text);
+  }
+}
+
+// The rows bottom - 15 to bottom that exist. The clearing uses whatever attribute the last
+// drawing left, and the last row gets no line end so that the window does not scroll.
 void DrawWindow(int16_t bottom) {
   ClearWindow();
   int16_t first = std::max<int16_t>(1, bottom - kPageLines);
-  int16_t last = std::min(bottom, LineStore.Count);
+  int16_t last = std::min(bottom, LineStore.RowCount);
   for (int16_t i = first; i <= last; ++i) {
-    AnsiWrite(View(*LineStore.Lines[i]));
+    DrawRow(i);
     if (i != last) AnsiWrite("\r\n");
   }
 }
 
 // The new bottom line for a key, or the old one when the key moves nothing.
 int16_t MovedBottom(uint8_t key, int16_t bottom) {
-  int16_t n = LineStore.Count;
+  int16_t n = LineStore.RowCount;
   switch (key) {
     case kKeyUp:
       return bottom - kPageLines > 1 ? bottom - 1 : bottom;
@@ -144,9 +205,10 @@ int16_t MovedBottom(uint8_t key, int16_t bottom) {
 }  // namespace
 
 void ViewArtFile(const ShortString& name, const ShortString& title) {
-  const bool ice = LoadLines(name);
-  BuildScreen(title, ice);
-  int16_t bottom = LineStore.Count >= kPageLines ? kWindowRows : LineStore.Count;
+  const HeaderMarks marks = LoadLines(name);
+  ReadPieceData(name, marks.OwnPalette, marks.OwnFont);
+  BuildScreen(title, marks);
+  int16_t bottom = LineStore.RowCount >= kPageLines ? kWindowRows : LineStore.RowCount;
   DrawWindow(bottom);
   for (;;) {
     uint8_t key = ReadNavigationKey();
@@ -157,7 +219,10 @@ void ViewArtFile(const ShortString& name, const ShortString& title) {
     DrawWindow(bottom);
   }
   FadeOut();
-  if (ice) SetBlinking(true);
+  HoldWrapAtRightEdge(false);
+  AnsiInterpreter.GlyphSequences = false;
+  ShowInVgaLook(marks);
+  if (marks.IceColours) SetBlinking(true);
   HideCursor();
   UseStartupPalette();
   ReleaseLines();

@@ -9,10 +9,14 @@
 constexpr int kLineStoreCapacity = 5000;
 
 // The lines of the file on show, each a heap copy of exactly its length; filled at each visit
-// and released when the viewer returns.
+// and released when the viewer returns. A row of the window is one line, or in a file with the
+// full-rows marker a line and the lines that continue it (each line that ends in ESC goes on in
+// the next); rows begin at RowStart[1..RowCount], RowStart[RowCount + 1] is Count + 1.
 struct LineStoreRecord {
   ShortString* Lines[kLineStoreCapacity + 1] = {};  // 1-based
   int16_t Count = 0;
+  int16_t RowStart[kLineStoreCapacity + 2] = {};
+  int16_t RowCount = 0;
 };
 
 extern LineStoreRecord LineStore;

@@ -38,11 +38,15 @@ bool ReadAt(const uint8_t* data, size_t size, int depth, ArchiveReading& reading
       entries.push_back(std::move(entry));
       continue;
     }
+    // After a stop the archives inside are not opened: the stop's line says the rest is not
+    // read.
+    if (reading.Stopped) continue;
     ArchiveContents inner;
     if (!ReadAt(entry.Bytes.data(), entry.Bytes.size(), depth + 1, reading, inner)) {
       entries.push_back(std::move(entry));
       continue;
     }
+    FreeBytes(entry.Bytes);  // its entries hold what it held
     for (ArchiveEntry& e : inner.Entries) {
       e.Path = entry.Path + "/" + e.Path;
       entries.push_back(std::move(e));
@@ -68,20 +72,46 @@ bool AdmitEntrySize(ArchiveReading& reading, uint64_t size, std::string& reason)
   }
   if (size >
       reading.Limits.MaxTotalBytes - std::min(reading.TotalBytes, reading.Limits.MaxTotalBytes)) {
-    reason = "entry of " + std::to_string(size) + " bytes, over the limit of " +
-             std::to_string(reading.Limits.MaxTotalBytes) + " for the whole archive";
-    return false;
-  }
-  if (reading.EntryCount >= reading.Limits.MaxEntries) {
-    reason = "more than " + std::to_string(reading.Limits.MaxEntries) + " entries";
+    reason = "more than the limit of " + std::to_string(reading.Limits.MaxTotalBytes) +
+             " bytes for the whole archive: the rest not read";
+    reading.Stopped = true;
     return false;
   }
   return true;
 }
 
-void CountEntry(ArchiveReading& reading, uint64_t size) {
-  reading.TotalBytes += size;
+bool RoomForEntry(ArchiveReading& reading, ArchiveContents& contents) {
+  if (!reading.Stopped && reading.EntryCount < reading.Limits.MaxEntries) return true;
+  if (!reading.Stopped && contents.Error.empty()) {
+    contents.Error =
+        "more than " + std::to_string(reading.Limits.MaxEntries) + " entries: the rest not read";
+  }
+  reading.Stopped = true;
+  return false;
+}
+
+void FreeBytes(std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t>().swap(bytes);
+}
+
+void SettleEntry(ArchiveReading& reading, ArchiveEntry& entry) {
+  if (!entry.Error.empty()) {
+    reading.TotalBytes += entry.Bytes.capacity();
+    FreeBytes(entry.Bytes);
+    return;
+  }
+  if (entry.Bytes.capacity() > entry.Bytes.size()) entry.Bytes.shrink_to_fit();
+  reading.TotalBytes += entry.Bytes.size();
+}
+
+void KeepEntry(ArchiveReading& reading, ArchiveContents& contents, ArchiveEntry&& entry) {
+  SettleEntry(reading, entry);
+  if (reading.Stopped) {
+    if (contents.Error.empty()) contents.Error = entry.Error;
+    return;
+  }
   ++reading.EntryCount;
+  contents.Entries.push_back(std::move(entry));
 }
 
 bool ReadArchive(const uint8_t* data, size_t size, const ArchiveLimits& limits,

@@ -13,14 +13,28 @@
 
 struct ArchiveReading {
   ArchiveLimits Limits;
+  // Bytes of the entries taken and of the buffers the entries that failed had been given: what
+  // the reading has cost, against the limit on the whole.
   uint64_t TotalBytes = 0;
-  size_t EntryCount = 0;
+  uint64_t DiscardedBytes = 0;  // refused entries' data decoded and dropped
+  size_t EntryCount = 0;        // entries kept, read or left out
+  bool Stopped = false;         // a limit on the whole was reached: nothing more is taken
 };
 
 // Checks a declared or decoded size against the limits; false, with the reason, when over.
+// Over the limit on the whole, the reading stops (the reason then says the rest is not read).
 bool AdmitEntrySize(ArchiveReading& reading, uint64_t size, std::string& reason);
-// Counts a read entry's bytes into the total.
-void CountEntry(ArchiveReading& reading, uint64_t size);
+// True while the archive may hold another entry; false at the entry limit or once the reading
+// has stopped, the archive's Error then saying so (one line, however many entries follow).
+bool RoomForEntry(ArchiveReading& reading, ArchiveContents& contents);
+// An entry's bytes settled: a left-out entry's buffer counted and freed, a read one's counted
+// and held without spare room.
+void SettleEntry(ArchiveReading& reading, ArchiveEntry& entry);
+// Settles the entry and keeps it (read or left out) in the contents; after a stop it is dropped
+// and its reason, the stop's, becomes the archive's Error.
+void KeepEntry(ArchiveReading& reading, ArchiveContents& contents, ArchiveEntry&& entry);
+// Frees a buffer with its capacity (clear() keeps it).
+void FreeBytes(std::vector<uint8_t>& bytes);
 
 // Zips read member by member from the central directory (stored, deflated and the old
 // methods), the rest of a zip's members through libarchive. False when no central directory

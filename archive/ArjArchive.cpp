@@ -95,6 +95,7 @@ bool ReadArjArchive(const uint8_t* data, size_t size, ArchiveReading& reading,
     const uint8_t* packed = data + header.Next;
     at = header.Next + size_t(packedSize);
     if (type == 3 || type == 4) continue;  // a folder or the volume label
+    if (!RoomForEntry(reading, contents)) return true;
 
     ArchiveEntry entry;
     std::string clean;
@@ -124,13 +125,11 @@ bool ReadArjArchive(const uint8_t* data, size_t size, ArchiveReading& reading,
         if (decoded) {
           if (uint32_t(crc32(0L, entry.Bytes.data(), uInt(entry.Bytes.size()))) != crc) {
             entry.Error = "CRC wrong, left out";
-          } else {
-            CountEntry(reading, entry.Bytes.size());
           }
         }
-        if (!entry.Error.empty()) entry.Bytes.clear();
       }
     }
-    contents.Entries.push_back(std::move(entry));
+    KeepEntry(reading, contents, std::move(entry));
+    if (reading.Stopped) return true;
   }
 }

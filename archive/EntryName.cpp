@@ -64,7 +64,20 @@ bool CleanEntryName(const std::string& stored, std::string& clean, std::string& 
     if (i) clean += '/';
     clean += parts[i];
   }
-  if (changed) note = "name cleaned from \"" + Cp437NameToUtf8(stored) + "\"";
+  // The note shows the name as it was stored, its control bytes too (the listing escapes them),
+  // not the cleaned name a second time.
+  if (changed) {
+    note = "name cleaned from \"";
+    for (char ch : stored) {
+      unsigned char c = static_cast<unsigned char>(ch);
+      if (c < 0x80) {
+        note += ch;
+      } else {
+        AppendUtf8(note, Cp437ToUnicode(c));
+      }
+    }
+    note += '"';
+  }
   return true;
 }
 

@@ -17,13 +17,25 @@ struct ArchiveCloser {
 using ArchiveHandle = std::unique_ptr<archive, ArchiveCloser>;
 
 // `raw`: a single compressed file (gzip, bzip2, xz, ...) that holds no archive.
+// Every archive format libarchive reads but mtree: an mtree file is a text listing of files
+// whose data it reads from the disk (a "contents=" path anywhere), and any text of words and
+// lines reads as one, an entry a line; no art pack is one.
 ArchiveHandle Open(const uint8_t* data, size_t size, bool raw) {
   ArchiveHandle a(archive_read_new());
   archive_read_support_filter_all(a.get());
   if (raw) {
     archive_read_support_format_raw(a.get());
   } else {
-    archive_read_support_format_all(a.get());
+    for (int (*format)(archive*) :
+         {archive_read_support_format_7zip, archive_read_support_format_ar,
+          archive_read_support_format_cab, archive_read_support_format_cpio,
+          archive_read_support_format_empty, archive_read_support_format_iso9660,
+          archive_read_support_format_lha, archive_read_support_format_rar,
+          archive_read_support_format_rar5, archive_read_support_format_tar,
+          archive_read_support_format_warc, archive_read_support_format_xar,
+          archive_read_support_format_zip}) {
+      format(a.get());
+    }
   }
   if (archive_read_open_memory(a.get(), data, size) != ARCHIVE_OK) return nullptr;
   return a;
@@ -34,7 +46,8 @@ std::string ErrorOf(archive* a, const char* otherwise) {
   return text ? text : otherwise;
 }
 
-// Reads the entry's data into entry.Bytes under the limits.
+// Reads the entry's data into entry.Bytes under the limits: the buffer grows as the data arrive
+// (a stated size is no promise); the caller settles it.
 void ReadData(archive* a, archive_entry* e, ArchiveReading& reading, ArchiveEntry& entry) {
   if (archive_entry_size_is_set(e) && archive_entry_size(e) >= 0 &&
       !AdmitEntrySize(reading, uint64_t(archive_entry_size(e)), entry.Error)) {
@@ -46,28 +59,23 @@ void ReadData(archive* a, archive_entry* e, ArchiveReading& reading, ArchiveEntr
     if (n == 0) break;
     if (n < 0) {
       entry.Error = ErrorOf(a, "damaged data");
-      entry.Bytes.clear();
-      return;
+      break;
     }
+    if (!AdmitEntrySize(reading, entry.Bytes.size() + size_t(n), entry.Error)) break;
     entry.Bytes.insert(entry.Bytes.end(), piece, piece + n);
-    if (!AdmitEntrySize(reading, entry.Bytes.size(), entry.Error)) {
-      entry.Bytes.clear();
-      return;
-    }
   }
-  CountEntry(reading, entry.Bytes.size());
 }
 
 // Reads past a refused entry's data. libarchive's own skip loses its place in a solid 7-Zip
-// block, so the data are decoded and dropped, up to a bound that stops a bomb's: false when the
-// bound is reached and the rest of the archive is given up.
-bool Discard(archive* a, const ArchiveReading& reading) {
+// block, so the data are decoded and dropped, up to a bound on the whole archive that stops a
+// bomb's: false when the bound is reached and the rest of the archive is given up.
+bool Discard(archive* a, ArchiveReading& reading) {
   uint8_t piece[65536];
   uint64_t bound = reading.Limits.MaxTotalBytes * 4;
-  for (uint64_t dropped = 0; dropped <= bound;) {
+  while (reading.DiscardedBytes <= bound) {
     la_ssize_t n = archive_read_data(a, piece, sizeof piece);
     if (n <= 0) return true;
-    dropped += uint64_t(n);
+    reading.DiscardedBytes += uint64_t(n);
   }
   return false;
 }
@@ -111,6 +119,7 @@ bool ReadWithLibArchive(const uint8_t* data, size_t size, ArchiveReading& readin
     contents.Kind = archive_format_name(a.get()) ? archive_format_name(a.get()) : "archive";
     for (; result == ARCHIVE_OK || result == ARCHIVE_WARN;
          result = archive_read_next_header(a.get(), &e)) {
+      if (!RoomForEntry(reading, contents)) return true;
       ArchiveEntry entry;
       if (raw) {
         entry.Path = "data";
@@ -118,8 +127,10 @@ bool ReadWithLibArchive(const uint8_t* data, size_t size, ArchiveReading& readin
         continue;
       }
       if (entry.Error.empty()) ReadData(a.get(), e, reading, entry);
-      bool refused = !entry.Error.empty() && entry.Bytes.empty();
-      contents.Entries.push_back(std::move(entry));
+      bool refused = !entry.Error.empty();
+      KeepEntry(reading, contents, std::move(entry));
+      // A raw read holds one entry: nothing after it to read past.
+      if (reading.Stopped || raw) return true;
       if (refused && !Discard(a.get(), reading)) {
         contents.Error = "an entry decodes past every limit (an archive bomb): the rest left out";
         return true;
@@ -142,6 +153,7 @@ void ReadNamedWithLibArchive(const uint8_t* data, size_t size, ArchiveReading& r
   for (int result = archive_read_next_header(a.get(), &e);
        result == ARCHIVE_OK || result == ARCHIVE_WARN;
        result = archive_read_next_header(a.get(), &e)) {
+    if (reading.Stopped) return;
     const char* name = archive_entry_pathname(e);
     if (!name) continue;
     for (size_t i = 0; i < names.size(); ++i) {
@@ -154,6 +166,7 @@ void ReadNamedWithLibArchive(const uint8_t* data, size_t size, ArchiveReading& r
       } else {
         ReadData(a.get(), e, reading, entry);
       }
+      SettleEntry(reading, entry);
       break;
     }
   }

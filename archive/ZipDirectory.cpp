@@ -1,6 +1,7 @@
 // The zip central directory: the end record searched from the end (behind a comment of up to
-// 64 KiB), the zip64 end record when the sizes overflow, then one record per member and the
-// member's local header for where its data begin.
+// 64 KiB), the zip64 end record before it when its locator is there, then one record per member
+// (its zip64 extra field for the sizes and offset that overflow) and the member's local header
+// for where its data begin.
 #include "archive/ZipDirectory.h"
 
 namespace {
@@ -78,18 +79,35 @@ bool ReadZipDirectory(const uint8_t* data, size_t size, std::vector<ZipMember>& 
   uint64_t count = U16(data + end + 10);
   uint64_t directorySize = U32(data + end + 12);
   uint64_t directoryOffset = U32(data + end + 16);
-  if ((count == 0xFFFF || directoryOffset == 0xFFFFFFFF) && end >= 20 &&
-      U32(data + end - 20) == kZip64LocatorSignature) {
-    uint64_t at = U64(data + end - 20 + 8);
-    if (at + 56 <= size && U32(data + at) == kZip64EndSignature) {
-      count = U64(data + at + 32);
-      directorySize = U64(data + at + 40);
-      directoryOffset = U64(data + at + 48);
+  // Where the directory's records end: the end record, or the zip64 end record before it.
+  uint64_t directoryEnd = end;
+  if (end >= 20 && U32(data + end - 20) == kZip64LocatorSignature) {
+    // The zip64 end record lies just before its locator; the locator's offset of it is off by
+    // as much as every other offset when data were put before the zip.
+    uint64_t stated = U64(data + end - 20 + 8);
+    uint64_t zip64 = SIZE_MAX;
+    if (stated + 56 <= end - 20 && U32(data + stated) == kZip64EndSignature) zip64 = stated;
+    uint64_t locator = end - 20;
+    for (uint64_t back = 56; zip64 == SIZE_MAX && back <= locator && back <= 65536; ++back) {
+      uint64_t record = locator - back;
+      if (U32(data + record) == kZip64EndSignature && U64(data + record + 4) == back - 12) {
+        zip64 = record;
+      }
     }
+    if (zip64 == SIZE_MAX) {
+      reason = "the zip64 end record is missing (the zip is truncated or damaged)";
+      return false;
+    }
+    count = U64(data + zip64 + 32);
+    directorySize = U64(data + zip64 + 40);
+    directoryOffset = U64(data + zip64 + 48);
+    directoryEnd = zip64;
   }
   // Data put before the zip (a self-extractor) shift every offset by the same amount.
   uint64_t shift = 0;
-  if (directoryOffset + directorySize <= end) shift = end - directoryOffset - directorySize;
+  if (directoryOffset <= directoryEnd && directorySize <= directoryEnd - directoryOffset) {
+    shift = directoryEnd - directoryOffset - directorySize;
+  }
   uint64_t at = directoryOffset + shift;
   if (at > size || directorySize > size - at) {
     reason = "the zip central directory lies outside the file (truncated)";

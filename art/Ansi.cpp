@@ -3,11 +3,15 @@
 // characters DOS acts on, and the escape sequences art uses. Anything else is ignored and noted.
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "art/AnsiParser.h"
+#include "art/ArtPalette.h"
 #include "art/ArtReader.h"
+#include "art/ColourReduction.h"
 
 namespace {
 
@@ -18,11 +22,37 @@ constexpr int kTallestScreen = 50;  // the VGA's 50-line text mode
 // SGR numbers colours red, green, yellow, blue...; the VGA's attribute blue, green, cyan, red...
 constexpr int kVgaColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// The DAC colour of a VGA colour number.
+uint32_t VgaDacColour(int colour) {
+  const uint8_t* c = kVgaTextPalette + colour * 3;
+  return PackDacColour(c[0], c[1], c[2]);
+}
+
+// A colour of xterm's 256: 16-231 a 6x6x6 cube, 232-255 greys (0-15 are the SGR colours).
+uint32_t XtermColour(int n) {
+  static constexpr int kLevel[6] = {0, 95, 135, 175, 215, 255};
+  if (n >= 232) {
+    const int grey = 8 + 10 * (n - 232);
+    return DacColourOf24(grey, grey, grey);
+  }
+  n -= 16;
+  return DacColourOf24(kLevel[n / 36], kLevel[n / 6 % 6], kLevel[n % 6]);
+}
+
+// What a cell drawn now shows: its two colours and whether it blinks.
+struct CellColours {
+  uint32_t Foreground = 0, Background = 0;
+  bool Blink = false;
+};
+
 // The colours and modes SGR sets, from which each drawn cell's attribute is made.
 struct Graphics {
   int Foreground = 7, Background = 0;
   bool Bold = false, Blink = false, Inverse = false, Concealed = false;
   bool BrightForeground = false, BrightBackground = false;  // 90-97, 100-107
+  // A free colour (PackDacColour) that 38 or 48 set (xterm's 256, 24-bit), else -1; the SGR
+  // colour numbers above then do not count for that side.
+  int64_t ForegroundFree = -1, BackgroundFree = -1;
 
   // Inverse swaps the two colours and leaves the intensity and blink bits where they are.
   uint8_t Attribute() const {
@@ -33,6 +63,23 @@ struct Graphics {
     bg |= Blink || BrightBackground ? 8 : 0;
     return static_cast<uint8_t>((bg << 4) | fg);
   }
+
+  // The colours as the DAC shows them, with iCE colours (bit 3 of the background a bright
+  // background) or without (a blink).
+  CellColours Colours(bool ice) const {
+    const uint8_t a = Attribute();
+    const int64_t fgFree = Concealed ? (Inverse ? ForegroundFree : BackgroundFree)
+                                     : (Inverse ? BackgroundFree : ForegroundFree);
+    const int64_t bgFree = Inverse ? ForegroundFree : BackgroundFree;
+    CellColours c;
+    c.Foreground = fgFree >= 0 ? static_cast<uint32_t>(fgFree) : VgaDacColour(a & 15);
+    c.Background =
+        bgFree >= 0 ? static_cast<uint32_t>(bgFree) : VgaDacColour(ice ? a >> 4 : a >> 4 & 7);
+    c.Blink = !ice && (a & 0x80) != 0;
+    return c;
+  }
+
+  bool Free() const { return ForegroundFree >= 0 || BackgroundFree >= 0; }
 };
 
 struct Cursor {
@@ -55,6 +102,15 @@ struct AnsiReader {
   int ControlStrings = 0;  // DCS, OSC, ...: sixel pictures, terminal fonts, titles
   int TrueColours = 0;     // 24-bit colour sequences, shown in the SGR colours written beside them
   std::set<std::string> Ignored;
+  // Free colours (xterm's 256, 24-bit): FreeColours says some were set. A first reading counts
+  // the colours the cells use (Counting), and a second draws them in the palette chosen from
+  // that count (Palette).
+  bool FreeColours = false;
+  bool Counting = false;
+  std::map<uint32_t, ColourUse> Uses;
+  uint64_t Drawn = 0;  // glyphs drawn in the current colours, not yet counted
+  const ReducedPalette* Palette = nullptr;
+  bool PlainBlanks = true;  // the current background is black: blank rows need not be made
 
   // The row exists (grown with blanks) and is inside the limit.
   bool MakeRow(int row) {
@@ -74,6 +130,7 @@ struct AnsiReader {
       Canvas.Cells[static_cast<size_t>(At.Row) * Canvas.Width + At.Column] = {glyph, Attribute};
     }
     Previous = glyph;
+    ++Drawn;
     // The cursor wraps as soon as the last column is written, as DOS's console does.
     if (++At.Column >= Canvas.Width) {
       At.Column = 0;
@@ -108,8 +165,10 @@ struct AnsiReader {
   // Blank cells [from, to) of a row in the current colours; a row not yet drawn stays absent
   // while the blanks are plain.
   void Erase(int row, int from, int to) {
-    if (row >= Canvas.Height && (Attribute & 0xF0) == 0) return;
+    if (row >= Canvas.Height && PlainBlanks) return;
     if (from >= to || !MakeRow(row)) return;
+    if (Counting)
+      Count(ColourUse{Sgr.Colours(Canvas.IceColours).Background, 0, uint64_t(to - from)});
     ArtCell blank{kBlank, Attribute};
     std::fill(&Canvas.At(from, row), &Canvas.At(from, row) + (to - from), blank);
   }
@@ -132,7 +191,7 @@ struct AnsiReader {
       Canvas.Cells.clear();
       At = Cursor();
       ScreenTop = 0;
-      if ((Attribute & 0xF0) != 0) {  // a coloured clear colours the whole screen
+      if (!PlainBlanks) {  // a coloured clear colours the whole screen
         for (int r = 0; r < ScreenRows; ++r) Erase(r, 0, w);
       }
     }
@@ -179,9 +238,77 @@ struct AnsiReader {
     }
   }
 
+  void Count(const ColourUse& use) {
+    ColourUse& u = Uses[use.Colour];
+    u.Colour = use.Colour;
+    u.Foreground += use.Foreground;
+    u.Background += use.Background;
+  }
+
+  // The glyphs drawn since the colours last changed, counted in those colours.
+  void CountDrawn() {
+    if (!Counting || Drawn == 0) return;
+    const CellColours c = Sgr.Colours(Canvas.IceColours);
+    Count(ColourUse{c.Foreground, Drawn, 0});
+    Count(ColourUse{c.Background, 0, Drawn});
+    Drawn = 0;
+  }
+
+  // The attribute of the current colours: the SGR numbers' own, or with a palette chosen for
+  // free colours, its nearest entries (backgrounds among the first 8 without iCE colours).
+  void MakeAttribute() {
+    if (Palette == nullptr) {
+      Attribute = Sgr.Attribute();
+      if (Sgr.Free()) {
+        // Only while the colours are counted: the palette's reading draws them.
+        const CellColours c = Sgr.Colours(Canvas.IceColours);
+        const int bg = NearestEntry(kVgaTextPalette, c.Background, Canvas.IceColours ? 16 : 8);
+        Attribute = static_cast<uint8_t>((c.Blink ? 0x80 : 0) | bg << 4 |
+                                         NearestEntry(kVgaTextPalette, c.Foreground, 16));
+      }
+      PlainBlanks = (Attribute & 0xF0) == 0;
+      return;
+    }
+    const CellColours c = Sgr.Colours(Canvas.IceColours);
+    const int bg = NearestEntry(Palette->Entries, c.Background, Canvas.IceColours ? 16 : 8);
+    Attribute = static_cast<uint8_t>((c.Blink ? 0x80 : 0) | bg << 4 |
+                                     NearestEntry(Palette->Entries, c.Foreground, 16));
+    PlainBlanks = c.Background == 0;
+  }
+
   void SelectGraphics(const AnsiEvent& e) {
+    CountDrawn();
     SetGraphics(e);
-    Attribute = Sgr.Attribute();
+    MakeAttribute();
+  }
+
+  // The free colour of 38 or 48 at parameter i (5;n or 2;r;g;b, after semicolons or colons);
+  // i moves past what it used. -1 for an xterm colour below 16, which sets the SGR number
+  // instead (in number), -2 when the form is not known.
+  int64_t FreeColour(const AnsiEvent& e, int& i, int& number) {
+    const bool colons = i + 1 < e.Count && e.Colon(i + 1);
+    auto next = [&](int& value) {
+      if (i + 1 >= e.Count || e.Colon(i + 1) != colons) return false;
+      value = e.Parameter(++i, 0);
+      return true;
+    };
+    int kind = 0;
+    if (!next(kind)) return -2;
+    if (kind == 5) {
+      int n = 0;
+      if (!next(n) || n > 255) return -2;
+      if (n < 16) {
+        number = n;
+        return -1;
+      }
+      return XtermColour(n);
+    }
+    if (kind != 2) return -2;
+    // With colons the colour space's number may stand first (38:2::r:g:b, 38:2:0:r:g:b).
+    if (colons && i + 4 < e.Count && e.Colon(i + 4)) ++i;
+    int r = 0, g = 0, b = 0;
+    if (!next(r) || !next(g) || !next(b)) return -2;
+    return DacColourOf24(std::min(r, 255), std::min(g, 255), std::min(b, 255));
   }
 
   void SetGraphics(const AnsiEvent& e) {
@@ -190,6 +317,7 @@ struct AnsiReader {
       return;
     }
     for (int i = 0; i < e.Count; ++i) {
+      if (e.Colon(i)) continue;  // a sub-parameter of a kind not known
       const int p = e.Parameter(i, 0);
       if (p == 0) {
         Sgr = Graphics();
@@ -212,24 +340,43 @@ struct AnsiReader {
       } else if (p >= 30 && p <= 37) {
         Sgr.Foreground = p - 30;
         Sgr.BrightForeground = false;
+        Sgr.ForegroundFree = -1;
       } else if (p == 39) {
         Sgr.Foreground = 7;
         Sgr.BrightForeground = false;
+        Sgr.ForegroundFree = -1;
       } else if (p >= 40 && p <= 47) {
         Sgr.Background = p - 40;
         Sgr.BrightBackground = false;
+        Sgr.BackgroundFree = -1;
       } else if (p == 49) {
         Sgr.Background = 0;
         Sgr.BrightBackground = false;
+        Sgr.BackgroundFree = -1;
       } else if (p >= 90 && p <= 97) {
         Sgr.Foreground = p - 90;
         Sgr.BrightForeground = true;
+        Sgr.ForegroundFree = -1;
       } else if (p >= 100 && p <= 107) {
         Sgr.Background = p - 100;
         Sgr.BrightBackground = true;
+        Sgr.BackgroundFree = -1;
         Canvas.IceColours = true;  // a bright background is what iCE colours are
       } else if (p == 38 || p == 48) {
-        break;  // 256-colour and true-colour forms: their parameters follow; not for a VGA
+        // xterm's 256 colours and 24-bit colours: the first 16 of xterm's are the SGR colours
+        // above, the others free colours for the palette.
+        int number = 0;
+        const int64_t free = FreeColour(e, i, number);
+        if (free == -2) break;  // a form not known: its parameters are no SGR numbers
+        if (free >= 0) FreeColours = true;
+        if (p == 38) {
+          Sgr.ForegroundFree = free;
+          if (free == -1) Sgr.Foreground = number & 7, Sgr.BrightForeground = number >= 8;
+        } else {
+          Sgr.BackgroundFree = free;
+          if (free == -1) Sgr.Background = number & 7, Sgr.BrightBackground = number >= 8;
+          if (free == -1 && number >= 8) Canvas.IceColours = true;
+        }
       }
     }
   }
@@ -247,12 +394,17 @@ struct AnsiReader {
     const int w = Canvas.Width;
     if (e.Private != 0 || e.Intermediate != 0) {
       if (e.Private == '?' && e.Parameter(0, 0) == 33 && (e.Byte == 'h' || e.Byte == 'l')) {
-        if (e.Byte == 'h') Canvas.IceColours = true;
+        if (e.Byte == 'h') {
+          CountDrawn();
+          Canvas.IceColours = true;
+          MakeAttribute();
+        }
         return;
       }
       if (e.Byte != 'h' && e.Byte != 'l') Ignore(e);  // modes: nothing art relies on
       return;
     }
+    if (e.Colons != 0 && e.Byte != 'm') return;  // sub-parameters: no function art uses has them
     switch (e.Byte) {
       case 'A':
         At.Row = std::max(0, At.Row - n);
@@ -372,18 +524,8 @@ int CanvasWidth(const SauceRecord& sauce, std::vector<std::string>& notes) {
   return sauce.TInfo1;
 }
 
-}  // namespace
-
-bool ReadAnsiArt(const uint8_t* data, size_t size, const SauceRecord& sauce, ArtCanvas& canvas,
-                 std::string& reason) {
-  canvas = ArtCanvas();
-  canvas.Width = CanvasWidth(sauce, canvas.Notes);
-  canvas.IceColours = sauce.Present && sauce.IceColours();
-  const size_t end =
-      sauce.Present || !sauce.Fault.empty() ? std::min(sauce.ContentEnd, size) : size;
-  AnsiReader reader(canvas, static_cast<int>(std::min<size_t>(
-                                kArtMaxRows, kArtMaxCells / static_cast<size_t>(canvas.Width))));
-  AnsiParser parser;
+// One reading of the text into the reader's canvas: where it stopped (a Ctrl-Z, or end).
+size_t ReadText(const uint8_t* data, size_t end, AnsiReader& reader, AnsiParser& parser) {
   size_t at = 0;
   for (; at < end; ++at) {
     const uint8_t b = data[at];
@@ -418,6 +560,82 @@ bool ReadAnsiArt(const uint8_t* data, size_t size, const SauceRecord& sauce, Art
         break;
     }
   }
+  reader.CountDrawn();
+  return at;
+}
+
+// The palette for art in free colours: the colours its cells use, counted in a reading of
+// their own (the canvas's untouched cells as black backgrounds).
+ReducedPalette ChoosePalette(const uint8_t* data, size_t end, const SauceRecord& sauce, int maxRows,
+                             bool& blinks) {
+  ArtCanvas canvas;
+  canvas.Width = CanvasWidth(sauce, canvas.Notes);
+  canvas.IceColours = sauce.Present && sauce.IceColours();
+  AnsiReader counter(canvas, maxRows);
+  counter.Counting = true;
+  AnsiParser parser;
+  ReadText(data, end, counter, parser);
+  std::vector<ColourUse> uses;
+  for (const auto& [colour, use] : counter.Uses) uses.push_back(use);
+  uint64_t untouched = 0;
+  for (const ArtCell& cell : canvas.Cells) untouched += cell == ArtCell{};
+  if (untouched > 0) uses.push_back(ColourUse{0, 0, untouched});
+  std::sort(uses.begin(), uses.end(),
+            [](const ColourUse& a, const ColourUse& b) { return a.Colour < b.Colour; });
+  // The same colour counted twice (black above) counts once.
+  std::vector<ColourUse> merged;
+  for (const ColourUse& u : uses) {
+    if (!merged.empty() && merged.back().Colour == u.Colour) {
+      merged.back().Foreground += u.Foreground;
+      merged.back().Background += u.Background;
+    } else {
+      merged.push_back(u);
+    }
+  }
+  // A piece that blinks keeps bit 7 for the blink: its backgrounds have 8 entries.
+  blinks =
+      !canvas.IceColours && std::any_of(canvas.Cells.begin(), canvas.Cells.end(),
+                                        [](const ArtCell& c) { return (c.Attribute & 0x80) != 0; });
+  return PaletteForColours(merged, blinks);
+}
+
+}  // namespace
+
+bool ReadAnsiArt(const uint8_t* data, size_t size, const SauceRecord& sauce, ArtCanvas& canvas,
+                 std::string& reason) {
+  canvas = ArtCanvas();
+  canvas.Width = CanvasWidth(sauce, canvas.Notes);
+  canvas.IceColours = sauce.Present && sauce.IceColours();
+  const size_t end =
+      sauce.Present || !sauce.Fault.empty() ? std::min(sauce.ContentEnd, size) : size;
+  const int maxRows = static_cast<int>(
+      std::min<size_t>(kArtMaxRows, kArtMaxCells / static_cast<size_t>(canvas.Width)));
+  AnsiReader first(canvas, maxRows);
+  std::optional<AnsiReader> second;
+  AnsiParser parser;
+  size_t at = ReadText(data, end, first, parser);
+  // Free colours: read again in the 16 chosen for the colours the cells use.
+  ReducedPalette palette;
+  bool blinks = false;
+  if (first.FreeColours) {
+    palette = ChoosePalette(data, end, sauce, maxRows, blinks);
+    canvas = ArtCanvas();
+    canvas.Width = CanvasWidth(sauce, canvas.Notes);
+    // More than 8 background entries are bright backgrounds, where nothing blinks.
+    canvas.IceColours = (sauce.Present && sauce.IceColours()) || palette.BackgroundEntries > 8;
+    second.emplace(canvas, maxRows);
+    second->Palette = &palette;
+    second->MakeAttribute();
+    parser = AnsiParser();
+    at = ReadText(data, end, *second, parser);
+    if (!palette.Vga) {
+      canvas.Palette.assign(palette.Entries, palette.Entries + 48);
+      canvas.Notes.push_back("xterm 256-colour or 24-bit SGR: " + std::to_string(palette.Distinct) +
+                             (palette.Exact ? " colours, kept exactly in its own palette"
+                                            : " colours, reduced to the 16 that lose least"));
+    }
+  }
+  const AnsiReader& reader = second ? *second : first;
   if (AnsiParserInsideSequence(parser)) canvas.Notes.push_back("ends inside an escape sequence");
   if (at + 1 < end) {
     canvas.Notes.push_back("text after a Ctrl-Z left out (" + std::to_string(end - at - 1) +

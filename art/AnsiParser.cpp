@@ -17,6 +17,7 @@ void StartSequence(AnsiParser& p) {
   e.Intermediate = 0;
   e.Count = 0;
   e.TooMany = false;
+  e.Colons = 0;
 }
 
 const AnsiEvent* Emit(AnsiParser& p, AnsiEventKind kind, uint8_t byte, uint8_t intermediate = 0) {
@@ -40,13 +41,14 @@ void AddDigit(AnsiParser& p, uint8_t digit) {
   if (value > kAnsiMaxParameter) value = kAnsiMaxParameter;
 }
 
-void AddSeparator(AnsiParser& p) {
+void AddSeparator(AnsiParser& p, bool colon) {
   AnsiEvent& e = p.Pending;
   if (e.Count == 0) {  // an empty first parameter
     e.Count = 1;
     e.Parameters[0] = -1;
   }
   if (e.Count < kAnsiMaxParameters) {
+    if (colon) e.Colons |= 1u << e.Count;
     e.Parameters[e.Count++] = -1;
   } else {
     e.TooMany = true;
@@ -140,8 +142,8 @@ const AnsiEvent* FeedAnsiParser(AnsiParser& p, uint8_t b) {
         AddDigit(p, b);
         return nullptr;
       }
-      if (b == ';') {
-        AddSeparator(p);
+      if (b == ';' || b == ':') {  // a colon starts a sub-parameter (38:2::r:g:b)
+        AddSeparator(p, b == ':');
         return nullptr;
       }
       if (b >= '<' && b <= '?') {  // a private marker belongs at the start only
@@ -150,10 +152,6 @@ const AnsiEvent* FeedAnsiParser(AnsiParser& p, uint8_t b) {
         } else {
           p.State = S::CsiIgnore;
         }
-        return nullptr;
-      }
-      if (b == ':') {  // sub-parameters: no function art uses has them
-        p.State = S::CsiIgnore;
         return nullptr;
       }
       [[fallthrough]];

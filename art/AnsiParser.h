@@ -26,6 +26,9 @@ struct AnsiEvent {
   int Count = 0;             // parameters given (an empty one counts, as -1)
   int Parameters[kAnsiMaxParameters] = {};
   bool TooMany = false;  // more parameters than kAnsiMaxParameters: the rest were dropped
+  uint32_t Colons = 0;   // bit n: parameter n follows a colon (a sub-parameter), not a semicolon
+
+  bool Colon(int n) const { return n < kAnsiMaxParameters && (Colons >> n & 1) != 0; }
 
   // The nth parameter, or fallback when it is absent or empty.
   int Parameter(int n, int fallback) const {

@@ -23,6 +23,7 @@ enum class ArtFormat {
   TundraDraw,  // .TND
   PcBoard,     // .PCB: @X colour codes
   Avatar,      // .AVT: Avatar/0
+  RipScrip,    // .RIP: vector graphics in text commands, known only to be left out
 };
 
 // A format's reader: the bytes up to sauce.ContentEnd into the canvas; false with a one-line
@@ -54,13 +55,14 @@ struct DesktopType {
 
 struct ArtFormatRecord {
   ArtFormat Id = ArtFormat::Unknown;
-  std::string_view Name;
-  std::span<const std::string_view> Extensions;  // upper case, without the dot
-  std::span<const std::string_view> Magics;      // bytes every file of the format begins with
-  std::span<const SauceMatch> Sauce;
-  ArtReadFunction Read = nullptr;
+  std::string_view Name{};
+  std::span<const std::string_view> Extensions{};  // upper case, without the dot
+  std::span<const std::string_view> Magics{};      // bytes every file of the format begins with
+  std::span<const SauceMatch> Sauce{};
+  ArtReadFunction Read = nullptr;  // nullptr: a format known only to be left out (Refusal)
   bool Text = false;  // text with codes in it: its desktop types are kinds of text/plain
-  std::span<const DesktopType> DesktopTypes;
+  std::span<const DesktopType> DesktopTypes{};
+  std::string_view Refusal{};  // the listing's line for a format that is not shown
 };
 
 // Every format, in the order the table walks them when a signature or a name is looked up.

@@ -37,6 +37,12 @@ void MapPaletteToVga(const uint8_t* palette48, uint8_t foreground[16], uint8_t b
   }
 }
 
+bool CanvasPalette(const ArtCanvas& canvas, uint8_t entries48[48]) {
+  if (canvas.Palette.size() != 48 || IsVgaTextPalette(canvas.Palette.data())) return false;
+  for (int i = 0; i < 48; ++i) entries48[i] = canvas.Palette[i] & 63;
+  return true;
+}
+
 void MapCanvasToVgaColours(ArtCanvas& canvas) {
   if (canvas.Palette.size() != 48) return;
   uint8_t foreground[16], background[16];

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "art/SauceLook.h"
+
 namespace {
 
 std::string Extension(const std::string& fileName) {
@@ -19,18 +21,15 @@ std::string Extension(const std::string& fileName) {
   return ext;
 }
 
-bool StartsWith(const uint8_t* data, size_t size, const char* magic) {
-  const size_t n = std::strlen(magic);
-  return size >= n && std::memcmp(data, magic, n) == 0;
+bool StartsWith(const uint8_t* data, size_t size, std::string_view magic) {
+  return size >= magic.size() && std::memcmp(data, magic.data(), magic.size()) == 0;
 }
 
 // The format whose signature the bytes begin with.
 ArtFormat FormatByMagic(const uint8_t* data, size_t size) {
   for (const ArtFormatRecord& format : ArtFormats()) {
     for (std::string_view magic : format.Magics) {
-      if (size >= magic.size() && std::memcmp(data, magic.data(), magic.size()) == 0) {
-        return format.Id;
-      }
+      if (StartsWith(data, size, magic)) return format.Id;
     }
   }
   return ArtFormat::Unknown;
@@ -65,6 +64,41 @@ ArtFormat FormatByExtension(const std::string& ext) {
   return ArtFormat::Unknown;
 }
 
+// Files of other kinds that meet art in packs, told by their first bytes (and, for the Amiga's
+// IFF files, the form's type at 8): refused under their own name, not as "binary".
+struct NonArtSignature {
+  std::string_view Head;
+  std::string_view Type;  // at offset 8, when the head alone says too little
+  const char* What;
+};
+constexpr NonArtSignature kNonArt[] = {
+    {"\x89PNG", "", "a PNG picture"},         {"GIF8", "", "a GIF picture"},
+    {"\xff\xd8\xff", "", "a JPEG picture"},   {"FORM", "ILBM", "an ILBM picture"},
+    {"FORM", "PBM ", "an ILBM picture"},      {"PK\x03\x04", "", "a zip archive"},
+    {"MZ", "", "a DOS or Windows program"},   {"\x7f\x45LF", "", "a program"},
+    {"Extended Module:", "", "an XM module"}, {"RIFF", "", "a RIFF file"},
+    {"%PDF", "", "a PDF document"},
+};
+
+// What the bytes are by a signature of a kind that is no art; nullptr when none says.
+const char* NonArtKind(const uint8_t* data, size_t size) {
+  for (const NonArtSignature& s : kNonArt) {
+    if (StartsWith(data, size, s.Head) &&
+        (s.Type.empty() ||
+         (size >= 8 + s.Type.size() && std::memcmp(data + 8, s.Type.data(), s.Type.size()) == 0))) {
+      return s.What;
+    }
+  }
+  // PCX: manufacturer 10, a version of 0 to 5, run-length encoding 1.
+  if (size >= 128 && data[0] == 0x0A && data[1] <= 5 && data[2] == 1) return "a PCX picture";
+  return nullptr;
+}
+
+std::string BinaryReason(const uint8_t* data, size_t size) {
+  const char* kind = NonArtKind(data, size);
+  return std::string(kind ? kind : "binary") + ", not text art";
+}
+
 }  // namespace
 
 const char* ArtFormatName(ArtFormat format) {
@@ -73,21 +107,16 @@ const char* ArtFormatName(ArtFormat format) {
 }
 
 bool LooksLikeBinary(const uint8_t* data, size_t size) {
-  static const char* const kMagics[] = {
-      "\x89PNG",          "GIF8", "PK\x03\x04",   "MZ",  "\x7f\x45LF",
-      "Extended Module:", "RIFF", "\xff\xd8\xff", "%PDF"};
-  for (const char* magic : kMagics) {
-    if (StartsWith(data, size, magic)) return true;
-  }
-  // PCX: manufacturer 10, a version of 0 to 5, run-length encoding 1.
-  if (size >= 128 && data[0] == 0x0A && data[1] <= 5 && data[2] == 1) return true;
+  if (NonArtKind(data, size)) return true;
   // Text art uses a few control characters as glyphs (under 0.6% of the bytes in the corpus's
-  // art), and NUL as a blank; binary files have far more (3% in a module, 10% in compressed
-  // data and more in pictures and programs).
+  // art), NUL as a blank, and the console's own controls (bell, backspace, tab, line feed, form
+  // feed, carriage return, escape) as much as it likes; binary files have far more of the
+  // others (3% in a module, 10% in compressed data and more in pictures and programs).
   static constexpr auto kControl = [] {
     std::array<uint8_t, 256> control{};
     for (int b = 1; b < 0x20; ++b) {
-      control[b] = b != 0x1B && b != '\r' && b != '\n' && b != '\t' && b != 0x0C;
+      control[b] =
+          b != 0x07 && b != 0x08 && b != 0x1B && b != '\r' && b != '\n' && b != '\t' && b != 0x0C;
     }
     return control;
   }();
@@ -133,16 +162,21 @@ bool ReadArtFile(const std::string& fileName, const uint8_t* data, size_t size, 
       reason = "SAUCE says it is no character art (data type " +
                std::to_string(piece.Sauce.DataType) + ")";
     } else {
-      reason = LooksLikeBinary(data, end) ? "binary, not text art" : "unknown format";
+      reason = LooksLikeBinary(data, end) ? BinaryReason(data, end) : "unknown format";
     }
     return false;
   }
   // A name or a record may say ANSI of what is no text at all.
   if (piece.Format == ArtFormat::Ansi && LooksLikeBinary(data, end)) {
-    reason = "binary, not text art";
+    reason = BinaryReason(data, end);
+    return false;
+  }
+  if (!format->Read) {
+    reason = format->Refusal;
     return false;
   }
   const bool read = format->Read(data, size, piece.Sauce, piece.Canvas, reason);
+  if (read) ApplySauceLook(piece.Sauce, piece.Canvas);
   if (read && !piece.Sauce.Fault.empty()) piece.Canvas.Notes.push_back(piece.Sauce.Fault);
   return read;
 }

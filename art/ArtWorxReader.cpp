@@ -28,6 +28,7 @@ bool ReadArtWorxArt(const uint8_t* data, size_t size, const SauceRecord& sauce, 
   }
   CellWriter out(canvas, 80);
   canvas.IceColours = true;
+  canvas.DotsPerCell = 8;  // ArtWorx draws in the VGA's 8-dot mode
   canvas.FontHeight = 16;
   canvas.Font.assign(data + 1 + kAdfPalette, data + kAdfHeader);
   canvas.Notes.push_back("ADF: its own font (8x16)");

@@ -26,12 +26,17 @@ struct ArtCanvas {
   int Height = 0;              // rows in use
   std::vector<ArtCell> Cells;  // Width * Height cells, row by row
   bool IceColours = false;     // attribute bit 7 means a bright background, not blinking
-  // A font or palette the file brings with it (XBin, ADF, IDF, TundraDraw); empty when the
-  // piece uses the VGA's own. Font: 256 glyphs of FontHeight rows, one byte a row, leftmost dot
-  // in bit 7. Palette: 16 entries of 6-bit red, green, blue.
+  // A font or palette the file brings with it (XBin, ADF, IDF, TundraDraw, a SAUCE font name,
+  // free colours); empty when the piece uses the VGA's own. Font: 256 glyphs of FontHeight
+  // rows, one byte a row, leftmost dot in bit 7, or 512 (an XBin's: foreground bit 3 picks the
+  // second 256, as the VGA's two character maps do). Palette: 16 entries of 6-bit red, green,
+  // blue.
   int FontHeight = 16;
   std::vector<uint8_t> Font;
   std::vector<uint8_t> Palette;
+  // The dots a cell is wide as the piece was drawn: 8 (XBin, ADF, SAUCE's letter spacing 01)
+  // or 9 (letter spacing 10); 0 when the piece does not say.
+  int DotsPerCell = 0;
   // What the reading lost or changed (cut at a limit, an unknown sequence kind, ...), one short
   // line each, for the listing of the tool that read it.
   std::vector<std::string> Notes;

@@ -108,12 +108,11 @@ bool ReadXBinArt(const uint8_t* data, size_t size, const SauceRecord& sauce, Art
       reason = "XBin ends inside its font";
       return false;
     }
-    font.assign(p, p + 256 * static_cast<size_t>(fontHeight));
+    font.assign(p, p + bytes);
     p += bytes;
-    notes.push_back("XBin: its own font (8x" + std::to_string(fontHeight) + ")");
-    if (flags & k512Flag) {
-      notes.push_back("XBin: 512 glyphs; the second 256 (foreground bit 3) are not kept");
-    }
+    notes.push_back(
+        "XBin: its own font (8x" + std::to_string(fontHeight) +
+        (flags & k512Flag ? ", 512 glyphs: foreground bit 3 picks the second 256)" : ")"));
   } else {
     if (fontHeight != 16) {
       notes.push_back("XBin: font height " + std::to_string(fontHeight) +
@@ -124,6 +123,7 @@ bool ReadXBinArt(const uint8_t* data, size_t size, const SauceRecord& sauce, Art
 
   CellWriter out(canvas, width);
   canvas.IceColours = (flags & kNonBlinkFlag) != 0;
+  canvas.DotsPerCell = 8;  // XBin's fonts are 8 dots wide, drawn without a ninth column
   canvas.FontHeight = fontHeight;
   canvas.Font = std::move(font);
   canvas.Palette = std::move(palette);

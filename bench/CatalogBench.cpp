@@ -37,8 +37,8 @@ void BM_ScanDescriptions(benchmark::State& state) {
   WriteCollection(dir);
   StartTestMachine();
   if (chdir(dir.Path.c_str()) != 0) state.SkipWithError("chdir");
+  // Each round gives back every description it took: the heap is as full at each start.
   for (auto _ : state) {
-    ResetHeapForTests();
     ScanDescriptions();
     benchmark::DoNotOptimize(ArtCatalog.Count);
     state.PauseTiming();

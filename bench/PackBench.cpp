@@ -44,7 +44,7 @@ void BM_PackCorpus(benchmark::State& state) {
     state.SkipWithError("no corpus");
     return;
   }
-  std::vector<ArtEntry> entries;
+  std::vector<PackEntry> entries;
   for (const CorpusFile& f : files) {
     entries.push_back({f.Name, [&f](std::string& bytes, std::string&) {
                          bytes = f.Bytes;

@@ -10,8 +10,8 @@
 #include "art/ArtReader.h"
 #include "media/ModuleChoice.h"
 #include "media/Picture.h"
+#include "picturefile/PcxEncoder.h"
 #include "tests/support/Corpus.h"
-#include "tools/pcx/PcxEncoder.h"
 
 namespace {
 

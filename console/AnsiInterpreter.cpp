@@ -111,6 +111,8 @@ bool IsFinalLetter(uint8_t c) {
     case 's':
     case 'u':
       return true;
+    case 'g':
+      return AnsiInterpreter.GlyphSequences;
     default:
       return false;
   }
@@ -171,6 +173,9 @@ std::string_view CarryOut(uint8_t command, std::string_view params) {
       break;
     case 'm':
       SelectGraphicRendition(params);
+      break;
+    case 'g':
+      PutGlyph(static_cast<uint8_t>(ReadParam(params) & 0xFF));
       break;
     default:
       CarryOutConsoleCommand(command, params);

@@ -16,6 +16,9 @@ struct AnsiInterpreterState {
   uint8_t PreviousChar = 0;  // the character of the previous call, whatever it did
   uint16_t SavedColumn = 0;  // window-relative, 1-based; 0: nothing saved
   uint16_t SavedRow = 0;
+  // ESC "[" code "g" writes glyph code (the low 8 bits) at the cursor, whatever it is, while on:
+  // a control character the interpreter would act on can then be shown.
+  bool GlyphSequences = false;
 };
 
 extern AnsiInterpreterState AnsiInterpreter;

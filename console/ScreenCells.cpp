@@ -75,7 +75,28 @@ void StoreCell(uint8_t c, int x, int y) {
   BiosWriteCell(c);
 }
 
+// The wrap held back at the right edge waits at the cell of the glyph that was stored last;
+// the cursor anywhere else means it was placed since, and the wrap is dropped.
+bool WrapWaits(int x, int y) {
+  if (!EdgeWrap.Pending) return false;
+  EdgeWrap.Pending = x == EdgeWrap.Column && y == EdgeWrap.Row;
+  return EdgeWrap.Pending;
+}
+
+void HoldWrapAt(int x, int y) {
+  EdgeWrap.Pending = true;
+  EdgeWrap.Column = x;
+  EdgeWrap.Row = y;
+}
+
 }  // namespace
+
+EdgeWrapRecord EdgeWrap;
+
+void HoldWrapAtRightEdge(bool hold) {
+  EdgeWrap = {};
+  EdgeWrap.Hold = hold;
+}
 
 bool ScreenRunCached() {
   return Cache.Active;
@@ -97,6 +118,7 @@ void SyncCursor() {
 
 void HandOverCursor() {
   SyncCursor();
+  EdgeWrap.Pending = false;
   Cache.CursorKnown = false;
 }
 
@@ -126,6 +148,7 @@ void PlaceCursorInWindow(int x, int y) {
   const TextWindowRecord& w = Console.TextWindow;
   x = x < w.Left ? w.Left : (x > w.Right ? w.Right : x);
   y = y < w.Top ? w.Top : (y > w.Bottom ? w.Bottom : y);
+  EdgeWrap.Pending = false;
   if (Cache.Active) [[likely]] {
     Cache.Column = x;
     Cache.Row = y;
@@ -174,13 +197,30 @@ void ScrollWindowUp() {
   for (int i = 0; i < width; ++i, to += 2) StoreWord(memory, to, ' ', attribute);
 }
 
+// The wrap from the right edge to the next row's start, scrolling at the window's bottom.
+void WrapCursor(int y) {
+  const TextWindowRecord& w = Console.TextWindow;
+  if (y < w.Bottom) {
+    PlaceCursorInWindow(w.Left, y + 1);
+  } else {
+    ScrollWindowUp();
+    PlaceCursorInWindow(w.Left, y);
+  }
+}
+
 void PutGlyph(uint8_t c) {
   const TextWindowRecord& w = Console.TextWindow;
   int x, y;
   ReadCursor(x, y);
+  if (WrapWaits(x, y)) {
+    WrapCursor(y);
+    ReadCursor(x, y);
+  }
   StoreCell(c, x, y);
   if (x < w.Right) {
     PlaceCursorInWindow(x + 1, y);
+  } else if (EdgeWrap.Hold) {
+    HoldWrapAt(x, y);
   } else if (y < w.Bottom) {
     PlaceCursorInWindow(w.Left, y + 1);
   } else {
@@ -199,7 +239,7 @@ size_t PutGlyphRun(const uint8_t* chars, size_t count) {
   while (taken < count && ActsAsGlyph(chars[taken])) {
     int x, y;
     ReadCursor(x, y);
-    if (x < w.Left || x > w.Right || y < w.Top || y > w.Bottom) {
+    if (x < w.Left || x > w.Right || y < w.Top || y > w.Bottom || EdgeWrap.Pending) {
       PutGlyph(chars[taken++]);
       continue;
     }
@@ -221,7 +261,10 @@ size_t PutGlyphRun(const uint8_t* chars, size_t count) {
     taken += k;
     x += static_cast<int>(k);
     // Each of these lies inside the window, so PlaceCursorInWindow would clamp nothing.
-    if (x > w.Right) {
+    if (x > w.Right && EdgeWrap.Hold) {
+      x = w.Right;
+      HoldWrapAt(x, y);
+    } else if (x > w.Right) {
       x = w.Left;
       if (y < w.Bottom) {
         ++y;
@@ -257,6 +300,7 @@ void BackSpace() {
 void LineFeed() {
   int x, y;
   ReadCursor(x, y);
+  EdgeWrap.Pending = false;
   if (y < Console.TextWindow.Bottom) {
     PlaceCursorInWindow(x, y + 1);
   } else {

@@ -14,6 +14,18 @@ constexpr bool ActsAsGlyph(uint8_t c) {
   return c >= 32 || (c != 7 && c != 8 && c != 10 && c != 12 && c != 13 && c != kEsc);
 }
 
+// The wrap at the window's right edge, held back while Hold is on: a glyph stored in the right
+// column leaves the cursor on it, and the wrap (or the scroll at the bottom) comes only with the
+// next glyph. Any placing of the cursor, a line feed or a console operation drops a waiting
+// wrap. Off, the cursor wraps as soon as the right column is written.
+struct EdgeWrapRecord {
+  bool Hold = false;
+  bool Pending = false;
+  int Column = 0, Row = 0;  // where the waiting wrap was held
+};
+extern EdgeWrapRecord EdgeWrap;
+void HoldWrapAtRightEdge(bool hold);
+
 // A run caches the cursor and the text memory while DirectScreenWrites is on and SnowGuard off;
 // ScreenRunCached says whether the open run does.
 void BeginScreenRun();

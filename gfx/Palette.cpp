@@ -60,3 +60,11 @@ void ShowStartupPalette() {
     SetDacEntry(static_cast<uint8_t>(i), c[0], c[1], c[2]);
   }
 }
+
+void UseTextColours(const uint8_t* colours48) {
+  static constexpr uint8_t kTextDacEntry[16] = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                56, 57, 58, 59, 60, 61, 62, 63};
+  for (int i = 0; i < 16; ++i) {
+    std::memcpy(&TargetPalette.Bytes[kTextDacEntry[i] * 3], colours48 + i * 3, 3);
+  }
+}

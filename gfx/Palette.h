@@ -18,3 +18,6 @@ void ReadDacPalette();
 void UseStartupPalette();
 // Puts the start-up colours into the Dac at once (no fade), for a report before the end.
 void ShowStartupPalette();
+// Makes a text screen's 16 colours (6-bit red, green, blue each) the target: the Dac entries
+// the palette registers choose after a text mode set (0-5, 20, 7, 56-63).
+void UseTextColours(const uint8_t* colours48);

@@ -11,10 +11,10 @@
 
 #include "app/Checks.h"
 #include "app/Program.h"
+#include "host/common/HostStart.h"
+#include "host/common/PictureScaling.h"
 #include "host/common/SdlModule.h"
 #include "host/headless/HeadlessHost.h"
-#include "host/headless/HostStart.h"
-#include "host/sdl/PictureScaling.h"
 #include "host/terminal/TerminalHost.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/System.h"

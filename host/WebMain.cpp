@@ -10,8 +10,9 @@
 #include <string>
 
 #include "app/Program.h"
-#include "host/headless/HostStart.h"
-#include "host/web/PageTestHost.h"
+#include "host/common/HostStart.h"
+#include "host/headless/HeadlessHost.h"
+#include "host/web/PageTest.h"
 #include "host/web/WebHost.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/System.h"
@@ -42,8 +43,11 @@ int main(int argc, char** argv) {
   if (kind == "web") {
     host = CreateWebHost();
   } else if (kind == "headless" || kind == "page-test") {
-    auto headless =
-        kind == "headless" ? std::make_unique<HeadlessHost>() : std::make_unique<PageTestHost>();
+    auto headless = std::make_unique<HeadlessHost>();
+    if (kind == "page-test") {
+      headless->DumpWatcher = SnapshotPageCanvas;
+      headless->EndWatcher = TellPageFinished;
+    }
     if (!ConfigureHeadlessFromEnvironment(*headless, error)) {
       std::fprintf(stderr, "lumivox: %s\n", error.c_str());
       return 2;

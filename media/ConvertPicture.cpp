@@ -5,7 +5,7 @@
 #include "media/Picture.h"
 #include "media/PictureFit.h"
 #include "media/Quantize.h"
-#include "tools/pcx/PcxEncoder.h"
+#include "picturefile/PcxEncoder.h"
 
 bool ConvertPicture(const uint8_t* data, size_t size, std::vector<uint8_t>& pcx,
                     std::string& reason) {

@@ -17,8 +17,9 @@ constexpr int kOpeningWidth = 320, kOpeningHeight = 200;
 bool ConvertPicture(const uint8_t* data, size_t size, std::vector<uint8_t>& pcx,
                     std::string& reason);
 
-// The opening picture of a pack: the picture named `wanted` when given, else the first file
-// with the extension of a picture kind (PictureKinds.h) that converts. -1 when there is none;
-// the pictures refused are listed in refused as "NAME: reason".
+// The opening picture of a pack: the picture named `wanted` when given, else the first file that
+// is a picture by its bytes or its extension (PictureKinds.h) and converts. -1 when there is
+// none; the pictures refused, and those of a kind never converted, are listed in refused as
+// "NAME: reason".
 int ChoosePicture(const std::vector<PackFile>& files, const std::string& wanted,
                   std::vector<uint8_t>& pcx, std::vector<std::string>& refused);

@@ -11,6 +11,12 @@ bool IsPcx(const uint8_t* data, size_t size) {
   return size >= 128 && data[0] == 10 && data[1] <= 5 && data[2] == 1;
 }
 
+// An IFF form (FORM, its length, then its type) of a planar ILBM or a chunky PBM picture.
+bool IsIlbm(const uint8_t* data, size_t size) {
+  return size >= 12 && std::memcmp(data, "FORM", 4) == 0 &&
+         (std::memcmp(data + 8, "ILBM", 4) == 0 || std::memcmp(data + 8, "PBM ", 4) == 0);
+}
+
 constexpr std::string_view kGifSignatures[] = {"GIF87a", "GIF89a"};
 constexpr std::string_view kPngSignatures[] = {"\x89PNG\r\n\x1a\n"};
 constexpr std::string_view kJpegSignatures[] = {"\xff\xd8\xff"};
@@ -18,15 +24,19 @@ constexpr std::string_view kGifExtensions[] = {"gif"};
 constexpr std::string_view kPngExtensions[] = {"png"};
 constexpr std::string_view kJpegExtensions[] = {"jpg", "jpeg"};
 constexpr std::string_view kPcxExtensions[] = {"pcx"};
+constexpr std::string_view kIlbmExtensions[] = {"lbm", "iff"};
 
 const PictureKindRecord kKinds[] = {
     {PictureKind::Gif, "GIF", kGifExtensions, kGifSignatures, nullptr, DecodeGif},
     {PictureKind::Png, "PNG", kPngExtensions, kPngSignatures, nullptr, DecodePng},
     {PictureKind::Jpeg, "JPEG", kJpegExtensions, kJpegSignatures, nullptr, DecodeJpeg},
     {PictureKind::Pcx, "PCX", kPcxExtensions, {}, IsPcx, DecodePcxPicture},
+    {PictureKind::Ilbm, "ILBM", kIlbmExtensions, {}, IsIlbm, nullptr},
 };
 
-const PictureKindRecord* FindKind(const uint8_t* data, size_t size) {
+}  // namespace
+
+const PictureKindRecord* FindPictureKind(const uint8_t* data, size_t size) {
   for (const PictureKindRecord& kind : kKinds) {
     for (std::string_view s : kind.Signatures) {
       if (size >= s.size() && std::memcmp(data, s.data(), s.size()) == 0) return &kind;
@@ -36,8 +46,10 @@ const PictureKindRecord* FindKind(const uint8_t* data, size_t size) {
   return nullptr;
 }
 
-// "GIF, PNG, JPEG or PCX": the kinds that are decoded.
-std::string DecodedKindNames() {
+namespace {
+
+// "GIF, PNG, JPEG or PCX" (or "and"): the kinds that are decoded.
+std::string DecodedKindNames(const char* lastWord) {
   std::string names;
   const PictureKindRecord* last = nullptr;
   for (const PictureKindRecord& kind : kKinds) {
@@ -45,7 +57,7 @@ std::string DecodedKindNames() {
     if (last) names += (names.empty() ? "" : ", ") + std::string(last->Name);
     last = &kind;
   }
-  if (last) names += (names.empty() ? "" : " or ") + std::string(last->Name);
+  if (last) names += (names.empty() ? "" : lastWord) + std::string(last->Name);
   return names;
 }
 
@@ -56,7 +68,7 @@ std::span<const PictureKindRecord> PictureKinds() {
 }
 
 PictureKind DetectPictureKind(const uint8_t* data, size_t size) {
-  const PictureKindRecord* kind = FindKind(data, size);
+  const PictureKindRecord* kind = FindPictureKind(data, size);
   return kind ? kind->Id : PictureKind::Unknown;
 }
 
@@ -71,9 +83,15 @@ bool IsPictureExtension(const std::string& extension) {
 
 bool DecodePicture(const uint8_t* data, size_t size, RgbPicture& picture, std::string& reason) {
   picture = RgbPicture{};
-  const PictureKindRecord* kind = FindKind(data, size);
-  if (!kind || !kind->Decode) {
-    reason = "not a " + DecodedKindNames() + " picture";
+  const PictureKindRecord* kind = FindPictureKind(data, size);
+  if (!kind) {
+    reason = "not a " + DecodedKindNames(" or ") + " picture";
+    return false;
+  }
+  if (!kind->Decode) {
+    reason = (std::string("AEIOU").find(kind->Name[0]) == std::string::npos ? "a " : "an ") +
+             std::string(kind->Name) + " picture, which is not converted (only " +
+             DecodedKindNames(" and ") + " pictures are)";
     return false;
   }
   const bool done = kind->Decode(data, size, picture, reason);

@@ -11,7 +11,9 @@
 
 #include "media/PictureDecoders.h"
 
-enum class PictureKind { Unknown, Gif, Png, Jpeg, Pcx };
+// ILBM (the Amiga's and Deluxe Paint's pictures) is known by its signature and not decoded: a
+// pack lists it as the picture it is, with why it is not converted.
+enum class PictureKind { Unknown, Gif, Png, Jpeg, Pcx, Ilbm };
 
 struct PictureKindRecord {
   PictureKind Id = PictureKind::Unknown;
@@ -20,11 +22,12 @@ struct PictureKindRecord {
   std::span<const std::string_view> Signatures;                 // bytes its files begin with
   bool (*Pattern)(const uint8_t* data, size_t size) = nullptr;  // where no fixed bytes tell it
   bool (*Decode)(const uint8_t* data, size_t size, RgbPicture& picture,
-                 std::string& reason) = nullptr;
+                 std::string& reason) = nullptr;  // nullptr: a kind known only by its bytes
 };
 
 std::span<const PictureKindRecord> PictureKinds();
-// The kind told from the first bytes.
+// The kind told from the first bytes; nullptr (Unknown) when the bytes are of none.
+const PictureKindRecord* FindPictureKind(const uint8_t* data, size_t size);
 PictureKind DetectPictureKind(const uint8_t* data, size_t size);
 // A lower-case extension (PackFileExtension) that one of the kinds' files carries.
 bool IsPictureExtension(const std::string& extension);

@@ -10,6 +10,7 @@ constexpr uint16_t kBdaEquipment = 0x10;        // word: the equipment list (int
 constexpr uint16_t kBdaKeyboardFlags = 0x17;    // byte: shift flags, kNumLockFlag among them
 constexpr uint16_t kBdaVideoMode = 0x49;        // byte: the current video mode
 constexpr uint16_t kBdaColumns = 0x4A;          // word: text columns
+constexpr uint16_t kBdaPageSize = 0x4C;         // word: bytes of a page of video memory
 constexpr uint16_t kBdaCursorPositions = 0x50;  // 8 pages of column, row
 constexpr uint16_t kBdaCursorType = 0x60;       // end line, start line
 constexpr uint16_t kBdaActivePage = 0x62;       // byte

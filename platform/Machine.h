@@ -5,8 +5,12 @@
 // Services answered (register use as on the PC):
 //   int 10h  video BIOS: 00h set mode, 01h cursor type, 02h/03h cursor position (page 0),
 //            06h scroll up, 08h read char/attr, 09h write char/attr, 0Eh teletype, 0Fh get
-//            mode, 10h/02h palette registers, 10h/03h toggle blink, 10h/12h Dac block, 11h/30h font
-//            information, 12h/10h EGA information, 1Ah/00h display combination
+//            mode; 10h the palette (00h-03h and 07h-09h the attribute controller's palette,
+//            border and blink, 10h/12h set Dac entries, 13h/1Ah colour pages, 15h/17h read Dac
+//            entries, 1Bh grey summing: platform/pc/VideoPalette.cpp); 11h the character
+//            generator (00h-04h and 10h-14h font loads, 03h character map select, 30h font
+//            information: platform/pc/VideoFont.cpp); 12h/10h EGA information, 1Ah/00h
+//            display combination
 //   int 11h  equipment list
 //   int 16h  keyboard: 00h wait and read, 01h test (ZF set when empty), 02h shift flags
 // Ports: 3DAh status (bit 0 display disabled, bit 3 vertical retrace), 3BAh (bit 7 vertical
@@ -19,8 +23,12 @@
 struct Registers {
   uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0, bp = 0, es = 0;
   uint16_t flags = 0;  // bit 6 is the zero flag, bit 0 the carry flag
-  // Stands for ES:DX / ES:BP where a service takes or gives a table (10h/02h, 10h/12h, 11h/30h).
+  // Stands for ES:DX / ES:BP where a service takes or gives a table (10h/02h, 10h/12h, 11h/00h,
+  // 11h/10h, 11h/30h).
   const void* Table = nullptr;
+  // Stands for ES:DX where a service fills a table of the caller's (10h/09h: 17 bytes, 10h/17h:
+  // 3 bytes an entry).
+  void* Buffer = nullptr;
 
   uint8_t Al() const { return ax & 0xFF; }
   uint8_t Ah() const { return ax >> 8; }

@@ -23,5 +23,3 @@ uint32_t HeapFreeBytes();
 // A heap copy of a ShortString (length byte and characters); freed with HeapFreeString.
 ShortString* HeapCopyString(const ShortString& s, const char* place);
 void HeapFreeString(ShortString* s);
-// Tests only: the heap as it is at start.
-void ResetHeapForTests();

@@ -5,6 +5,7 @@
 // codes a match length and a distance as a run of one bits choosing a width, then that many
 // bits.
 #include "archive/legacy/Arj.h"
+#include "archive/legacy/OutputRoom.h"
 
 #include <array>
 
@@ -182,6 +183,7 @@ bool DecodeBlocks(MsbBitReader& bits, size_t expected, std::vector<uint8_t>& out
   Code lengthCode, literalCode, distanceCode;
   uint32_t left = 0;  // codes left in the block
   while (out.size() < expected) {
+    KeepRoom(out, expected);
     if (left == 0) {
       left = bits.Read(16);
       if (left == 0 || bits.Overrun() ||
@@ -234,6 +236,7 @@ uint32_t ReadPrefixed(MsbBitReader& bits, int from, int to) {
 bool DecodeFast(MsbBitReader& bits, size_t expected, std::vector<uint8_t>& out,
                 std::string& reason) {
   while (out.size() < expected) {
+    KeepRoom(out, expected);
     uint32_t length = ReadPrefixed(bits, 0, 7);
     if (length == 0) {
       out.push_back(uint8_t(bits.Read(8)));
@@ -254,9 +257,8 @@ bool DecodeFast(MsbBitReader& bits, size_t expected, std::vector<uint8_t>& out,
 
 bool DecodeArj(int method, const uint8_t* data, size_t size, size_t expected,
                std::vector<uint8_t>& out, std::string& reason) {
-  out.clear();
   reason.clear();
-  out.reserve(expected);
+  StartRoom(out, size, expected);
   MsbBitReader bits{data, size};
   if (method >= 1 && method <= 3) return DecodeBlocks(bits, expected, out, reason);
   if (method == 4) return DecodeFast(bits, expected, out, reason);

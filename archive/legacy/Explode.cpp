@@ -7,6 +7,7 @@
 
 #include "archive/legacy/BitReader.h"
 #include "archive/legacy/OldZip.h"
+#include "archive/legacy/OutputRoom.h"
 
 namespace {
 
@@ -95,8 +96,7 @@ bool ReadSymbol(LsbBitReader& bits, const ShannonFanoTree& tree, int& symbol) {
 
 bool Explode(const uint8_t* data, size_t size, bool bigWindow, bool literalTree, size_t expected,
              std::vector<uint8_t>& out, std::string& reason) {
-  out.clear();
-  out.reserve(expected);
+  StartRoom(out, size, expected);
   LsbBitReader bits{data, size};
   ShannonFanoTree literals, lengths, distances;
   if (literalTree && !ReadTree(bits, 256, literals, reason)) return false;
@@ -106,6 +106,7 @@ bool Explode(const uint8_t* data, size_t size, bool bigWindow, bool literalTree,
   const int lowDistanceBits = bigWindow ? 7 : 6;
   const size_t minimumLength = literalTree ? 3 : 2;
   while (out.size() < expected) {
+    KeepRoom(out, expected);
     int symbol = 0;
     if (bits.Read(1) == 1) {
       if (literalTree) {

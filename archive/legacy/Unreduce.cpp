@@ -7,6 +7,7 @@
 
 #include "archive/legacy/BitReader.h"
 #include "archive/legacy/OldZip.h"
+#include "archive/legacy/OutputRoom.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ bool Unreduce(const uint8_t* data, size_t size, int factor, size_t expected,
     reason = "reduce factor " + std::to_string(factor) + " does not exist";
     return false;
   }
-  out.reserve(expected);
+  StartRoom(out, size, expected);
   LsbBitReader bits{data, size};
   FollowerSets sets;
   for (int byte = 255; byte >= 0; --byte) {
@@ -64,6 +65,7 @@ bool Unreduce(const uint8_t* data, size_t size, int factor, size_t expected,
   uint32_t code = 0;
   size_t length = 0;
   while (out.size() < expected) {
+    KeepRoom(out, expected);
     uint8_t c;
     int count = sets.Count[last];
     if (count == 0 || bits.Read(1) == 1) {

@@ -5,6 +5,7 @@
 
 #include "archive/legacy/BitReader.h"
 #include "archive/legacy/OldZip.h"
+#include "archive/legacy/OutputRoom.h"
 
 namespace {
 
@@ -67,8 +68,7 @@ struct ShrinkTable {
 
 bool Unshrink(const uint8_t* data, size_t size, size_t expected, std::vector<uint8_t>& out,
               std::string& reason) {
-  out.clear();
-  out.reserve(expected);
+  StartRoom(out, size, expected);
   if (expected == 0) return true;
   static thread_local ShrinkTable table;
   table.Start();
@@ -87,6 +87,7 @@ bool Unshrink(const uint8_t* data, size_t size, size_t expected, std::vector<uin
   out.push_back(uint8_t(previous));
 
   while (out.size() < expected) {
+    KeepRoom(out, expected);
     uint32_t code = bits.Read(codeBits);
     if (bits.Overrun()) {
       reason = "shrunk data end early";

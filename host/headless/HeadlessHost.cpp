@@ -12,6 +12,7 @@
 
 #include "host/common/DeliverKey.h"
 #include "host/common/FinalScreen.h"
+#include "picturefile/PngWriter.h"
 #include "platform/System.h"
 #include "platform/pc/Audio.h"
 #include "platform/pc/BiosKeys.h"
@@ -76,6 +77,12 @@ bool ParseScriptedKey(const std::string& text, ScriptedKey& key) {
            ParseHex(name.substr(colon + 1), key.Key.ScanCode);
   }
   return ParseHex(name, key.Key.Character);
+}
+
+bool ConfigureHeadlessFromEnvironment(HeadlessHost& host, std::string& error) {
+  const char* png = std::getenv("LUMIVOX_DUMP_PNG");
+  return host.Configure(std::getenv("LUMIVOX_KEYS"), std::getenv("LUMIVOX_DUMP"),
+                        png && std::strcmp(png, "1") == 0, error);
 }
 
 bool HeadlessHost::Configure(const char* keys, const char* dumpDir, bool dumpPng,
@@ -151,7 +158,7 @@ void HeadlessHost::SleepUntil(int64_t micros) {
 
 void HeadlessHost::OnPortPoll() {
   // An ISA bus read takes about a microsecond.
-  Now += 1;
+  if (Now < INT64_MAX) Now += 1;  // the clock stops at its range's end
   DeliverTimedKeys();
 }
 
@@ -175,13 +182,14 @@ void HeadlessHost::WaitForKey() {
 }
 
 void HeadlessHost::Dump(const char* kind) {
-  if (DumpDir.empty()) return;
   char base[64];
   if (std::strcmp(kind, "final") == 0) {
     std::snprintf(base, sizeof base, "final");
   } else {
     std::snprintf(base, sizeof base, "%04d-%s", ++DumpCount, kind);
   }
+  if (DumpWatcher) DumpWatcher(base);
+  if (DumpDir.empty()) return;
   std::string path = DumpDir + "/" + base;
   std::string text = DumpHeaderLine(Now);
   bool graphics = !InTextMode();
@@ -190,7 +198,8 @@ void HeadlessHost::Dump(const char* kind) {
     Frame frame;
     RenderDisplay(frame, Now);
     std::string error;
-    if (!WritePng((path + ".png").c_str(), frame, &error)) {
+    if (!WritePngFile((path + ".png").c_str(), frame.Width, frame.Height, frame.Pixels.data(),
+                      &error)) {
       std::fprintf(stderr, "lumivox: LUMIVOX_DUMP: %s\n", error.c_str());
     }
   }
@@ -215,5 +224,5 @@ void HeadlessHost::Finish(int exitCode) {
   Finished = true;
   Dump("final");
   WriteFinalScreen(stdout);
-  (void)exitCode;
+  if (EndWatcher) EndWatcher(exitCode);
 }

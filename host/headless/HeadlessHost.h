@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ class HeadlessHost : public PcHost {
   void OnPrintScreen() override { Dump("prtsc"); }
   void Finish(int exitCode) override;
 
+  // Told of each screen as it is dumped, by the dump's name ("0003-key", "final"), whether or not
+  // LUMIVOX_DUMP writes it, and of the end once the final screen is out: for an entry that shows
+  // the same screens elsewhere (the page's test mode).
+  std::function<void(const char* name)> DumpWatcher;
+  std::function<void(int exitCode)> EndWatcher;
+
  private:
   void DeliverTimedKeys();
   void Dump(const char* kind);
@@ -56,3 +63,6 @@ class HeadlessHost : public PcHost {
   int DumpCount = 0;
   bool Finished = false;
 };
+
+// Configures host from LUMIVOX_KEYS, LUMIVOX_DUMP and LUMIVOX_DUMP_PNG ("1": PNG dumps too).
+bool ConfigureHeadlessFromEnvironment(HeadlessHost& host, std::string& error);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "picturefile/PngWriter.h"
 #include "platform/pc/Render.h"
 
 namespace {
@@ -30,5 +31,5 @@ bool SaveScreenshot(int64_t nowMicros, std::string& path) {
   path = NextScreenshotPath(IsDirectory(pictures) ? pictures : "");
   Frame frame;
   RenderDisplay(frame, nowMicros);
-  return WritePng(path.c_str(), frame);
+  return WritePngFile(path.c_str(), frame.Width, frame.Height, frame.Pixels.data());
 }

@@ -22,9 +22,9 @@
 
 #include "host/common/DeliverKey.h"
 #include "host/common/FinalScreen.h"
+#include "host/common/KeyEvents.h"
 #include "host/common/WaitLoop.h"
 #include "host/sdl/DisplayLoss.h"
-#include "host/sdl/KeyMapping.h"
 #include "host/sdl/Screenshot.h"
 #include "host/sdl/SdlAudioDevice.h"
 #include "host/sdl/SdlWindow.h"
@@ -35,6 +35,31 @@
 #include "platform/pc/Signals.h"
 
 namespace {
+
+// SDL's scan codes are the USB usages that KeyPlace numbers the keys by.
+static_assert(static_cast<int>(KeyPlace::KeyA) == SDL_SCANCODE_A);
+static_assert(static_cast<int>(KeyPlace::Enter) == SDL_SCANCODE_RETURN);
+static_assert(static_cast<int>(KeyPlace::Backquote) == SDL_SCANCODE_GRAVE);
+static_assert(static_cast<int>(KeyPlace::F12) == SDL_SCANCODE_F12);
+static_assert(static_cast<int>(KeyPlace::ArrowUp) == SDL_SCANCODE_UP);
+static_assert(static_cast<int>(KeyPlace::Numpad0) == SDL_SCANCODE_KP_0);
+static_assert(static_cast<int>(KeyPlace::IntlBackslash) == SDL_SCANCODE_NONUSBACKSLASH);
+static_assert(static_cast<int>(KeyPlace::AltRight) == SDL_SCANCODE_RALT);
+
+// An SDL key event as the hosts' key table reads it: the place, the printed character (SDL's key
+// symbols of printable keys are their characters; the others carry the scan code mask).
+HostKeyEvent ReadSdlKey(const SDL_KeyboardEvent& key) {
+  HostKeyEvent event;
+  event.Place = static_cast<KeyPlace>(key.keysym.scancode);
+  const SDL_Keycode symbol = key.keysym.sym;
+  event.Symbol = symbol > 0 && !(symbol & SDLK_SCANCODE_MASK) ? static_cast<uint32_t>(symbol) : 0;
+  const uint16_t mod = key.keysym.mod;
+  event.Modifiers = static_cast<uint8_t>(
+      ((mod & KMOD_SHIFT) ? kKeyShift : 0) | ((mod & KMOD_CTRL) ? kKeyCtrl : 0) |
+      ((mod & KMOD_ALT) ? kKeyAlt : 0) | ((mod & KMOD_CAPS) ? kKeyCapsLock : 0));
+  event.Repeat = key.repeat != 0;
+  return event;
+}
 
 // The longest sleep between two looks at the end signals.
 constexpr int64_t kSignalCheckMicros = 100000;
@@ -281,11 +306,7 @@ void SdlHost::Handle(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      HostKeyEvent key;
-      key.Scancode = event.key.keysym.scancode;
-      key.Symbol = event.key.keysym.sym;
-      key.Modifiers = event.key.keysym.mod;
-      key.Repeat = event.key.repeat != 0;
+      const HostKeyEvent key = ReadSdlKey(event.key);
       bool numLock = Pc.Bda[kBdaKeyboardFlags] & kNumLockFlag;
       Apply(event.type == SDL_KEYDOWN ? MapKeyDown(key, numLock, AltEntry)
                                       : MapKeyUp(key, AltEntry));
@@ -346,8 +367,7 @@ void SdlHost::HoldFinalScreen() {
         Redraw = true;
         break;
       case SDL_KEYDOWN: {
-        HostKeyEvent key{event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod,
-                         event.key.repeat != 0};
+        const HostKeyEvent key = ReadSdlKey(event.key);
         WindowKey mapped = MapKeyDown(key, false, entry);
         if (mapped.Type == WindowKey::Kind::ToggleFullScreen) {
           Window.ToggleFullScreen();

@@ -1,6 +1,6 @@
 // The window, its renderer and the scaling of the emulated picture. Modes whose frame is not
-// 640x480 (720x400 text, 320x200, 640x350, 640x200) are shown at 4:3 too: the frame is first
-// enlarged by whole multiples with sharp dots to at least the picture's size, then smoothed
+// 640x480 (720x400 and 640x400 text, 320x200, 640x350, 640x200) are shown at 4:3 too: the frame is
+// first enlarged by whole multiples with sharp dots to at least the picture's size, then smoothed
 // down onto it, which keeps the dots crisp without uneven rows and columns. A graphics card does
 // this with two textures; without one (only the software renderer, or OpenGL on a rasteriser
 // that runs on the processor) the part of the frame that changed is scaled on the processor in

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/PictureScaling.h"
+#include "host/common/PictureScaling.h"
 #include "platform/pc/PictureScaler.h"
 #include "platform/pc/Render.h"
 

@@ -15,6 +15,7 @@ add_library(web_deps INTERFACE)
 target_link_libraries(web_deps INTERFACE ${LUMIVOX_WEB_PREFIX}/lib/libopenmpt.a
                       ${LUMIVOX_WEB_PREFIX}/lib/libpng16.a ${LUMIVOX_WEB_PREFIX}/lib/libz.a)
 
+lumivox_library(lumivox_picturefile picturefile web_deps)
 lumivox_library(lumivox_pc platform/pc web_deps)
 file(GLOB platform_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
 target_sources(lumivox_pc PRIVATE ${platform_sources})
@@ -27,15 +28,14 @@ lumivox_library(lumivox_machine machine lumivox_console)
 lumivox_library(lumivox_music music lumivox_gfx lumivox_console)
 lumivox_library(lumivox_app app lumivox_music lumivox_machine lumivox_gfx lumivox_console)
 # What the hosts share, but the SDL audio device (the page plays its own sound).
-add_library(lumivox_host_common STATIC ${CMAKE_SOURCE_DIR}/host/common/DeliverKey.cpp
-            ${CMAKE_SOURCE_DIR}/host/common/FinalScreen.cpp ${CMAKE_SOURCE_DIR}/host/common/WaitLoop.cpp)
+file(GLOB host_common_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/common/*.cpp)
+list(REMOVE_ITEM host_common_sources ${CMAKE_SOURCE_DIR}/host/common/AudioDevice.cpp
+     ${CMAKE_SOURCE_DIR}/host/common/SdlModule.cpp)
+add_library(lumivox_host_common STATIC ${host_common_sources})
 target_link_libraries(lumivox_host_common PUBLIC lumivox_pc)
-lumivox_library(lumivox_host_headless host/headless lumivox_host_common)
-# The window's key table is shared as it is: emscripten's SDL2 headers give its key names and
-# nothing of SDL is linked.
-lumivox_library(lumivox_host_web host/web lumivox_pc lumivox_host_headless)
-target_sources(lumivox_host_web PRIVATE ${CMAKE_SOURCE_DIR}/host/sdl/KeyMapping.cpp)
-target_include_directories(lumivox_host_web PRIVATE ${EMSCRIPTEN_SYSROOT}/include/SDL)
+lumivox_library(lumivox_host_headless host/headless lumivox_host_common lumivox_picturefile)
+# The page's host; the entry joins it to the headless host for the page's test mode.
+lumivox_library(lumivox_host_web host/web lumivox_host_common)
 
 # The program's waits yield to the page through ASYNCIFY: every function that can be on the
 # stack at a wait is instrumented. The libraries never call back into the program, so they are
@@ -46,7 +46,7 @@ set(web_link_options -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
     -sEXPORTED_RUNTIME_METHODS=FS,ENV,ccall,UTF8ToString -Wl,--wrap=isatty)
 foreach(target lumivox-web lumivox-node)
   add_executable(${target} host/WebMain.cpp)
-  target_link_libraries(${target} PRIVATE lumivox_app lumivox_host_web)
+  target_link_libraries(${target} PRIVATE lumivox_app lumivox_host_web lumivox_host_headless)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   target_link_options(${target} PRIVATE ${web_link_options})
 endforeach()

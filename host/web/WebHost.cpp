@@ -12,8 +12,8 @@
 
 #include "host/common/DeliverKey.h"
 #include "host/common/FinalScreen.h"
+#include "host/common/KeyEvents.h"
 #include "host/common/WaitLoop.h"
-#include "host/sdl/KeyMapping.h"
 #include "host/web/DomKeys.h"
 #include "host/web/WebCanvas.h"
 #include "platform/System.h"

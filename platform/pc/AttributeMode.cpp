@@ -5,12 +5,12 @@
 
 namespace {
 
-constexpr uint8_t kBlinkBit = 0x08;
+constexpr uint8_t kBlinkBit = 0x08, kLineGraphicsBit = 0x04;
 
 }  // namespace
 
 void ResetAttributeMode() {
-  Pc.Vga.AttributeModeControl |= kBlinkBit;
+  Pc.Vga.AttributeModeControl = kBlinkBit | kLineGraphicsBit;
 }
 
 void ToggleBlinkService(const Registers& regs) {

@@ -9,7 +9,9 @@
 
 #include "platform/Machine.h"
 
-// Every mode set: the register's default for the mode, blinking on.
+// Every mode set: the register's default for the text modes, blinking on and the line graphics
+// (the ninth dot of C0h-DFh, platform/pc/CharacterGenerator.h) enabled; the graphics modes'
+// bits (0 and 6) are not looked at here.
 void ResetAttributeMode();
 // int 10h AX=1003h.
 void ToggleBlinkService(const Registers& regs);

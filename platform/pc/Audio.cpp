@@ -14,25 +14,11 @@
 
 namespace {
 
-struct MixerState {
-  int Rate = 0;
-  bool DeviceOpen = false;
-  bool Virtual = false;
-  // The virtual clock: the moment mixed up to, and the frames of the copy since it started.
-  int64_t ClockMicros = 0;
-  int64_t CaptureStartMicros = 0;
-  int64_t CapturedFrames = 0;
-  bool Capturing = false;
-  WavWriter Wav;
-  double SpeakerHz = 0;
-  double SpeakerPhase = 0;  // within one period, 0 to 1
-  const ModulePlayerEntries* Player = nullptr;
-  PlayerModule* Module = nullptr;
-  bool Playing = false;
-};
-
 std::mutex Lock;
-MixerState Mixer;
+// The mixer's part of the machine's record; the lock guards it.
+MixerState& Mixer = Pc.Mixer;
+// Whether the host's clock is virtual: the host's choice, which a reset of the machine keeps.
+bool VirtualClock = false;
 
 void MixLocked(int16_t* out, int frames) {
   std::fill(out, out + static_cast<size_t>(frames) * 2, int16_t{0});
@@ -58,7 +44,9 @@ void MixLocked(int16_t* out, int frames) {
 }
 
 int64_t FramesAt(int64_t micros, int rate) {
-  return (micros - Mixer.CaptureStartMicros) * rate / 1000000;
+  // Wide enough for any moment of the clock at any rate.
+  return static_cast<int64_t>(static_cast<__int128>(micros - Mixer.CaptureStartMicros) * rate /
+                              1000000);
 }
 
 // Virtual clock: mixes and writes the frames due up to the moment.
@@ -92,7 +80,7 @@ void CatchUpToNow() {
   bool isVirtual;
   {
     std::lock_guard<std::mutex> guard(Lock);
-    isVirtual = Mixer.Virtual;
+    isVirtual = VirtualClock;
   }
   if (isVirtual) AdvanceAudio(Host().NowMicros());
 }
@@ -116,7 +104,7 @@ void EndAudioCapture() {
   if (!Mixer.Capturing) return;
   if (Mixer.Rate <= 0) {
     // Nothing ever played: the copy is the run's length of silence at the speaker's rate.
-    if (Mixer.Virtual) WriteSilenceLocked(FramesAt(Mixer.ClockMicros, kSpeakerRate));
+    if (VirtualClock) WriteSilenceLocked(FramesAt(Mixer.ClockMicros, kSpeakerRate));
     CloseWav(Mixer.Wav, kSpeakerRate);
   } else {
     CloseWav(Mixer.Wav, Mixer.Rate);
@@ -138,7 +126,7 @@ bool OpenAudioOutput(int rate) {
   if (Mixer.Rate <= 0) {
     Mixer.Rate = asked;
     // The time before the first device opened was silent.
-    if (Mixer.Virtual && Mixer.Capturing) {
+    if (VirtualClock && Mixer.Capturing) {
       WriteSilenceLocked(FramesAt(Mixer.ClockMicros, asked) - Mixer.CapturedFrames);
     }
   }
@@ -164,15 +152,15 @@ void MixAudio(int16_t* stereoFrames, int frames) {
   if (frames <= 0) return;
   std::lock_guard<std::mutex> guard(Lock);
   MixLocked(stereoFrames, frames);
-  if (Mixer.Capturing && !Mixer.Virtual) {
+  if (Mixer.Capturing && !VirtualClock) {
     WriteWavFrames(Mixer.Wav, stereoFrames, static_cast<uint32_t>(frames));
     Mixer.CapturedFrames += frames;
   }
 }
 
-void UseVirtualAudioClock() {
+void UseVirtualAudioClock(bool virtualClock) {
   std::lock_guard<std::mutex> guard(Lock);
-  Mixer.Virtual = true;
+  VirtualClock = virtualClock;
 }
 
 void AdvanceAudio(int64_t micros) {
@@ -205,10 +193,4 @@ void SetCardPlaying(bool playing) {
   CatchUpToNow();
   std::lock_guard<std::mutex> guard(Lock);
   Mixer.Playing = playing && Mixer.Module;
-}
-
-void ResetAudioForTests() {
-  std::lock_guard<std::mutex> guard(Lock);
-  if (Mixer.Wav.File) std::fclose(Mixer.Wav.File);
-  Mixer = MixerState{};
 }

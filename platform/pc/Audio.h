@@ -39,7 +39,8 @@ bool AudioOutputOpen();
 // The host pulls the mix: frames stereo frames (left, right) into stereoFrames.
 void MixAudio(int16_t* stereoFrames, int frames);
 
-void UseVirtualAudioClock();
+// The host's clock is virtual (or, false, its device pulls the mix): kept across machine resets.
+void UseVirtualAudioClock(bool virtualClock = true);
 void AdvanceAudio(int64_t micros);
 
 // The program thread changed the speaker's ports (timer channel 2, port 61h).
@@ -49,6 +50,3 @@ void UpdateSpeaker();
 // lock once attached.
 void AttachCardModule(const ModulePlayerEntries* player, PlayerModule* module);
 void SetCardPlaying(bool playing);
-
-// Tests only: the mixer as at start (no rate, no device, no copy, no module).
-void ResetAudioForTests();

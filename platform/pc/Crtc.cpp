@@ -67,8 +67,16 @@ int64_t FrameIndexAt(int64_t micros) {
 }
 
 int64_t FrameStartMicros(int64_t frame) {
-  return Pc.Vga.ModeEpochMicros +
-         static_cast<int64_t>(std::ceil(static_cast<double>(frame) * FrameMicros()));
+  // The clock's range ends at INT64_MAX microseconds (a scripted key may fall due just before
+  // it): a frame that would start beyond starts there.
+  const double offset = std::ceil(static_cast<double>(frame) * FrameMicros());
+  if (offset >= 0x1p63) return INT64_MAX;
+  if (offset <= -0x1p63) return INT64_MIN;
+  int64_t start;
+  if (__builtin_add_overflow(Pc.Vga.ModeEpochMicros, static_cast<int64_t>(offset), &start)) {
+    return offset > 0 ? INT64_MAX : INT64_MIN;
+  }
+  return start;
 }
 
 void WaitRetrace() {

@@ -9,12 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/DirSearch.h"
 #include "platform/Files.h"
+#include "platform/pc/Pc.h"
 #include "platform/pc/Signals.h"
 
 namespace {
@@ -145,11 +145,8 @@ bool Matches(const char* pattern, const std::string& name) {
   return pi == p.size();
 }
 
-struct Search {
-  std::vector<std::string> Entries;
-};
-std::map<uint32_t, Search> Searches;
-uint32_t NextSearchId = 1;
+// The searches' part of the machine's record.
+FileSearchState& Search = Pc.Files;
 
 }  // namespace
 
@@ -236,7 +233,7 @@ uint16_t CloseFile(FileHandle handle) {
 
 uint16_t FindFirst(const char* pattern, uint8_t attributes, SearchRecord& record) {
   (void)attributes;  // regular files are all this search ever lists
-  Search search;
+  std::vector<std::string> names;
   std::vector<DirectoryEntry> entries;
   ListDirectory(entries);
   for (const DirectoryEntry& entry : entries) {
@@ -250,24 +247,24 @@ uint16_t FindFirst(const char* pattern, uint8_t attributes, SearchRecord& record
       if (entry.Type != DT_LNK && entry.Type != DT_UNKNOWN) continue;
       if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     }
-    search.Entries.push_back(name);
+    names.push_back(name);
   }
-  if (record.SearchId) Searches.erase(record.SearchId);
-  record.SearchId = NextSearchId++;
+  if (record.SearchId) Search.Searches.erase(record.SearchId);
+  record.SearchId = Search.NextId++;
   record.NextIndex = 0;
-  Searches[record.SearchId] = std::move(search);
+  Search.Searches[record.SearchId] = std::move(names);
   return FindNext(record);
 }
 
 uint16_t FindNext(SearchRecord& record) {
-  auto it = Searches.find(record.SearchId);
-  if (it == Searches.end()) return 18;
-  if (record.NextIndex >= it->second.Entries.size()) {
-    Searches.erase(it);
+  auto it = Search.Searches.find(record.SearchId);
+  if (it == Search.Searches.end()) return 18;
+  if (record.NextIndex >= it->second.size()) {
+    Search.Searches.erase(it);
     record.SearchId = 0;
     return 18;
   }
-  record.Name = it->second.Entries[record.NextIndex];
+  record.Name = it->second[record.NextIndex];
   ++record.NextIndex;
   return 0;
 }

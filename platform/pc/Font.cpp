@@ -3,28 +3,53 @@
 
 #include <zlib.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "platform/pc/MessageText.h"
+#include "platform/pc/Pc.h"
 
 namespace {
 
-uint8_t Glyphs[256 * 16];
-bool Loaded = false;
 constexpr const char* kDefaultFontPath = "/usr/share/consolefonts/default8x16.psf.gz";
-bool Tried = false;
-
-bool ReadAll(const char* path, std::vector<uint8_t>& data) {
-  gzFile f = gzopen(path, "rb");
-  if (!f) return false;
-  uint8_t buf[4096];
-  int n;
-  while ((n = gzread(f, buf, sizeof buf)) > 0) data.insert(data.end(), buf, buf + n);
-  gzclose(f);
-  return !data.empty();
-}
+// Console fonts are a few tens of kilobytes unpacked (512 glyphs of 32 rows of 32 dots and a
+// Unicode table still fit many times over): more is no font, and a device such as /dev/zero
+// would never end.
+constexpr size_t kMaxFontBytes = 1 << 20;
 
 }  // namespace
+
+bool ReadFontFile(const char* path, std::vector<uint8_t>& data, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    data.clear();
+    return false;
+  };
+  gzFile f = gzopen(path, "rb");
+  if (!f) return fail(std::string("cannot open it: ") + std::strerror(errno ? errno : ENOMEM));
+  uint8_t buf[4096];
+  int n;
+  while ((n = gzread(f, buf, sizeof buf)) > 0) {
+    if (data.size() + static_cast<size_t>(n) > kMaxFontBytes) {
+      gzclose(f);
+      return fail("it is larger than 1 MiB, which no console font is");
+    }
+    data.insert(data.end(), buf, buf + n);
+  }
+  int code = Z_OK;
+  const char* message = n < 0 ? gzerror(f, &code) : nullptr;
+  std::string failure =
+      message ? std::string("cannot read it: ") + (code == Z_ERRNO ? std::strerror(errno) : message)
+              : "";
+  gzclose(f);
+  if (n < 0) return fail(failure);
+  if (data.empty()) return fail("it is empty");
+  return true;
+}
 
 bool ParsePsfFont(const uint8_t* d, size_t size, uint8_t* glyphs) {
   if (size >= 4 && d[0] == 0x36 && d[1] == 0x04) {
@@ -86,7 +111,7 @@ void BuiltIn() {
         v = (r % 2) ? 0xDD : 0x77;
       else if (g != 0 && g != 32 && g != 255)
         v = (r >= 3 && r <= 12) ? (r == 3 || r == 12 ? 0x7E : 0x42) : 0;
-      Glyphs[g * 16 + r] = v;
+      Pc.Font.Glyphs[g * 16 + r] = v;
     }
   }
 }
@@ -105,27 +130,46 @@ constexpr GlyphCorrection kVgaGlyphs[] = {
 };
 
 void CorrectDefaultFont() {
-  for (const GlyphCorrection& c : kVgaGlyphs) std::memcpy(Glyphs + c.Glyph * 16, c.Rows, 16);
-  Glyphs[0xF4 * 16 + 5] = 0x18;  // the top of the integral sign
+  uint8_t* glyphs = Pc.Font.Glyphs;
+  for (const GlyphCorrection& c : kVgaGlyphs) std::memcpy(glyphs + c.Glyph * 16, c.Rows, 16);
+  glyphs[0xF4 * 16 + 5] = 0x18;  // the top of the integral sign
+}
+
+// The font file's glyphs into the cache; false with the reason when it is no font.
+bool LoadFont(const char* path, std::string& error) {
+  std::vector<uint8_t> data;
+  if (!ReadFontFile(path, data, &error)) return false;
+  if (ParsePsfFont(data.data(), data.size(), Pc.Font.Glyphs)) return true;
+  error = "it is no PSF font of 256 glyphs at most 8 dots wide";
+  return false;
 }
 
 }  // namespace
 
 const uint8_t* VgaFont() {
-  if (!Tried) {
-    Tried = true;
-    const char* path = std::getenv("LUMIVOX_FONT");
-    std::vector<uint8_t> data;
-    const bool chosen = path && *path;
-    if (!chosen) path = kDefaultFontPath;
-    Loaded = ReadAll(path, data) && ParsePsfFont(data.data(), data.size(), Glyphs);
-    if (!Loaded) BuiltIn();
-    if (Loaded && !chosen) CorrectDefaultFont();
+  FontCacheState& font = Pc.Font;
+  if (!font.Tried) {
+    font.Tried = true;
+    std::string error;
+    const char* chosen = std::getenv("LUMIVOX_FONT");
+    if (chosen && *chosen) {
+      font.Loaded = LoadFont(chosen, error);
+      // A font asked for and not usable is said, once a machine, and the default one is shown.
+      if (!font.Loaded) {
+        std::fprintf(stderr, "lumivox: LUMIVOX_FONT: %s: %s; the default font is used\n",
+                     QuotedForMessage(chosen).c_str(), error.c_str());
+      }
+    }
+    if (!font.Loaded) {
+      font.Loaded = LoadFont(kDefaultFontPath, error);
+      if (font.Loaded) CorrectDefaultFont();
+    }
+    if (!font.Loaded) BuiltIn();
   }
-  return Glyphs;
+  return font.Glyphs;
 }
 
 bool VgaFontLoaded() {
   VgaFont();
-  return Loaded;
+  return Pc.Font.Loaded;
 }

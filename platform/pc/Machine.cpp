@@ -1,6 +1,7 @@
 // The emulated PC's core: machine reset for a profile, interrupt dispatch and vectors, and the
 // real-mode memory (the BIOS data area and the video windows). Each device is a file of its
 // own (Dac, VgaRegisters, Crtc, Speaker, Keyboard, Video), its ports listed in Ports.cpp.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,7 +27,9 @@ void DefaultCtrlBreak() {}
 
 void RefreshTicks() {
   int64_t now = Host().NowMicros();
-  uint32_t ticks = static_cast<uint32_t>(static_cast<double>(now) * 18.2065 / 1e6);
+  // The count wraps at 32 bits (a run of years); the double fits 64 bits for any moment.
+  uint32_t ticks =
+      static_cast<uint32_t>(static_cast<int64_t>(static_cast<double>(now) * 18.2065 / 1e6));
   std::memcpy(&Pc.Bda[kBdaTicks], &ticks, 4);
 }
 
@@ -40,6 +43,10 @@ PcHost& Host() {
 }
 
 void ResetMachine(const MachineProfile& profile) {
+  // What the record holds outside itself is given back first: the kit's module, the WAV copy's
+  // file (left as it was written).
+  if (Pc.Kit.Module) Pc.Kit.Player->Destroy(Pc.Kit.Module);
+  if (Pc.Mixer.Wav.File) std::fclose(Pc.Mixer.Wav.File);
   Pc = PcState{};
   Pc.Profile = profile;
   WriteFlags(0x0202);  // interrupts enabled, the processor's fixed bits in place
@@ -66,7 +73,12 @@ void ResetMachine(const MachineProfile& profile) {
 
 void SleepMilliseconds(uint16_t milliseconds) {
   if (milliseconds == 0) return;
-  Host().SleepUntil(Host().NowMicros() + static_cast<int64_t>(milliseconds) * 1000);
+  int64_t until;
+  // A virtual clock may stand near its range's end (a late scripted key): the wait ends there.
+  if (__builtin_add_overflow(Host().NowMicros(), int64_t{milliseconds} * 1000, &until)) {
+    until = INT64_MAX;
+  }
+  Host().SleepUntil(until);
 }
 
 void CallInterrupt(uint8_t number, Registers& regs) {

@@ -1,24 +1,18 @@
-// Drawing the display: text mode as the VGA draws it, what the picture depends on, and PNG
-// output.
+// Drawing the display: text mode as the VGA draws it, and what the picture depends on.
 #include "platform/pc/Render.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <limits>
-#include <string>
 
 #include "platform/pc/AttributeMode.h"
-#include "platform/pc/Font.h"
+#include "platform/pc/CharacterGenerator.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/TextCells.h"
 
 namespace {
 
-constexpr int kCellHeight = 16, kRows = 25;
+constexpr int kScanLines = 400;
 
 // The cursor as the CRT controller draws it: the scan lines start to end of the cell under the
 // cursor location, nothing when the start is past the end or the cursor is switched off.
@@ -31,21 +25,31 @@ CursorCell CursorInCurrentMode() {
   CursorCell c;
   CursorLocation(c.Column, c.Row);
   CursorScanLines(c.Start, c.End);
-  if (c.End > kCellHeight - 1) c.End = kCellHeight - 1;
-  c.Drawn = !CursorHidden() && c.Start <= c.End && c.Row >= 0 && c.Row < kRows && c.Column >= 0 &&
-            c.Column < TextColumns();
+  const int cellHeight = CharacterScanLines();
+  if (c.End > cellHeight - 1) c.End = cellHeight - 1;
+  c.Drawn = !CursorHidden() && c.Start <= c.End && c.Row >= 0 && c.Row < TextRows() &&
+            c.Column >= 0 && c.Column < TextColumns();
   return c;
 }
 
 }  // namespace
 
-// The text look of the display: the VGA font, 9-dot cells (dots doubled in the 40-column
-// modes), the 16 colours through the palette registers and the Dac, bit 7 as blink or, with
-// blinking switched off in the attribute controller, as the background's intensity.
+// The text look of the display: the glyphs of the font maps the character map select names in
+// plane 2 (a second map for attribute bit 3 where it names two), cells of the CRT controller's
+// scan lines and the sequencer's 8 or 9 dots (dots doubled in the 40-column modes), the ninth
+// dot by the line graphics bit, the 16 colours through the palette registers and the Dac, bit 7
+// as blink or, with blinking switched off in the attribute controller, as the background's
+// intensity.
 TextLook DisplayTextLook(int64_t frameIndex) {
   TextLook look;
-  look.Font = VgaFont();
-  look.FontHeight = kCellHeight;
+  int b = 0, a = 0;
+  SelectedFontMaps(b, a);
+  look.Font = FontMap(b);
+  look.SecondFont = a != b ? FontMap(a) : nullptr;
+  look.GlyphStride = kFontSlotBytes;
+  look.FontHeight = CharacterScanLines();
+  look.DotsPerCell = DotsPerCharacter();
+  look.LineGraphics = LineGraphicsEnabled();
   for (int i = 0; i < 16; ++i) look.Colours[i] = PaletteColourRgb(i);
   look.WideDots = TextColumns() == 40;
   look.BrightBackgrounds = !BlinkEnabled();
@@ -58,7 +62,7 @@ namespace {
 
 // Whether some cell's look depends on the blink phase.
 bool SomethingBlinks() {
-  const int cells = TextColumns() * kRows;
+  const int cells = TextColumns() * TextRows();
   const uint8_t* page = TextPage();
   const TextLook look = DisplayTextLook(0);
   for (int i = 0; i < cells; ++i) {
@@ -67,23 +71,27 @@ bool SomethingBlinks() {
   return false;
 }
 
-// Text modes: 9x16 cells in 720x400 (each dot doubled in the 40-column modes), then the cursor's
-// scan lines in the foreground of the cell under it, all nine dots wide.
+// Text modes: the cells in 400 scan lines, 720 dots across in 9-dot cells and 640 in 8-dot ones
+// (each dot doubled in the 40-column modes); scan lines below the last whole row show the border
+// colour. Then the cursor's scan lines in the foreground of the cell under it, the cell's width.
 void RenderText(Frame& frame, int64_t nowMicros) {
-  const int columns = TextColumns();
-  frame.Width = 720;
-  frame.Height = 400;
-  frame.Pixels.resize(720 * 400);
+  const int columns = TextColumns(), rows = TextRows();
   const int64_t frameIndex = FrameIndexAt(nowMicros);
   const TextLook look = DisplayTextLook(frameIndex);
+  const int cellWidth = TextCellWidth(look), width = columns * cellWidth;
+  frame.Width = width;
+  frame.Height = kScanLines;
+  frame.Pixels.resize(static_cast<size_t>(width) * kScanLines);
   const uint8_t* page = TextPage();
-  DrawTextCells(page, columns, kRows, look, frame.Pixels.data(), 720);
+  DrawTextCells(page, columns, rows, look, frame.Pixels.data(), static_cast<size_t>(width));
+  const size_t drawn = static_cast<size_t>(rows) * look.FontHeight * width;
+  std::fill(frame.Pixels.begin() + static_cast<std::ptrdiff_t>(drawn), frame.Pixels.end(),
+            DacRgb(Pc.Vga.Dac[Pc.Vga.Border]));
   CursorCell cursor = CursorInCurrentMode();
   if (!cursor.Drawn || !CursorPhaseShown(frameIndex)) return;
   const uint32_t fg = look.Colours[page[(cursor.Row * columns + cursor.Column) * 2 + 1] & 15];
-  const int cellWidth = TextCellWidth(look);
   for (int y = cursor.Start; y <= cursor.End; ++y) {
-    uint32_t* out = &frame.Pixels[static_cast<size_t>(cursor.Row * kCellHeight + y) * 720 +
+    uint32_t* out = &frame.Pixels[static_cast<size_t>(cursor.Row * look.FontHeight + y) * width +
                                   cursor.Column * cellWidth];
     for (int x = 0; x < cellWidth; ++x) out[x] = fg;
   }
@@ -171,8 +179,18 @@ void CaptureDisplayInputs(DisplayInputs& inputs, int64_t nowMicros) {
   // (kDacAt counts the bytes up to the Dac.)
   Append(b, v.PaletteRegisters, sizeof v.PaletteRegisters);
   Append(b, v.Dac, sizeof v.Dac);
+  // The colour path to the Dac, and the character generator's cell shape and glyph choice.
+  const uint8_t registers[7] = {
+      v.AttributeModeControl, v.ColourPlaneEnable, v.ColourSelect, v.Border,
+      v.Sequencer[1],         v.Sequencer[3],      v.Crtc[0x09]};
+  Append(b, registers, sizeof registers);
   if (InTextMode()) {
-    Append(b, TextPage(), static_cast<size_t>(TextColumns()) * kRows * 2);
+    // The glyphs of the selected font maps.
+    int mapB = 0, mapA = 0;
+    SelectedFontMaps(mapB, mapA);
+    Append(b, FontMap(mapB), 256 * kFontSlotBytes);
+    if (mapA != mapB) Append(b, FontMap(mapA), 256 * kFontSlotBytes);
+    Append(b, TextPage(), static_cast<size_t>(TextColumns()) * TextRows() * 2);
     int64_t frameIndex = FrameIndexAt(nowMicros);
     CursorCell c = CursorInCurrentMode();
     b.push_back(c.Drawn);
@@ -213,66 +231,4 @@ int64_t NextDisplayChange(int64_t nowMicros) {
     if (blink < next) next = blink;
   }
   return next;
-}
-
-namespace {
-
-// libpng's errors end the write (by its jump) with the message kept instead of printed.
-struct PngErrorText {
-  std::string Text;
-};
-
-[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
-  auto* error = static_cast<PngErrorText*>(png_get_error_ptr(png));
-  if (error->Text.empty()) error->Text = message;
-  png_longjmp(png, 1);
-}
-
-void OnPngWarning(png_structp, png_const_charp) {}
-
-}  // namespace
-
-bool WritePng(const char* path, const Frame& frame, std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = std::string("cannot write ") + path + ": " + why;
-    return false;
-  };
-  FILE* f = std::fopen(path, "wb");
-  if (!f) return fail(std::strerror(errno));
-  // Everything that owns memory is made before the jump point, which libpng's errors return to.
-  std::vector<uint8_t> row(static_cast<size_t>(frame.Width) * 3);
-  PngErrorText pngError;
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngError, OnPngError, OnPngWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    // A failed write of the file leaves its reason in errno.
-    int saved = errno;
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return fail(pngError.Text == "Write Error" ? std::strerror(saved)
-                : pngError.Text.empty()        ? "out of memory"
-                                               : pngError.Text);
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, frame.Width, frame.Height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < frame.Height; ++y) {
-    for (int x = 0; x < frame.Width; ++x) {
-      uint32_t p = frame.Pixels[static_cast<size_t>(y) * frame.Width + x];
-      row[x * 3] = p >> 16;
-      row[x * 3 + 1] = (p >> 8) & 0xFF;
-      row[x * 3 + 2] = p & 0xFF;
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  // The last bytes reach the file only now.
-  bool flushed = std::fflush(f) == 0;
-  int saved = errno;
-  bool closed = std::fclose(f) == 0;
-  if (!flushed || !closed) return fail(std::strerror(flushed ? errno : saved));
-  return true;
 }

@@ -1,8 +1,8 @@
 // Drawing the emulated display as a picture, as the VGA would show it: text mode as 720x400
 // (9-dot cells, the ninth column repeating the eighth for C0h to DFh, blink, the cursor), the
 // graphics modes from their video memory, every colour through the palette registers and the
-// Dac. Shared by the headless host's PNG dumps and the window, which also asks what the picture
-// depends on so that it redraws only when something changed.
+// Dac. Shared by the headless host's PNG dumps (written by picturefile/) and the window, which
+// also asks what the picture depends on so that it redraws only when something changed.
 #pragma once
 
 #include <cstdint>
@@ -43,8 +43,6 @@ void RenderDisplayIndices(IndexFrame& frame, int64_t nowMicros);
 void DacColours(uint32_t colours[256]);
 // Graphics modes 4, 6, 16, 18 and 19.
 void RenderGraphicsMode(Frame& frame);
-// Writes the frame as an RGB PNG; false when it cannot be written, with the reason in error.
-bool WritePng(const char* path, const Frame& frame, std::string* error = nullptr);
 
 // The VGA's blink clocks: a character of attribute bit 7 shows for 16 frames and hides for 16;
 // the cursor shows for 8 frames and hides for 8. Frames count from the mode set.

@@ -25,7 +25,15 @@ const PlaneSpread kSpread;
 }  // namespace
 
 uint32_t PaletteColourRgb(int colour) {
-  return DacRgb(Pc.Vga.Dac[Pc.Vga.PaletteRegisters[colour & 15] & 0x3F]);
+  // The colour plane enable register passes the colour's bits, the palette register gives the
+  // Dac entry's low six bits (or four, with the colour select's bits 0-1 above them when the
+  // mode control's bit 7 asks for 16 pages), the colour select's bits 2-3 its top two.
+  const VgaState& v = Pc.Vga;
+  const uint8_t palette = v.PaletteRegisters[colour & v.ColourPlaneEnable & 15];
+  uint8_t entry = (v.AttributeModeControl & 0x80) ? (palette & 0x0F) | ((v.ColourSelect & 3) << 4)
+                                                  : palette & 0x3F;
+  entry |= static_cast<uint8_t>((v.ColourSelect & 0x0C) << 4);
+  return DacRgb(v.Dac[entry]);
 }
 
 void RenderGraphicsMode(Frame& frame) {

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <set>
 #include <string_view>
 #include <vector>
 
@@ -84,17 +83,8 @@ bool FamilyUsesDma(DriverFamily family, uint8_t dma) {
 // Modules larger than this are refused as not fitting in memory.
 constexpr uint32_t kMaxModuleBytes = 64u << 20;
 
-struct KitState {
-  bool DriverLoaded = false;
-  bool OwnsDevice = false;
-  std::set<uint16_t> OpenModuleFiles;
-  const ModulePlayerEntries* Player = nullptr;
-  PlayerModule* Module = nullptr;
-  uint8_t Entries[kHeaderChannels] = {};
-  bool OutputStarted = false;
-};
-
-KitState Kit;
+// The kit's part of the machine's record.
+SoundKitState& Kit = Pc.Kit;
 
 void Put16(uint8_t* at, uint32_t v) {
   at[0] = static_cast<uint8_t>(v);

@@ -14,11 +14,9 @@
 
 namespace {
 
-constexpr int kMaxExitActions = 16;
-ExitAction ExitActions[kMaxExitActions];
-int ExitActionCount = 0;
-bool Halting = false;
-uint32_t FreeBytes = kHeapSize;
+// The run-time's part of the machine's record: the exit actions and the heap's room.
+RunTimeState& RunTime = Pc.RunTime;
+// The command line, which the entry sets before the machine starts.
 std::vector<std::string> Arguments;
 
 uint32_t Granular(size_t bytes) {
@@ -56,14 +54,16 @@ ShortString GetEnvironment(const char* name) {
 }
 
 void AddExitAction(ExitAction action) {
-  if (ExitActionCount < kMaxExitActions) ExitActions[ExitActionCount++] = action;
+  if (RunTime.ExitActionCount < RunTimeState::kMaxExitActions) {
+    RunTime.ExitActions[RunTime.ExitActionCount++] = action;
+  }
 }
 
 void Halt(int code) {
-  if (!Halting) {
-    Halting = true;
+  if (!RunTime.Halting) {
+    RunTime.Halting = true;
     // The last registered runs first, as a chain of exit procedures does.
-    while (ExitActionCount > 0) ExitActions[--ExitActionCount]();
+    while (RunTime.ExitActionCount > 0) RunTime.ExitActions[--RunTime.ExitActionCount]();
   }
   TerminateMachine(code);
 }
@@ -85,8 +85,8 @@ namespace {
 
 void Reserve(size_t bytes, const char* place) {
   uint32_t need = Granular(bytes);
-  if (need > FreeBytes) RunError(203, place);
-  FreeBytes -= need;
+  if (need > RunTime.HeapFreeBytes) RunError(203, place);
+  RunTime.HeapFreeBytes -= need;
 }
 
 }  // namespace
@@ -101,11 +101,11 @@ void* HeapAllocate(size_t bytes, const char* place) {
 void HeapFree(void* block, size_t bytes) {
   if (!block) return;
   std::free(block);
-  FreeBytes += Granular(bytes);
+  RunTime.HeapFreeBytes += Granular(bytes);
 }
 
 uint32_t HeapFreeBytes() {
-  return FreeBytes;
+  return RunTime.HeapFreeBytes;
 }
 
 ShortString* HeapCopyString(const ShortString& s, const char* place) {
@@ -120,15 +120,6 @@ ShortString* HeapCopyString(const ShortString& s, const char* place) {
 
 void HeapFreeString(ShortString* s) {
   if (!s) return;
-  FreeBytes += Granular(s->Length + 1u);
+  RunTime.HeapFreeBytes += Granular(s->Length + 1u);
   delete s;
-}
-
-void ResetHeapForTests() {
-  FreeBytes = kHeapSize;
-}
-
-void ResetExitActionsForTests() {
-  ExitActionCount = 0;
-  Halting = false;
 }

@@ -2,5 +2,3 @@
 #pragma once
 
 void SetCommandLine(int argc, char** argv);
-// Tests only: no exit actions registered, as at start.
-void ResetExitActionsForTests();

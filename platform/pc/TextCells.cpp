@@ -27,7 +27,7 @@ bool TextCellBlinks(uint8_t glyph, uint8_t attribute, const TextLook& look) {
   if (!(attribute & 0x80) || look.BrightBackgrounds) return false;
   if (look.Colours[attribute & 15] == look.Colours[(attribute >> 4) & 7]) return false;
   if (TextCellUnderlined(attribute, look)) return true;
-  return !GlyphBlank(look.Font + glyph * look.FontHeight, look.FontHeight);
+  return !GlyphBlank(TextCellGlyph(glyph, attribute, look), look.FontHeight);
 }
 
 void DrawTextCells(const uint8_t* cells, int columns, int rows, const TextLook& look, uint32_t* out,
@@ -35,6 +35,7 @@ void DrawTextCells(const uint8_t* cells, int columns, int rows, const TextLook& 
   const int height = look.FontHeight;
   const int cellWidth = TextCellWidth(look);
   const bool ninthColumn = look.DotsPerCell == 9;
+  const bool lineGraphicsColumn = ninthColumn && look.LineGraphics;
   const uint8_t backgroundMask = look.BrightBackgrounds ? 15 : 7;
   for (int row = 0; row < rows; ++row) {
     uint32_t* rowOut = out + static_cast<size_t>(row) * height * pitch;
@@ -43,8 +44,8 @@ void DrawTextCells(const uint8_t* cells, int columns, int rows, const TextLook& 
       const uint32_t fg = look.Colours[attr & 15], bg = look.Colours[(attr >> 4) & backgroundMask];
       const uint32_t diff = fg ^ bg;
       const bool hidden = (attr & 0x80) && !look.BrightBackgrounds && !look.BlinkShown;
-      const uint8_t* glyph = look.Font + ch * height;
-      const bool lineGraphics = ninthColumn && ch >= 0xC0 && ch <= 0xDF;
+      const uint8_t* glyph = TextCellGlyph(ch, attr, look);
+      const bool lineGraphics = lineGraphicsColumn && ch >= 0xC0 && ch <= 0xDF;
       uint32_t* dots = rowOut + column * cellWidth;
       for (int y = 0; y < height; ++y, dots += pitch) {
         const bool underline = y == look.UnderlineRow && (attr & 0x77) == 0x01;

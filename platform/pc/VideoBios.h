@@ -20,3 +20,8 @@ void Teletype(uint8_t ch);
 void ModeService(Registers& r);     // VideoModeSet.cpp
 void PaletteService(Registers& r);  // VideoPalette.cpp
 void TextService(Registers& r);     // VideoText.cpp
+void FontService(Registers& r);     // VideoFont.cpp
+
+// The mode set's font: the ROM's 8x16 glyphs in map 0, selected for both halves of the
+// attributes (VideoFont.cpp).
+void LoadModeFont();

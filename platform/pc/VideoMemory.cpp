@@ -2,12 +2,22 @@
 // the linear window of mode 19 or the four bit planes of the planar modes, written through the
 // map mask and the graphics controller (set/reset, rotation, logical function, bit mask and
 // the latches, write modes 0 to 3) and read through the latches (read modes 0 and 1).
+//
+// In the text modes the planes are there too: planes 0 and 1 hold the characters and attributes
+// at their even addresses (text memory's even and odd bytes: B800h:n is plane n & 1 at address
+// n & ~1), plane 2 the fonts (platform/pc/CharacterGenerator.h). Where the graphics controller's
+// memory map (index 6, bits 2-3) is A0000h (0 or 1), A000h reaches the planes as in the planar
+// modes, sequentially where the sequencer's memory mode has bit 2 set, else odd/even (an even
+// address reaches planes 0 and 2, an odd one 1 and 3, at the address less its bit 0), and reads
+// take the read map select's plane, or with odd/even reads (graphics mode bit 4) that plane's
+// pair by the address's bit 0. B000h and B800h stay the text window whatever the memory map.
 #include <algorithm>
 #include <cstring>
 
 #include "platform/VideoMemory.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Video.h"
+#include "platform/pc/VideoBios.h"
 
 namespace {
 
@@ -40,12 +50,20 @@ uint8_t Combine(uint8_t data, uint8_t latch) {
   }
 }
 
-void WritePlanes(uint16_t offset, uint8_t value) {
+// A plane's byte: in the text modes planes 0 and 1 at even addresses are text memory.
+uint8_t& PlaneByte(int plane, uint16_t address, bool text) {
+  if (text && plane < 2 && !(address & 1) && address < kTextWindowSize) {
+    return Pc.TextMemory[address + plane];
+  }
+  return Pc.Planes[plane][address];
+}
+
+void WritePlanes(uint16_t offset, uint8_t value, uint8_t planes, bool text) {
   const VgaState& v = Pc.Vga;
   uint8_t setReset = v.Graphics[0], enable = v.Graphics[1], mask = v.Graphics[8];
   int writeMode = v.Graphics[5] & 3;
   for (int p = 0; p < 4; ++p) {
-    if (!((v.Sequencer[2] >> p) & 1)) continue;
+    if (!((planes >> p) & 1)) continue;
     uint8_t latch = v.Latch[p], bits = mask, data;
     switch (writeMode) {
       case 0:
@@ -64,14 +82,14 @@ void WritePlanes(uint16_t offset, uint8_t value) {
         bits = Rotate(value) & mask;
         break;
     }
-    Pc.Planes[p][offset] = static_cast<uint8_t>((data & bits) | (latch & ~bits));
+    PlaneByte(p, offset, text) = static_cast<uint8_t>((data & bits) | (latch & ~bits));
   }
 }
 
-uint8_t ReadPlanes(uint16_t offset) {
+uint8_t ReadPlanes(uint16_t offset, int readPlane, bool text) {
   VgaState& v = Pc.Vga;
-  for (int p = 0; p < 4; ++p) v.Latch[p] = Pc.Planes[p][offset];
-  if (!(v.Graphics[5] & 0x08)) return v.Latch[v.Graphics[4] & 3];
+  for (int p = 0; p < 4; ++p) v.Latch[p] = PlaneByte(p, offset, text);
+  if (!(v.Graphics[5] & 0x08)) return v.Latch[readPlane];
   // Read mode 1: a bit is set where every plane not marked "don't care" holds the compare
   // colour's bit.
   uint8_t result = 0xFF;
@@ -96,6 +114,32 @@ void CopyWrapping(uint8_t* memory, uint16_t offset, const uint8_t* bytes, uint16
   std::memcpy(memory, bytes + first, count - first);
 }
 
+// In a text mode, whether the graphics controller maps A000h (to reach plane 2's fonts).
+bool TextPlanesAtA000() {
+  return IsTextMode(Pc.Vga.Mode) && ((Pc.Vga.Graphics[6] >> 2) & 3) <= 1;
+}
+
+bool OddEvenWrites() {
+  return !(Pc.Vga.Sequencer[4] & 0x04);
+}
+
+uint8_t ReadTextPlanes(uint16_t offset) {
+  const VgaState& v = Pc.Vga;
+  if (v.Graphics[5] & 0x10) {
+    return ReadPlanes(static_cast<uint16_t>(offset & ~1), (v.Graphics[4] & 2) | (offset & 1), true);
+  }
+  return ReadPlanes(offset, v.Graphics[4] & 3, true);
+}
+
+void WriteTextPlanes(uint16_t offset, uint8_t value) {
+  uint8_t planes = Pc.Vga.Sequencer[2] & 0x0F;
+  if (OddEvenWrites()) {
+    planes &= (offset & 1) ? 0x0A : 0x05;
+    offset = static_cast<uint16_t>(offset & ~1);
+  }
+  WritePlanes(offset, value, planes, true);
+}
+
 }  // namespace
 
 bool IsPlanarMode(uint8_t mode) {
@@ -106,7 +150,8 @@ uint8_t ReadVideoByte(uint16_t segment, uint16_t offset) {
   if (InTextWindow(segment, offset)) return Pc.TextMemory[offset];
   if (segment == 0xA000) {
     if (Pc.Vga.Mode == 19) return Pc.LinearMemory[offset];
-    if (IsPlanarMode(Pc.Vga.Mode)) return ReadPlanes(offset);
+    if (IsPlanarMode(Pc.Vga.Mode)) return ReadPlanes(offset, Pc.Vga.Graphics[4] & 3, false);
+    if (TextPlanesAtA000()) return ReadTextPlanes(offset);
   }
   return 0xFF;
 }
@@ -117,7 +162,9 @@ void WriteVideoByte(uint16_t segment, uint16_t offset, uint8_t value) {
   } else if (segment == 0xA000 && Pc.Vga.Mode == 19) {
     Pc.LinearMemory[offset] = value;
   } else if (segment == 0xA000 && IsPlanarMode(Pc.Vga.Mode)) {
-    WritePlanes(offset, value);
+    WritePlanes(offset, value, Pc.Vga.Sequencer[2], false);
+  } else if (segment == 0xA000 && TextPlanesAtA000()) {
+    WriteTextPlanes(offset, value);
   }
 }
 

@@ -1,5 +1,6 @@
 // The video BIOS's mode set (function 00h): the BIOS data area's mode fields, the cursor, the
-// cleared video memory, and the sequencer and graphics controller state each mode starts with.
+// cleared video memory, the sequencer, graphics controller and character generator state each
+// mode starts with, and the text modes' ROM font in plane 2.
 #include <cstring>
 
 #include "platform/pc/AttributeMode.h"
@@ -10,42 +11,80 @@
 
 namespace {
 
-// The sequencer's map mask and the graphics controller as the BIOS leaves them after a mode
-// set: set/reset off, no rotation or logical function, all bits writable; the planar modes
-// write all four planes in write mode 0 and read plane 0.
+// The sequencer and the graphics controller as the BIOS leaves them after a mode set: set/reset
+// off, no rotation or logical function, all bits writable; the text modes 9-dot characters
+// (8-dot in the graphics modes), odd/even addressing of planes 0 and 1, font map 0 for both
+// attribute halves and 16-line cells; the planar modes write all four planes in write mode 0,
+// sequentially, and read plane 0.
 void LoadModeRegisters(uint8_t mode) {
   VgaState& v = Pc.Vga;
   std::memset(v.Graphics, 0, sizeof v.Graphics);
   std::memset(v.Latch, 0, sizeof v.Latch);
   v.Graphics[8] = 0xFF;
+  v.Sequencer[3] = 0x00;
+  v.Sequencer[4] = 0x06;
+  v.Crtc[0x09] = 0x40;
   switch (mode) {
     case 4:
     case 5:
+      v.Sequencer[1] = 0x09;
       v.Sequencer[2] = 0x03;
+      v.Sequencer[4] = 0x02;
       v.Graphics[5] = 0x30;
       v.Graphics[6] = 0x0F;
       break;
     case 6:
+      v.Sequencer[1] = 0x01;
       v.Sequencer[2] = 0x01;
       v.Graphics[6] = 0x0D;
       break;
     case 19:
+      v.Sequencer[1] = 0x01;
       v.Sequencer[2] = 0x0F;
+      v.Sequencer[4] = 0x0E;
       v.Graphics[5] = 0x40;
       v.Graphics[6] = 0x05;
       v.Graphics[7] = 0x0F;
       break;
     default:
       if (IsTextMode(mode)) {
+        v.Sequencer[1] = (mode == 0 || mode == 1) ? 0x08 : 0x00;
         v.Sequencer[2] = 0x03;
+        v.Sequencer[4] = 0x02;
         v.Graphics[5] = 0x10;
         v.Graphics[6] = mode == 7 ? 0x0A : 0x0E;
+        v.Crtc[0x09] = 0x4F;
       } else {
+        v.Sequencer[1] = mode == 13 ? 0x09 : 0x01;
         v.Sequencer[2] = 0x0F;
         v.Graphics[6] = 0x05;
         v.Graphics[7] = 0x0F;
       }
       break;
+  }
+}
+
+// The BIOS data area's page size: what one page of the mode takes in video memory.
+uint16_t PageBytes(uint8_t mode, int columns) {
+  switch (mode) {
+    case 4:
+    case 5:
+    case 6:
+      return 0x4000;
+    case 13:
+      return 0x2000;
+    case 14:
+      return 0x4000;
+    case 15:
+    case 16:
+      return 0x8000;
+    case 17:
+    case 18:
+      return 0x9600;
+    case 19:
+      return 0xFA00;
+    default:
+      return columns == 40 ? 0x0800 : 0x1000;
   }
 }
 
@@ -94,13 +133,18 @@ void SetBiosVideoMode(uint8_t mode, bool clearMemory) {
     std::memset(Pc.Planes, 0, sizeof Pc.Planes);
   }
   LoadModeRegisters(mode);
+  const uint16_t pageBytes = PageBytes(mode, columns);
+  Pc.Bda[kBdaPageSize] = pageBytes & 0xFF;
+  Pc.Bda[kBdaPageSize + 1] = pageBytes >> 8;
+  // The text modes' font is loaded whether or not memory is kept, as the BIOS does.
+  if (text) LoadModeFont();
   LoadDefaultColours(mode);
   ResetAttributeMode();
   v.FrameHz = mode == 18 || mode == 17 ? 59.94 : 70.086;
   v.ModeEpochMicros = Host().NowMicros();
 }
 
-// Functions 00h, 0Fh and the adapter queries 11h/30h, 12h/10h and 1Ah/00h.
+// Functions 00h, 0Fh and the adapter queries 12h/10h and 1Ah/00h.
 void ModeService(Registers& r) {
   switch (r.Ah()) {
     case 0x00:
@@ -111,12 +155,6 @@ void ModeService(Registers& r) {
       r.SetAl(Pc.Vga.Mode);
       r.SetAh(static_cast<uint8_t>(Columns()));
       r.SetBh(0);
-      break;
-    case 0x11:
-      if (r.Al() == 0x30 && HasEgaBios(Pc.Profile)) {
-        r.cx = Pc.Bda[kBdaCharHeight];
-        r.SetDl(Pc.Bda[kBdaRowsMinusOne]);
-      }
       break;
     case 0x12:
       if (r.Bl() == 0x10 && HasEgaBios(Pc.Profile)) {

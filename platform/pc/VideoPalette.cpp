@@ -1,5 +1,24 @@
 // The video BIOS's colours: the Dac contents and palette registers each mode starts with (the
-// 64 EGA colours, the CGA's 16, mode 19's 256) and the palette service, function 10h.
+// 64 EGA colours, the CGA's 16, mode 19's 256) and the palette service, function 10h:
+//
+//   AL=00h  attribute controller register BL (00h-0Fh the palette registers; 10h mode control,
+//           11h border, 12h colour plane enable, 13h horizontal panning, 14h colour select) = BH
+//   AL=01h  border (overscan) = BH              AL=02h  palette registers and border from the
+//                                                       17 bytes at ES:DX (Registers::Table)
+//   AL=03h  BL 0: attribute bit 7 brightens the background, 1: it blinks
+//   AL=07h  BH = palette register BL            AL=08h  BH = the border
+//   AL=09h  the 16 palette registers and the border into the 17 bytes at ES:DX
+//           (Registers::Buffer)
+//   AL=10h  Dac entry BX = DH red, CH green, CL blue (6 bits each)
+//   AL=12h  CX Dac entries from BX on, from ES:DX (3 bytes each, red, green, blue)
+//   AL=13h  colour pages: BL 0 chooses BH 0 (four pages of 64 entries) or 1 (sixteen of 16);
+//           BL 1 selects page BH
+//   AL=15h  DH, CH, CL = Dac entry BX           AL=17h  CX Dac entries from BX on into ES:DX
+//                                                       (Registers::Buffer)
+//   AL=1Ah  BL = the page size chosen (0 or 1), BH = the page selected
+//   AL=1Bh  CX Dac entries from BX on turned to their grey: 30 % red, 59 % green, 11 % blue
+//   Dac blocks stop at entry 255. The program's own Dac writes (ports 3C8h/3C9h, Dac.cpp) reach
+//   the same entries.
 #include <cstring>
 
 #include "platform/pc/AttributeMode.h"
@@ -97,6 +116,9 @@ void LoadDefaultColours(uint8_t mode) {
                                     0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x17};
   VgaState& v = Pc.Vga;
   v.Border = 0;
+  v.ColourPlaneEnable = 0x0F;
+  v.HorizontalPanning = 0;
+  v.ColourSelect = 0;
   switch (mode) {
     case 4:
     case 5:
@@ -122,19 +144,129 @@ void LoadDefaultColours(uint8_t mode) {
   }
 }
 
-// Function 10h: 02h all palette registers and the border, 03h blink or background intensity,
-// 12h a block of Dac entries.
+namespace {
+
+constexpr uint8_t kColourPageBit = 0x80;  // in the mode control register: 16 pages of 16
+
+void SetAttributeRegister(uint8_t index, uint8_t value) {
+  VgaState& v = Pc.Vga;
+  if (index < 16) {
+    v.PaletteRegisters[index] = value & 0x3F;
+    return;
+  }
+  switch (index) {
+    case 0x10:
+      v.AttributeModeControl = value;
+      break;
+    case 0x11:
+      v.Border = value;
+      break;
+    case 0x12:
+      v.ColourPlaneEnable = value & 0x0F;
+      break;
+    case 0x13:
+      v.HorizontalPanning = value & 0x0F;
+      break;
+    case 0x14:
+      v.ColourSelect = value & 0x0F;
+      break;
+    default:
+      break;
+  }
+}
+
+void ColourPages(const Registers& r) {
+  VgaState& v = Pc.Vga;
+  if (r.Bl() == 0) {
+    v.AttributeModeControl = static_cast<uint8_t>((v.AttributeModeControl & ~kColourPageBit) |
+                                                  (r.Bh() & 1 ? kColourPageBit : 0));
+  } else if (r.Bl() == 1) {
+    // Four pages of 64 take the page in colour select bits 2-3, sixteen of 16 in bits 0-3.
+    v.ColourSelect = (v.AttributeModeControl & kColourPageBit) ? r.Bh() & 0x0F : (r.Bh() & 3) << 2;
+  }
+}
+
+void ColourPageState(Registers& r) {
+  const VgaState& v = Pc.Vga;
+  const bool sixteen = (v.AttributeModeControl & kColourPageBit) != 0;
+  r.SetBl(sixteen ? 1 : 0);
+  r.SetBh(static_cast<uint8_t>(sixteen ? v.ColourSelect & 0x0F : (v.ColourSelect >> 2) & 3));
+}
+
+void SumToGrey(uint16_t first, uint16_t count) {
+  for (int i = first; i < first + count && i < 256; ++i) {
+    uint8_t* entry = Pc.Vga.Dac[i];
+    const int grey = (entry[0] * 77 + entry[1] * 151 + entry[2] * 28 + 128) >> 8;
+    std::memset(entry, grey > 63 ? 63 : grey, 3);
+  }
+}
+
+}  // namespace
+
+// Function 10h (the functions at the top of this file).
 void PaletteService(Registers& r) {
-  if (r.Al() == 0x03) {
-    ToggleBlinkService(r);
-  } else if (r.Al() == 0x02 && r.Table) {
-    const uint8_t* table = static_cast<const uint8_t*>(r.Table);
-    for (int i = 0; i < 16; ++i) Pc.Vga.PaletteRegisters[i] = table[i] & 0x3F;
-    Pc.Vga.Border = table[16];
-  } else if (r.Al() == 0x12 && r.Table) {
-    const uint8_t* table = static_cast<const uint8_t*>(r.Table);
-    for (int i = 0; i < r.cx && r.bx + i < 256; ++i) {
-      for (int c = 0; c < 3; ++c) Pc.Vga.Dac[r.bx + i][c] = table[i * 3 + c] & 0x3F;
-    }
+  VgaState& v = Pc.Vga;
+  const uint8_t* table = static_cast<const uint8_t*>(r.Table);
+  uint8_t* buffer = static_cast<uint8_t*>(r.Buffer);
+  switch (r.Al()) {
+    case 0x00:
+      SetAttributeRegister(r.Bl(), r.Bh());
+      break;
+    case 0x01:
+      v.Border = r.Bh();
+      break;
+    case 0x02:
+      if (!table) break;
+      for (int i = 0; i < 16; ++i) v.PaletteRegisters[i] = table[i] & 0x3F;
+      v.Border = table[16];
+      break;
+    case 0x03:
+      ToggleBlinkService(r);
+      break;
+    case 0x07:
+      if (r.Bl() < 16) r.SetBh(v.PaletteRegisters[r.Bl()]);
+      break;
+    case 0x08:
+      r.SetBh(v.Border);
+      break;
+    case 0x09:
+      if (!buffer) break;
+      std::memcpy(buffer, v.PaletteRegisters, 16);
+      buffer[16] = v.Border;
+      break;
+    case 0x10:
+      if (r.bx >= 256) break;
+      v.Dac[r.bx][0] = r.Dh() & 0x3F;
+      v.Dac[r.bx][1] = r.Ch() & 0x3F;
+      v.Dac[r.bx][2] = r.Cl() & 0x3F;
+      break;
+    case 0x12:
+      if (!table) break;
+      for (int i = 0; i < r.cx && r.bx + i < 256; ++i) {
+        for (int c = 0; c < 3; ++c) v.Dac[r.bx + i][c] = table[i * 3 + c] & 0x3F;
+      }
+      break;
+    case 0x13:
+      ColourPages(r);
+      break;
+    case 0x15:
+      if (r.bx >= 256) break;
+      r.SetDh(v.Dac[r.bx][0]);
+      r.SetCh(v.Dac[r.bx][1]);
+      r.SetCl(v.Dac[r.bx][2]);
+      break;
+    case 0x17:
+      if (!buffer) break;
+      for (int i = 0; i < r.cx && r.bx + i < 256; ++i)
+        std::memcpy(buffer + i * 3, v.Dac[r.bx + i], 3);
+      break;
+    case 0x1A:
+      ColourPageState(r);
+      break;
+    case 0x1B:
+      SumToGrey(r.bx, r.cx);
+      break;
+    default:
+      break;
   }
 }

@@ -6,6 +6,7 @@
 
 #include "platform/Timing.h"
 #include "platform/pc/Audio.h"
+#include "platform/pc/CharacterGenerator.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Video.h"
 #include "platform/pc/VideoBios.h"
@@ -113,6 +114,11 @@ bool InTextMode() {
 }
 int TextColumns() {
   return Columns();
+}
+int TextRows() {
+  // No more rows than text memory holds.
+  const int rows = 400 / CharacterScanLines(), most = 0x8000 / (Columns() * 2);
+  return rows < most ? rows : most;
 }
 const uint8_t* TextPage() {
   return Pc.TextMemory;

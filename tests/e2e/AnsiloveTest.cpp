@@ -342,6 +342,8 @@ TEST(AnsiloveCompare, AnsiloveFaults) {
       {"a SAUCE record without a Ctrl-Z is no art: ansilove loses the art's last byte",
        WithSauce("art", false), 1},
       {"a cursor forward stops at the last column: ansilove wraps", "a\x1b[200Cb", 81},
+      {"xterm 256-colour and 24-bit SGR set colours: ansilove ignores them",
+       "\x1b[38;2;170;0;0mA\x1b[48;2;0;0;170mB\x1b[38;5;12mC\x1b[38:5:12mD", 4},
   };
   for (const Fault& f : faults) {
     const std::string path = dir / "fault.ans";

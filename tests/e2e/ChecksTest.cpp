@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/support/PngFile.h"
+#include "picturefile/PngReader.h"
 #include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 

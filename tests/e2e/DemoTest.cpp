@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/PngFile.h"
+#include "picturefile/PngReader.h"
 #include "tests/support/RunLumivox.h"
 #include "tests/support/WavFile.h"
 #include "tools/lumivox-demo/Pictures.h"

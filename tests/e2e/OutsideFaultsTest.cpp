@@ -104,6 +104,18 @@ TEST(BadSettings, AKeyTimeBeyondTheClockIsAOneLineMessageAndExitCode2) {
   }
 }
 
+// The latest time a key may name is waited for: the menu's wait runs the clock there, the end's
+// fade and retraces run on to the clock's end, and the run ends as with any key.
+TEST(BadSettings, TheLatestKeyTimeTheScriptMayNameEndsTheRunAsAnyOther) {
+  TempDir dir;
+  WriteDataFiles(dir.Path);
+  RunResult early = RunLumivox(dir.Path, {}, {{"LUMIVOX_KEYS", "Esc"}}, false);
+  RunResult late = RunLumivox(dir.Path, {}, {{"LUMIVOX_KEYS", "Esc@9223372036854775"}}, false);
+  EXPECT_EQ(late.ExitCode, early.ExitCode) << late.Stderr;
+  EXPECT_EQ(late.Stderr, "");
+  EXPECT_EQ(late.Stdout, early.Stdout);
+}
+
 TEST(BadSettings, OutputsThatCannotBeWrittenAreRefusedAtTheStart) {
   TempDir dir;
   WriteDataFiles(dir.Path);
@@ -185,9 +197,9 @@ TEST(LaterFailures, AnAudioCopyThatCannotGrowIsReportedAndClosedWhole) {
   EXPECT_FALSE(ReadFileBytes(dir / "dumps/final.txt").empty());
 }
 
-// Every dump fails (text and PNG alike), and so does the final screen on standard output: each
-// is reported, the run goes on to its own exit code, and nothing leaks (the sanitizer tree's
-// leak check sees the PNG writer's failure).
+// Every dump fails (text and PNG alike: no PNG's header and colours fit in 64 bytes), and so
+// does the final screen on standard output: each is reported, the run goes on to its own exit
+// code, and nothing leaks (the sanitizer tree's leak check sees the PNG writer's failure).
 TEST(LaterFailures, DumpsAndTheFinalScreenThatCannotBeWrittenAreReported) {
   TempDir dir;
   WriteDataFiles(dir.Path);
@@ -195,7 +207,7 @@ TEST(LaterFailures, DumpsAndTheFinalScreenThatCannotBeWrittenAreReported) {
   mkdir((dir / "dumps").c_str(), 0777);
   RunResult r = RunLimited(
       dir.Path,
-      {{"LUMIVOX_KEYS", "Esc"}, {"LUMIVOX_DUMP", dir / "dumps"}, {"LUMIVOX_DUMP_PNG", "1"}}, 1024,
+      {{"LUMIVOX_KEYS", "Esc"}, {"LUMIVOX_DUMP", dir / "dumps"}, {"LUMIVOX_DUMP_PNG", "1"}}, 64,
       "/dev/full");
   EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
   for (const std::string& expected :

@@ -22,16 +22,16 @@
 #include "media/ModuleChoice.h"
 #include "media/PackFile.h"
 #include "media/Picture.h"
+#include "picturefile/PcxEncoder.h"
+#include "picturefile/PngReader.h"
 #include "tests/support/CollectionView.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/ModWriter.h"
 #include "tests/support/PackedPieces.h"
-#include "tests/support/PngFile.h"
 #include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 #include "tests/support/WavFile.h"
 #include "tools/collection/Conversion.h"
-#include "tools/pcx/PcxEncoder.h"
 
 namespace fs = std::filesystem;
 
@@ -154,7 +154,7 @@ void RoundTrip(const std::string& source, const std::string& dest, CellTally& ta
   ASSERT_EQ(RunTool("lumivox-pack", Quoted(source) + " " + Quoted(dest), output), 0) << output;
   if (listing) *listing = output;
   std::vector<std::pair<std::string, std::string>> art = ArtOf(source);
-  std::vector<ArtEntry> entries;
+  std::vector<PackEntry> entries;
   for (const auto& [name, bytes] : art) {
     entries.push_back({name, [&bytes = bytes](std::string& out, std::string&) {
                          out = bytes;
@@ -181,7 +181,8 @@ void RoundTrip(const std::string& source, const std::string& dest, CellTally& ta
                          reason)) {
           return false;
         }
-        MapCanvasToVgaColours(engine.Canvas);  // what the viewer's 16 colours can show
+        // What the viewer shows: the piece's own colours where its files carry them.
+        if (!piece.Marks.OwnPalette) MapCanvasToVgaColours(engine.Canvas);
         canvas = std::move(engine.Canvas);
         return true;
       },
@@ -199,12 +200,15 @@ TEST(PackArchive, EveryArtFormatShowsAsTheEnginesCanvas) {
   EXPECT_EQ(tally.Different, 0);
   EXPECT_GE(tally.Pieces, 30);
   EXPECT_LT(tally.Lost * 100, tally.Compared) << tally.Lost << " lost";
-  // Pieces with their own palette and font say so; the module and a picture became the
+  // Pieces with their own palette and font say so, and their files carry them: nothing is
+  // shown in the VGA's colours or font instead; the module and a picture became the
   // collection's.
-  EXPECT_NE(listing.find("its own palette, shown in the nearest of the VGA's 16 colours"),
-            std::string::npos)
-      << listing;
+  EXPECT_NE(listing.find("its own palette"), std::string::npos) << listing;
   EXPECT_NE(listing.find("its own font"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("own palette, own font"), std::string::npos) << listing;
+  for (const char* gone : {"shown as background", "cells lost", "shown in the VGA's", "nearest"}) {
+    EXPECT_EQ(listing.find(gone), std::string::npos) << gone << "\n" << listing;
+  }
   EXPECT_NE(listing.find("sx_XC-SLOW2.S3M"), std::string::npos);
   EXPECT_EQ(ReadFileBytes(root / "collection/Vok.VKM"), ReadFileBytes(source + "/sx_XC-SLOW2.S3M"));
 }
@@ -415,6 +419,20 @@ TEST(PackArchive, DamagedEntriesAreListedAndTheRestPacked) {
         << output;
     EXPECT_FALSE(fs::exists(root / "none")) << output;
   }
+}
+
+// A member's name with a control byte: written cleaned, and the listing's note shows the name
+// as it was stored (escaped), not the cleaned name a second time.
+TEST(PackArchive, ACleanedNameIsNotedAsItWasStored) {
+  TempDir root;
+  WriteFileBytes(root / "odd.zip", StoredZip({{"odd\x1bname.ans", "odd\r\n"}}));
+  std::string output, dest = root / "collection";
+  ASSERT_EQ(RunTool("lumivox-pack", Quoted(root / "odd.zip") + " " + Quoted(dest), output), 0)
+      << output;
+  EXPECT_TRUE(fs::exists(dest + "/odd_name.ans")) << output;
+  EXPECT_NE(output.find("note: name cleaned from \"odd\\033name.ans\""), std::string::npos)
+      << output;
+  EXPECT_EQ(output.find_first_of("\x1b"), std::string::npos) << "no control byte printed";
 }
 
 TEST(PackArchive, LumivoxViewShowsAPackAndRemovesItsFolder) {

@@ -16,8 +16,10 @@
 #include <string>
 
 #include <cstring>
+#include "picturefile/PcxEncoder.h"
 #include "tests/support/ArtScreens.h"
 #include "tests/support/Corpus.h"
+#include "tests/support/PackFixtures.h"
 #include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 
@@ -25,33 +27,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct PackResult {
-  int ExitCode = -1;
-  std::string Output;  // standard output and standard error
-};
+using PackResult = CommandResult;
 
 PackResult RunPack(const std::string& arguments) {
-  std::string command = std::string(LUMIVOX_BUILD_DIR) + "/lumivox-pack " + arguments + " 2>&1";
-  PackResult r;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.Output.append(buffer, n);
-  int status = pclose(p);
-  r.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return RunCommand(std::string(LUMIVOX_BUILD_DIR) + "/lumivox-pack " + arguments);
 }
 
 std::string Sauce(const std::string& title) {
-  std::string r(128, '\0');
-  r.replace(0, 7, "SAUCE00");
-  std::string t = title.substr(0, 35);
-  t.resize(35, ' ');
-  r.replace(7, 35, t);
-  r[94] = 1;
-  r[95] = 1;
-  return r;
+  return SauceRecord(title);
 }
 
 std::string HeaderOf(const std::string& bytes) {
@@ -370,6 +353,40 @@ TEST(Pack, ArchiveArtIsPackedAndEveryPieceViewed) {
     titles.insert(d.Text(8));
   }
   EXPECT_EQ(titles.size(), static_cast<size_t>(pieces)) << "every piece opened once";
+}
+
+// What the art engine and the pack tell apart by kind: RIPscrip left out as vector graphics,
+// text that steps back with backspaces packed as art, an ILBM listed as the picture it is with
+// why it is not converted, and a picture found by its bytes under a name that is no picture's.
+TEST(Pack, FilesAreListedByTheirKind) {
+  TempDir root;
+  const std::string source = root / "art", dest = root / "collection";
+  fs::create_directories(source);
+  WriteFileBytes(source + "/MENU.ANS", "!|1K|*|W00|c0F|L00000Z0Z|#|#|#\r\n");
+  std::string boxes;
+  for (int row = 0; row < 20; ++row) boxes += "\xC9\xCD\xCD\xCD\xBB\x08\x08\x08\xCB\r\n";
+  WriteFileBytes(source + "/BOXES.ANS", boxes);
+  WriteFileBytes(source + "/LOGO.LBM",
+                 std::string("FORM\0\0\0\x40ILBMBMHD", 16) + std::string(60, '\0'));
+  WriteFileBytes(source + "/TITLE.DAT", EncodePcx(BlankPcx(32, 20, 8, 1)));
+
+  PackResult r = RunPack("'" + source + "' '" + dest + "'");
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  auto line = [&](const std::string& name) {
+    const size_t at = r.Output.find("  " + name + " ");
+    if (at == std::string::npos) return std::string();
+    const size_t text = r.Output.find_first_not_of(' ', at + 2 + name.size());
+    return r.Output.substr(text, r.Output.find('\n', text) - text);
+  };
+  EXPECT_EQ(line("MENU.ANS"), "left out: RIPscrip vector graphics, not shown") << r.Output;
+  EXPECT_EQ(line("LOGO.LBM"),
+            "left out: an ILBM picture, which is not converted (only GIF, PNG, JPEG and PCX "
+            "pictures are)")
+      << r.Output;
+  EXPECT_EQ(line("TITLE.DAT"), "the opening picture (Vok.vkp)") << r.Output;
+  EXPECT_EQ(line("BOXES.ANS").rfind("left out", 0), std::string::npos) << r.Output;
+  EXPECT_TRUE(fs::exists(dest + "/BOXES.ANS")) << r.Output;
+  EXPECT_FALSE(fs::exists(dest + "/MENU.ANS")) << r.Output;
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
+#include "picturefile/PngReader.h"
 #include "tests/support/ArtScreens.h"
 #include "tests/support/PcxWriter.h"
-#include "tests/support/PngFile.h"
 #include "tests/support/RunLumivox.h"
 
 namespace {

@@ -20,11 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "art/ArtReader.h"
+#include "picturefile/PngReader.h"
 #include "platform/pc/Font.h"
 #include "platform/pc/PictureScaler.h"
 #include "tests/support/ArtScreens.h"
+#include "tests/support/BlinkPhases.h"
+#include "tests/support/CollectionView.h"
 #include "tests/support/Corpus.h"
-#include "tests/support/PngFile.h"
 #include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 
@@ -224,31 +227,8 @@ std::vector<Chunk> ReadChunks(const std::string& bytes) {
 // picture of the given bit depth and palette.
 std::vector<uint32_t> DecodeIndexed(const std::string& data, int width, int height, int depth,
                                     const std::string& palette) {
-  const size_t stride = (static_cast<size_t>(width) * depth + 7) / 8;
-  std::vector<uint8_t> raw((stride + 1) * height);
-  uLongf size = raw.size();
-  EXPECT_EQ(uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(data.data()), data.size()),
-            Z_OK);
-  EXPECT_EQ(size, raw.size());
-  std::vector<uint8_t> previous(stride, 0), row(stride);
   std::vector<uint32_t> dots;
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* line = &raw[y * (stride + 1)];
-    for (size_t i = 0; i < stride; ++i) {
-      const int left = i ? row[i - 1] : 0, up = previous[i], corner = i ? previous[i - 1] : 0;
-      const int p = left + up - corner, pa = std::abs(p - left), pb = std::abs(p - up),
-                pc = std::abs(p - corner);
-      const int paeth = pa <= pb && pa <= pc ? left : pb <= pc ? up : corner;
-      const int predictor[5] = {0, left, up, (left + up) / 2, paeth};
-      row[i] = static_cast<uint8_t>(line[1 + i] + predictor[line[0]]);
-    }
-    for (int x = 0; x < width; ++x) {
-      const int index = (row[x * depth / 8] >> (8 - depth - (x * depth) % 8)) & ((1 << depth) - 1);
-      const auto* rgb = reinterpret_cast<const uint8_t*>(palette.data()) + index * 3;
-      dots.push_back(uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2]);
-    }
-    previous = row;
-  }
+  EXPECT_TRUE(DecodeIndexedFrame(data, width, height, depth, palette, dots));
   return dots;
 }
 
@@ -323,6 +303,85 @@ TEST(RenderTool, NinthColumnAndBrightBackgroundsOnAHandMadeCase) {
   for (int y = 0; y < 16; ++y) ninthLit += png.At(8, y) == kVga[14];
   EXPECT_GT(ninthLit, 0);
   for (int y = 0; y < 16; ++y) EXPECT_EQ(png.At(17, y), kVga[1]);
+}
+
+// An 80x1 XBin of raw cells (C4h, then blanks), no palette or font of its own.
+std::string TinyXBin() {
+  std::string x = std::string("XBIN\x1a\x50\x00\x01\x00\x10\x00", 11);
+  for (int c = 0; c < 80; ++c) x += std::string{static_cast<char>(c == 0 ? 0xC4 : 0x20), 0x07};
+  return x;
+}
+
+TEST(RenderTool, CellWidthFollowsThePieceUnlessTold) {
+  TempDir dir;
+  const std::string row = "\xC4\r\n";
+  WriteFileBytes(dir / "none.ans", row);
+  WriteFileBytes(dir / "legacy.ans", row + Sauce("Legacy", 1, 0x01));
+  WriteFileBytes(dir / "eight.ans", row + Sauce("Eight", 1, 0x03));
+  WriteFileBytes(dir / "nine.ans", row + Sauce("Nine", 1, 0x04));
+  WriteFileBytes(dir / "undefined.ans", row + Sauce("Undefined", 1, 0x06));
+  WriteFileBytes(dir / "tiny.xb", TinyXBin());
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Options;
+    int Width;
+  };
+  const Case cases[] = {
+      {"none.ans", {}, 720},
+      {"legacy.ans", {}, 720},
+      {"eight.ans", {}, 640},
+      {"nine.ans", {}, 720},
+      {"undefined.ans", {}, 720},
+      {"tiny.xb", {}, 640},
+      {"eight.ans", {"--font-width", "9"}, 720},
+      {"tiny.xb", {"--font-width", "9"}, 720},
+      {"nine.ans", {"--font-width", "8"}, 640},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name + (c.Options.empty() ? "" : " " + c.Options[1]));
+    std::vector<std::string> args = {c.Name, "-o", "out.png"};
+    args.insert(args.end(), c.Options.begin(), c.Options.end());
+    RunResult r = Render(dir.Path, args);
+    ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
+    PngPicture png;
+    ASSERT_TRUE(ReadPngFile(dir / "out.png", png));
+    EXPECT_EQ(png.Width, c.Width);
+    // In 9-dot cells the line of C4h reaches the ninth column; in 8-dot cells the next,
+    // blank cell starts there.
+    int line = 0;
+    while (line < 15 && VgaFont()[0xC4 * 16 + line] != 0xFF) ++line;
+    EXPECT_EQ(png.At(7, line), kVga[7]);
+    EXPECT_EQ(png.At(8, line), c.Width == 720 ? kVga[7] : kVga[0]);
+  }
+}
+
+TEST(RenderTool, APieceIsDrawnInTheFontSauceNamesInItsHeight) {
+  struct stat fonts {};
+  if (stat("/usr/share/consolefonts/Uni2-VGA14.psf.gz", &fonts) != 0) {
+    SKIP_WITHOUT("no console fonts (console-setup-linux)");
+  }
+  TempDir dir;
+  const std::string row = "\xC9\xCD\xBB\r\n\xC8\xCD\xBC\r\n";
+  struct Case {
+    const char* Font;
+    int Height;
+  };
+  for (const Case& c : {Case{"IBM EGA", 14}, Case{"IBM VGA50", 8}, Case{"IBM EGA43 850", 8},
+                        Case{"IBM VGA 866", 16}, Case{"IBM VGA", 16}}) {
+    SCOPED_TRACE(c.Font);
+    std::string file = row + Sauce("Font", 2, 0x02);
+    file.replace(file.size() - 22, std::string(c.Font).size(), c.Font);
+    WriteFileBytes(dir / "font.ans", file);
+    RunResult r = Render(dir.Path, {"font.ans", "-v", "-o", "out.png"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
+    PngPicture png;
+    ASSERT_TRUE(ReadPngFile(dir / "out.png", png));
+    EXPECT_EQ(png.Width, 640) << "letter spacing 8";
+    EXPECT_EQ(png.Height, 2 * c.Height);
+    if (c.Height != 16) {
+      EXPECT_NE(r.Stderr.find("SAUCE font"), std::string::npos) << r.Stderr;
+    }
+  }
 }
 
 TEST(RenderTool, BlinkingIsAnAnimationOfTheVgaBlinkPeriod) {
@@ -417,13 +476,11 @@ int Listed(const std::string& listing, const std::string& pattern) {
   return std::regex_search(listing, m, std::regex("([0-9]+) " + pattern)) ? std::stoi(m[1]) : 0;
 }
 
-// The lines the viewer reads after a packed file's header: each ends with CR.
+// The rows the viewer shows of a packed file: its lines after the header, a line and those
+// that continue it one row in a file with full rows.
 int ViewerLines(const std::string& packed) {
-  std::string body = packed.substr(packed.find('\r') + 1);
-  body = body.substr(0, body.find('\x1a'));
-  int lines = static_cast<int>(std::count(body.begin(), body.end(), '\r'));
-  if (!body.empty() && body.back() != '\r' && body.back() != '\n') ++lines;
-  return lines;
+  std::string header;
+  return CountRows(packed, header);
 }
 
 class RenderCorpus : public testing::TestWithParam<std::string> {};
@@ -441,35 +498,23 @@ TEST_P(RenderCorpus, PieceEqualsTheViewersWindows) {
   const int column80 = Listed(listing, "glyphs? in column 80"),
             lost = Listed(listing, "cells? lost"),
             controlGlyphs = Listed(listing, "control glyphs?");
+  // The viewer shows 9-dot cells today, whatever width the piece asks for.
+  // In the cell width the piece asks for, as the viewer shows it.
   RunResult drawn = Render(dir.Path, {source, "--animate", "-o", "piece.png"});
   ASSERT_EQ(drawn.ExitCode, 0) << drawn.Stderr;
-  PngPicture on;
-  ASSERT_TRUE(ReadPngFile(dir / "piece.png", on));
-  // The hidden blink phase: the first frame with the second laid over it.
-  PngPicture off = on;
-  std::string plte, hidden;
-  const Chunk* control = nullptr;
-  const std::vector<Chunk> chunks = ReadChunks(ReadFileBytes(dir / "piece.png"));
-  for (const Chunk& c : chunks) {
-    if (c.Type == "PLTE") plte = c.Data;
-    if (c.Type == "fcTL") control = &c;
-    if (c.Type == "fdAT") hidden += c.Data.substr(4);
-  }
-  if (!hidden.empty()) {
-    const int w = static_cast<int>(control->U32(4)), h = static_cast<int>(control->U32(8));
-    const int x0 = static_cast<int>(control->U32(12)), y0 = static_cast<int>(control->U32(16));
-    const std::vector<uint32_t> dots =
-        DecodeIndexed(hidden, w, h, static_cast<uint8_t>(chunks[0].Data[8]), plte);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) off.Pixels[(y0 + y) * off.Width + x0 + x] = dots[y * w + x];
-    }
-  }
+  // The shown blink phase, and the hidden one: the first frame with the second laid over it.
+  PngPicture on, off;
+  ASSERT_TRUE(ReadBlinkPhases(dir / "piece.png", on, off));
   std::vector<std::string> parts;
   for (const std::string& n : FilesIn(dir / "packed")) {
     if (n.rfind("Vok", 0) != 0 && n.rfind("vok", 0) != 0) parts.push_back(n);
   }
   ASSERT_FALSE(parts.empty());
-  const bool across = on.Width > 720;
+  // The cell width the piece's files ask the viewer for.
+  const std::string firstPart = ReadFileBytes(dir / "packed/" + parts[0]);
+  const std::string header = firstPart.substr(0, firstPart.find('\r'));
+  const int cell = header.find(" lumivox:8-dot-cells") != std::string::npos ? 8 : 9;
+  const bool across = on.Width > 80 * cell;
   std::set<std::pair<int, int>> differing;  // piece cells (column, row), 0-based
   int rowOffset = 0;
   for (size_t part = 0; part < parts.size(); ++part) {
@@ -512,9 +557,9 @@ TEST_P(RenderCorpus, PieceEqualsTheViewersWindows) {
           const int pieceColumn = columnOffset + column;
           bool sameOn = true, sameOff = true;
           for (int y = 0; y < 16; ++y) {
-            for (int x = 0; x < 9; ++x) {
-              const uint32_t shown = screen.At(column * 9 + x, (9 - 1 + row) * 16 + y);
-              const int px = pieceColumn * 9 + x, py = pieceRow * 16 + y;
+            for (int x = 0; x < cell; ++x) {
+              const uint32_t shown = screen.At(column * cell + x, (9 - 1 + row) * 16 + y);
+              const int px = pieceColumn * cell + x, py = pieceRow * 16 + y;
               const bool inside = px < on.Width && py < on.Height;
               sameOn = sameOn && shown == (inside ? on.At(px, py) : 0u);
               sameOff = sameOff && shown == (inside ? off.At(px, py) : 0u);

@@ -41,7 +41,7 @@ int RunPack(const std::string& source, const std::string& dest, std::string& out
 
 // The conversion run in this process on the same files: what each piece became.
 ConversionReport Expected(const std::string& source, std::map<std::string, std::string>& files) {
-  std::vector<ArtEntry> entries;
+  std::vector<PackEntry> entries;
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(source)) {
     if (e.is_regular_file()) names.push_back(e.path().filename().string());
@@ -258,12 +258,12 @@ TEST(RoundTrip, TheDemoCollectionShowsEveryPieceWhole) {
   for (const DrawnArt& a : art) {
     SCOPED_TRACE(a.File.FileName);
     std::string source = ArtSourceBytes(a.File);
-    std::vector<ArtEntry> entries = {{a.File.FileName,
-                                      [&](std::string& bytes, std::string&) {
-                                        bytes = source;
-                                        return true;
-                                      },
-                                      a.File.Description}};
+    std::vector<PackEntry> entries = {{a.File.FileName,
+                                       [&](std::string& bytes, std::string&) {
+                                         bytes = source;
+                                         return true;
+                                       },
+                                       a.File.Description}};
     ConversionReport report;
     std::map<std::string, std::string> files;
     ASSERT_TRUE(ConvertInProcess(entries, files, report, error)) << error;

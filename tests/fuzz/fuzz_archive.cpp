@@ -1,7 +1,8 @@
 // Arbitrary bytes through the whole archive reader (zips by their directory and the old
 // methods, ARJ by its headers and methods, every other kind through libarchive, inner archives)
 // under small limits. Every entry read has a clean relative name and fits the limits; every
-// entry left out has a reason and no bytes.
+// entry left out has a reason and no buffer at all; the buffers kept (their capacity, not only
+// their sizes) and the count of entries stay within the limits.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,13 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ArchiveContents contents;
   ReadArchive(data, size, limits, contents);
   uint64_t total = 0;
+  if (contents.Entries.size() > limits.MaxEntries) Fail("more entries than the limit", "");
   for (const ArchiveEntry& e : contents.Entries) {
     if (!e.Error.empty()) {
-      if (!e.Bytes.empty()) Fail("an entry left out holds bytes", e.Path);
+      if (e.Bytes.capacity() != 0) Fail("an entry left out holds a buffer", e.Path);
       continue;
     }
-    if (e.Bytes.size() > limits.MaxEntryBytes) Fail("an entry over the limit", e.Path);
-    total += e.Bytes.size();
+    if (e.Bytes.capacity() > limits.MaxEntryBytes) Fail("an entry's buffer over the limit", e.Path);
+    total += e.Bytes.capacity();
     if (e.Path.empty() || e.Path[0] == '/') Fail("an empty or absolute name", e.Path);
     std::string part;
     for (size_t i = 0; i <= e.Path.size(); ++i) {
@@ -48,6 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       part.clear();
     }
   }
-  if (total > limits.MaxTotalBytes) Fail("the whole over the limit", "");
+  if (total > limits.MaxTotalBytes) Fail("the buffers kept over the limit on the whole", "");
   return 0;
 }

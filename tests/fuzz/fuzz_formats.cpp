@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fail("cells do not fill the canvas");
   }
   if (canvas.Cells.size() > kArtMaxCells) Fail("more cells than the limit");
-  if (!canvas.Font.empty() && canvas.Font.size() != static_cast<size_t>(256 * canvas.FontHeight)) {
+  if (!canvas.Font.empty() && canvas.Font.size() != static_cast<size_t>(256 * canvas.FontHeight) &&
+      canvas.Font.size() != static_cast<size_t>(512 * canvas.FontHeight)) {
     Fail("a font of the wrong size");
   }
   if (!canvas.Palette.empty()) {

@@ -1,6 +1,6 @@
 // Arbitrary bytes through the old zip decoders (shrink, reduce with each factor, implode with
 // each window and tree choice). A decoder either gives exactly the size asked for or refuses
-// with a reason; it never reads outside its input or writes past the size.
+// with a reason; it never reads outside its input, writes past the size or allocates beyond it.
 //
 // Input: 1 byte of method (1 to 6 from its low 3 bits) and implode flags (bits 5 and 6), 2 bytes of
 // the size wanted (little-endian, up to 64 KiB), then the compressed data.
@@ -31,6 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (out.size() > expected) {
     std::fprintf(stderr, "fuzz_oldzip: method %d wrote past the size\n", method);
+    std::abort();
+  }
+  if (out.capacity() > expected) {
+    std::fprintf(stderr, "fuzz_oldzip: method %d allocated %zu bytes for %zu\n", method,
+                 out.capacity(), expected);
     std::abort();
   }
   return 0;

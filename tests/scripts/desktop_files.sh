@@ -3,8 +3,8 @@
 # metadata appstreamcli validate, the art types build a shared-mime-info database in which an
 # .ANS, an XBin told by its signature, an .IDF and a .TND get the viewer's types while .asc and
 # .bin keep theirs, and the entry names every type of the package and no archive's type (a zip
-# is no art: the viewer is not offered for every one). Each check runs where its tool is
-# installed; in a CI run every tool must be.
+# is no art: the viewer is not offered for every one), each also in the AppStream metadata. Each
+# check runs where its tool is installed; in a CI run every tool must be.
 set -euo pipefail
 source "$(dirname "$0")/support/Prerequisites.bash"
 NeedInCi desktop-file-validate appstreamcli update-mime-database
@@ -36,10 +36,12 @@ for t in $types; do
 done
 offered=$(sed -n 's/^MimeType=//p' "$entry")
 [ -n "$offered" ] || { echo "FAIL: the entry offers no types"; exit 1; }
+metainfo=$share/metainfo/org.lumivox.Lumivox.metainfo.xml
 for t in ${offered//;/ }; do
   case $t in
     application/*) echo "FAIL: the entry offers the viewer for $t"; exit 1 ;;
   esac
+  grep -q "<mediatype>$t</mediatype>" "$metainfo" || { echo "FAIL: the metadata lacks $t"; exit 1; }
 done
 if command -v update-mime-database >/dev/null 2>&1; then
   # A database of the common types and ours, as a desktop would build it (no fsync: a throwaway).
@@ -71,7 +73,9 @@ if command -v update-mime-database >/dev/null 2>&1; then
   for t in $types; do
     [ "$bin" != "$t" ] || { echo "FAIL: .bin is claimed as $t"; exit 1; }
   done
-  grep -q 'image/x-xbin' "$root/mime/magic" || { echo "FAIL: no XBin signature"; exit 1; }
+  for t in image/x-xbin image/x-icedraw image/x-tundradraw; do
+    grep -q "$t" "$root/mime/magic" || { echo "FAIL: no signature for $t"; exit 1; }
+  done
   checked=$((checked + 1))
 fi
 [ "$checked" -gt 0 ] || SkipWithout "none of the validators is installed"

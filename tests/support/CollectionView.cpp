@@ -23,25 +23,36 @@ bool FoldedLess(const std::string& a, const std::string& b) {
   return a < b;
 }
 
-// Line count after the header: CR ends a line, LF right after it belongs to none.
-int CountLines(const std::string& bytes, std::string& header) {
+}  // namespace
+
+int CountRows(const std::string& bytes, std::string& header) {
   size_t end = bytes.find('\x1a');
   std::string text = bytes.substr(0, end);
   size_t cr = text.find('\r');
   header = text.substr(0, cr);
   if (cr == std::string::npos) return 0;
+  // With full rows a line that ends in ESC goes on in the next.
+  const size_t quote = header.rfind('"');
+  const bool fullRows =
+      quote != std::string::npos &&
+      (header.substr(quote) + " ").find(" lumivox:full-rows ") != std::string::npos;
   size_t at = cr + 1;
   if (at < text.size() && text[at] == '\n') ++at;
   int lines = 0;
+  bool continued = false;
   while (at < text.size()) {
     size_t next = text.find('\r', at);
-    ++lines;
+    if (!continued) ++lines;
+    const size_t last = next == std::string::npos ? text.size() : next;
+    continued = fullRows && last > at && text[last - 1] == '\x1b';
     if (next == std::string::npos) break;
     at = next + 1;
     if (at < text.size() && text[at] == '\n') ++at;
   }
   return lines;
 }
+
+namespace {
 
 // UTF-8 glyphs of a dump row back to code page 437.
 std::vector<uint8_t> RowGlyphs(const std::string& utf8) {
@@ -91,7 +102,7 @@ bool ViewCollection(const std::string& dir, std::vector<ViewedFile>& files, std:
   for (const std::string& name : DescribedFiles(dir)) {
     ViewedFile f;
     f.Name = name;
-    f.Lines = CountLines(ReadFileBytes(dir + "/" + name), f.HeaderLine);
+    f.Lines = CountRows(ReadFileBytes(dir + "/" + name), f.HeaderLine);
     f.Cells.assign(static_cast<size_t>(f.Lines) * 80, ArtCell{});
     int pages = f.Lines > 16 ? (f.Lines - 16 + 14) / 15 : 0;
     keys += "Enter," + (pages ? Repeat("PgDn", pages) + "," : std::string()) + "Esc,Down,";

@@ -5,7 +5,7 @@
 
 #include "tools/collection/CellLook.h"
 
-bool ConvertInProcess(const std::vector<ArtEntry>& entries,
+bool ConvertInProcess(const std::vector<PackEntry>& entries,
                       std::map<std::string, std::string>& files, ConversionReport& report,
                       std::string& error) {
   return ConvertArt(
@@ -24,6 +24,10 @@ void ComparePart(const ViewedFile& viewed, const PartFile& part, const ArtCanvas
                        " lines, the part has " + std::to_string(part.Rows));
     return;
   }
+  // Blank glyphs by the piece's own font where it has one.
+  const int glyphs = canvas.Font.empty() ? 0 : int(canvas.Font.size()) / canvas.FontHeight;
+  const BlankGlyphs blanks =
+      glyphs ? BlankGlyphsOf(canvas.Font.data(), canvas.FontHeight, glyphs) : VgaBlankGlyphs();
   std::vector<bool> lost(static_cast<size_t>(part.Rows) * 80, false);
   for (const LostCellAt& l : part.Lost) lost[static_cast<size_t>(l.Row) * 80 + l.Column] = true;
   int reported = 0;
@@ -38,8 +42,8 @@ void ComparePart(const ViewedFile& viewed, const PartFile& part, const ArtCanvas
       ArtCell want = cx < canvas.Width ? canvas.At(cx, cy) : ArtCell{};
       const ArtCell& shown = viewed.Cells[i];
       ++tally.Compared;
-      if (LookOf(shown.Glyph, shown.Attribute, canvas.IceColours) !=
-          LookOf(want.Glyph, want.Attribute, canvas.IceColours)) {
+      if (LookOf(shown.Glyph, shown.Attribute, canvas.IceColours, blanks) !=
+          LookOf(want.Glyph, want.Attribute, canvas.IceColours, blanks)) {
         ++tally.Different;
         if (++reported <= 3) {
           std::ostringstream m;

@@ -21,7 +21,7 @@ struct CellTally {
 
 // The conversion run in this process on entries, as lumivox-pack runs it: what each piece
 // became, and every file it wrote (name, bytes).
-bool ConvertInProcess(const std::vector<ArtEntry>& entries,
+bool ConvertInProcess(const std::vector<PackEntry>& entries,
                       std::map<std::string, std::string>& files, ConversionReport& report,
                       std::string& error);
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tools/pcx/PcxEncoder.h"
+#include "picturefile/PcxEncoder.h"
 
 void WritePcxFile(const std::string& path, const PcxPicture& picture);
 

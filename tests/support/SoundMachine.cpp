@@ -27,9 +27,7 @@ void StartSoundMachine(const MachineProfile& profile, const std::vector<std::str
   StartTestMachine(profile);
   TheSoundHost = SoundTestHost{};
   AttachHost(&TheSoundHost);
-  ResetAudioForTests();
   UseVirtualAudioClock();
-  ResetExitActionsForTests();
   std::vector<std::string> argStrings = {"lumivox"};
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;

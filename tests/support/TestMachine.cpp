@@ -7,6 +7,7 @@
 
 #include "console/AnsiInterpreter.h"
 #include "console/AnsiOutput.h"
+#include "console/ScreenCells.h"
 #include "console/TextConsole.h"
 #include "platform/System.h"
 #include "platform/pc/ModulePlayer.h"
@@ -34,9 +35,9 @@ void StartTestMachine(const MachineProfile& profile) {
   ResetMachine(profile);
   // The test binaries link the module player in (the program loads it as a module).
   UseLinkedModulePlayer(LumivoxModulePlayer());
-  ResetHeapForTests();
   Console = ConsoleState{};
   AnsiInterpreter = AnsiInterpreterState{};
+  HoldWrapAtRightEdge(false);
   StartConsole();
   StartAnsiChannels();
 }

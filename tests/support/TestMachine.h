@@ -17,7 +17,9 @@ class TestHost : public PcHost {
   // A test that reads more keys than it queued ends the process: that is a failure.
   void WaitForKey() override;
   void Poll() override {}
-  void OnPortPoll() override { Now += 1; }
+  void OnPortPoll() override {
+    if (Now < INT64_MAX) Now += 1;
+  }
   void OnScreenComplete() override { ++ScreenCompletions; }
   void OnPrintScreen() override { ++PrintScreens; }
   void Finish(int exitCode) override { LastExitCode = exitCode; }

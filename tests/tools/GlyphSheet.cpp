@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/PngFile.h"
+#include "picturefile/PngReader.h"
 #include "tests/support/VgaReference.h"
 
 namespace {

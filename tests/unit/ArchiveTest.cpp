@@ -279,12 +279,13 @@ TEST(ArchiveTest, EntriesOverTheLimitsAreRefused) {
     for (const ArchiveEntry& e : unlimited.Entries) EXPECT_EQ(e.Error, "") << e.Path;
     ArchiveContents contents = Read(
         Write(format, "", {{"bomb.bin", big}, {"a", part}, {"b", part}, {"c", "small"}}), limits);
-    ASSERT_EQ(contents.Entries.size(), 4u);
+    // The entry over its own limit is left out and the reading goes on; the one that does not
+    // fit in what is left of the whole stops it, with one line for the rest.
+    ASSERT_EQ(contents.Entries.size(), 2u);
     EXPECT_NE(contents.Entries[0].Error.find("over the limit"), std::string::npos);
-    EXPECT_TRUE(contents.Entries[0].Bytes.empty());
+    EXPECT_EQ(contents.Entries[0].Bytes.capacity(), 0u);
     EXPECT_EQ(contents.Entries[1].Error, "");
-    EXPECT_NE(contents.Entries[2].Error.find("whole archive"), std::string::npos);
-    EXPECT_EQ(Text(&contents.Entries[3]), "small");
+    EXPECT_NE(contents.Error.find("whole archive: the rest not read"), std::string::npos);
   }
 
   // A zip that says its member holds 10 bytes where the deflated data hold 2 MiB.

@@ -1,9 +1,12 @@
 // The ANSI reader rule by rule: small hand-made pieces and the canvas each must give.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "art/ArtPalette.h"
 #include "art/ArtReader.h"
 
 namespace {
@@ -196,7 +199,12 @@ const ColourCase kColourCases[] = {
     {"39 and 49 are the defaults", "\x1b[31;44m\x1b[39;49mx", 0x07},
     {"90-97 are bright foregrounds", "\x1b[93mx", 0x0E},
     {"100-107 are bright backgrounds", "\x1b[104mx", 0x97},
-    {"SGR 38 and 48 forms are skipped whole", "\x1b[31;38;5;200mx", 0x04},
+    {"xterm's first 16 are the SGR colours", "\x1b[31;38;5;12;48;5;3mx", 0x69},
+    {"xterm's bright backgrounds are iCE colours", "\x1b[48;5;9mx", 0xC7},
+    {"a 38 form not known ends the SGR", "\x1b[31;38;7;1mx", 0x04},
+    {"24-bit colours of the VGA's own need no palette", "\x1b[38;2;170;0;0;48;2;0;0;170mx", 0x14},
+    {"colon forms too", "\x1b[38:5:12mx", 0x09},
+    {"a sub-parameter of another kind is passed over", "\x1b[4:3;31mx", 0x04},
     {"24-bit colours leave the SGR colours beside them", "\x1b[31;44m\x1b[1;255;0;0t\x1b[0;9;9;9tx",
      0x14},
     {"NUL is a blank in the current colours", std::string("\x1b[44m\0", 6), 0x17},
@@ -207,6 +215,94 @@ TEST(ArtAnsi, EachSgrGivesItsAttribute) {
     ArtCanvas canvas = Read(c.Input);
     ASSERT_GT(canvas.Height, 0) << c.Rule;
     EXPECT_EQ(canvas.At(0, canvas.Height - 1).Attribute, c.Attribute) << c.Rule;
+  }
+}
+
+// The palette entry a cell's foreground (or background) shows, as 6-bit red, green, blue.
+std::vector<int> Shown(const ArtCanvas& canvas, int x, int y, bool background) {
+  const uint8_t a = canvas.At(x, y).Attribute;
+  const int entry = background ? (canvas.IceColours ? a >> 4 : a >> 4 & 7) : a & 15;
+  if (canvas.Palette.size() != 48) return {-1, -1, -1};
+  return {canvas.Palette[entry * 3], canvas.Palette[entry * 3 + 1], canvas.Palette[entry * 3 + 2]};
+}
+
+bool Noted(const ArtCanvas& canvas, const std::string& part) {
+  for (const std::string& n : canvas.Notes) {
+    if (n.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(ArtAnsi, FreeColoursAreKeptExactlyInAPaletteOfTheirOwn) {
+  // 24-bit, xterm's cube and greys, colon forms with and without the colour space, beside the
+  // SGR colours: each colour its own entry, to the DAC's 6 bits.
+  const ArtCanvas c = Read(
+      "\x1b[38;2;255;0;0;48;2;0;0;250mA\x1b[38;5;200mB\x1b[38;5;244mC\x1b[38:2::10:20:30mD"
+      "\x1b[38:2:40:50:60mE\x1b[0;1;33mF\x1b[48;2;1;2;3mG\r\n\x1b[0mH");
+  ASSERT_EQ(c.Palette.size(), 48u);
+  EXPECT_TRUE(Noted(c, "kept exactly")) << testing::PrintToString(c.Notes);
+  EXPECT_FALSE(c.IceColours);
+  const std::vector<std::vector<int>> foregrounds = {{63, 0, 0},   {63, 0, 53},  {32, 32, 32},
+                                                     {2, 5, 7},    {10, 12, 15}, {63, 63, 21},
+                                                     {63, 63, 21}, {42, 42, 42}};
+  for (int x = 0; x < 8; ++x) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(Shown(c, x % 7, x / 7, false), foregrounds[x]);
+  }
+  EXPECT_EQ(Shown(c, 0, 0, true), (std::vector<int>{0, 0, 62}));
+  EXPECT_EQ(Shown(c, 6, 0, true), (std::vector<int>{0, 0, 0})) << "1, 2, 3 is black to the DAC";
+  EXPECT_EQ(Shown(c, 5, 0, true), (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(c.At(40, 0).Attribute & 0xF0, 0) << "untouched cells show entry 0, black";
+  uint8_t entries[48];
+  ASSERT_TRUE(CanvasPalette(c, entries));
+  EXPECT_EQ(std::vector<uint8_t>(entries, entries + 48), c.Palette);
+  EXPECT_FALSE(CanvasPalette(Read("\x1b[38;2;170;0;0mx"), entries)) << "the VGA's own";
+}
+
+TEST(ArtAnsi, MoreThanSixteenColoursGetTheSixteenThatLoseLeast) {
+  // 32 greys; the two used most (a whole row each) are kept exactly, and every grey shows
+  // one of the nearest few.
+  std::string art = "\x1b[38;2;200;200;200m" + std::string(80, 'x') + "\x1b[38;2;100;100;100m" +
+                    std::string(80, 'y');
+  for (int g = 0; g < 32; ++g) {
+    art += "\x1b[38;2;" + std::to_string(g * 8) + ";" + std::to_string(g * 8) + ";" +
+           std::to_string(g * 8) + "mz";
+  }
+  const ArtCanvas c = Read(art);
+  ASSERT_EQ(c.Palette.size(), 48u);
+  EXPECT_TRUE(Noted(c, "33 colours, reduced to the 16 that lose least"))
+      << testing::PrintToString(c.Notes);
+  EXPECT_EQ(Shown(c, 0, 0, false), (std::vector<int>{50, 50, 50}));
+  EXPECT_EQ(Shown(c, 0, 1, false), (std::vector<int>{25, 25, 25}));
+  for (int g = 0; g < 32; ++g) {
+    const std::vector<int> shown = Shown(c, g, 2, false);
+    EXPECT_EQ(shown[0], shown[1]) << "a grey stays a grey";
+    EXPECT_LE(std::abs(shown[0] - g * 2), 3) << g;
+  }
+  // Sixteen entries, all different.
+  std::set<std::vector<int>> entries;
+  for (int e = 0; e < 16; ++e) {
+    entries.insert({c.Palette[e * 3], c.Palette[e * 3 + 1], c.Palette[e * 3 + 2]});
+  }
+  EXPECT_EQ(entries.size(), 16u);
+}
+
+TEST(ArtAnsi, FreeBackgroundsTakeTheFirstEightEntriesOrICEColours) {
+  // Ten background colours: a piece that blinks keeps bit 7 for it and its backgrounds in 8
+  // entries; one that does not blink has iCE colours.
+  for (const bool blink : {true, false}) {
+    SCOPED_TRACE(blink);
+    std::string art = blink ? "\x1b[5m" : "";
+    for (int b = 0; b < 10; ++b) art += "\x1b[48;2;" + std::to_string(b * 25) + ";0;128mx";
+    const ArtCanvas c = Read(art);
+    ASSERT_EQ(c.Palette.size(), 48u);
+    EXPECT_EQ(c.IceColours, !blink);
+    std::set<std::vector<int>> backgrounds;
+    for (int x = 0; x < 10; ++x) {
+      EXPECT_EQ((c.At(x, 0).Attribute & 0x80) != 0, blink || (c.At(x, 0).Attribute >> 4) >= 8);
+      backgrounds.insert(Shown(c, x, 0, true));
+    }
+    EXPECT_EQ(backgrounds.size(), blink ? 7u : 10u) << "black is entry 0 besides them";
   }
 }
 

@@ -144,11 +144,11 @@ TEST(XBinRules, FlagsPaletteAndFont) {
   ASSERT_TRUE(vga.Ok);
   EXPECT_TRUE(vga.Canvas.Palette.empty());
   EXPECT_FALSE(vga.Noted("palette"));
-  // 512 glyphs: the first 256 kept, and said.
+  // 512 glyphs: all kept (foreground bit 3 picks the second 256), and said.
   Read wide =
       ReadWith(ReadXBinArt, Join({XBinHeader(1, 1, 1, 2 | 16), Bytes(512, 0xff), B({'A', 7})}));
   ASSERT_TRUE(wide.Ok) << wide.Reason;
-  EXPECT_EQ(wide.Canvas.Font.size(), 256u);
+  EXPECT_EQ(wide.Canvas.Font.size(), 512u);
   EXPECT_TRUE(wide.Noted("512 glyphs"));
 }
 
@@ -313,16 +313,51 @@ TEST(IceDrawRules, RunsAndTheTrailingFontAndPalette) {
   EXPECT_FALSE(ReadWith(ReadIceDrawArt, idf(3, {})).Ok) << "no cell";
 }
 
+TEST(IceDrawRules, PaddingBelowTheHeadersHeightIsNotDrawn) {
+  auto idf = [](int x2, int y2, const Bytes& cells) {
+    return Join({Text("\x04"
+                      "1.4"),
+                 B({0, 0, 0, 0, x2 & 255, x2 >> 8, y2 & 255, y2 >> 8}), cells, Bytes(4096, 0x81),
+                 Bytes(kVgaTextPalette, kVgaTextPalette + 48)});
+  };
+  // Two drawn rows of four, then the page's blank rest (blanks, NULs, 0FFh, any foreground)
+  // as a run of 40 cells.
+  const Bytes drawn =
+      B({'a', 0x1f, 'b', 0x07, 'c', 0x07, 'd', 0x07, 'e', 0x4e, 'f', 0x07, 'g', 0x07, 'h', 0x07});
+  struct Case {
+    const char* Name;
+    int Y2;
+    Bytes Rest;
+    int Rows;
+    bool Kept;
+  };
+  const Case cases[] = {
+      {"blank padding", 1, B({1, 0, 40, 0, ' ', 0x07}), 2, false},
+      {"NUL and 0FFh padding", 1, Join({B({0, 0x0f, 0xff, 0x07}), B({1, 0, 38, 0, 0, 0})}), 2,
+       false},
+      {"a glyph drawn below", 1, Join({B({1, 0, 20, 0, ' ', 0x07}), B({'z', 0x07})}), 8, true},
+      {"a coloured blank below", 1, B({1, 0, 40, 0, ' ', 0x10}), 12, true},
+      {"a height past the cells", 30, B({1, 0, 40, 0, ' ', 0x07}), 12, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Read r = ReadWith(ReadIceDrawArt, idf(3, c.Y2, Join({drawn, c.Rest})));
+    ASSERT_TRUE(r.Ok) << r.Reason;
+    EXPECT_EQ(r.Canvas.Height, c.Rows);
+    EXPECT_EQ(Glyphs(r.Canvas, 1), "efgh");
+    EXPECT_EQ(r.Noted("below the header's height"), c.Kept);
+  }
+}
+
 // --- TundraDraw ---------------------------------------------------------------------------------
 
 TEST(TundraDrawRules, CommandsAndColours) {
   auto tnd = [](const Bytes& body) { return Join({Text("\x18TUNDRA24"), body}); };
   const Bytes red = B({0, 0xaa, 0, 0}), blue = B({0, 0, 0, 0xaa}), white = B({0, 0xff, 0xff, 0xff});
   const Bytes orange = B({0, 0xff, 0x80, 0x00});
-  Read r =
-      ReadWith(ReadTundraDrawArt,
-               tnd(Join({Text("ab"), B({2, 'c'}), red, B({4, 'd'}), blue, B({6, 'e'}), white, red,
-                         B({1, 0, 0, 0, 2, 0, 0, 0, 78}), Text("yz!"), B({2, 'o'}), orange})));
+  Read r = ReadWith(ReadTundraDrawArt,
+                    tnd(Join({Text("ab"), B({2, 'c'}), red, B({4, 'd'}), blue, B({6, 'e'}), white,
+                              red, B({1, 0, 0, 0, 2, 0, 0, 0, 78}), Text("yz!")})));
   ASSERT_TRUE(r.Ok) << r.Reason;
   EXPECT_EQ(r.Canvas.Width, 80);
   ASSERT_EQ(r.Canvas.Height, 4);
@@ -331,10 +366,26 @@ TEST(TundraDrawRules, CommandsAndColours) {
   EXPECT_EQ(r.Canvas.At(78, 2), (ArtCell{'y', 0x4f}));
   EXPECT_EQ(r.Canvas.At(79, 2).Glyph, 'z');
   EXPECT_EQ(r.Canvas.At(0, 3).Glyph, '!') << "wrapped after column 80";
-  // Orange is no VGA colour: the nearest, said.
-  EXPECT_EQ(r.Canvas.At(1, 3), (ArtCell{'o', 0x4c}));
-  EXPECT_TRUE(r.Noted("not of the VGA's 16"));
+  EXPECT_TRUE(r.Canvas.Palette.empty()) << "all of the VGA's 16";
   EXPECT_FALSE(r.Canvas.IceColours);
+  // Orange is no VGA colour: the piece gets a palette of its own that holds it and the others
+  // exactly, to the DAC's 6 bits.
+  Read o = ReadWith(ReadTundraDrawArt,
+                    tnd(Join({B({6, 'e'}), white, red, B({2, 'o'}), orange, B({4, 'b'}), blue})));
+  ASSERT_TRUE(o.Ok) << o.Reason;
+  ASSERT_EQ(o.Canvas.Palette.size(), 48u);
+  EXPECT_TRUE(o.Noted("5 colours, kept exactly")) << "with the untouched cells' black";
+  auto shown = [&](int x, bool background) {
+    const uint8_t a = o.Canvas.At(x, 0).Attribute;
+    const int e = background ? a >> 4 : a & 15;
+    return Bytes(o.Canvas.Palette.begin() + e * 3, o.Canvas.Palette.begin() + e * 3 + 3);
+  };
+  EXPECT_EQ(shown(0, false), B({63, 63, 63}));
+  EXPECT_EQ(shown(0, true), B({42, 0, 0}));
+  EXPECT_EQ(shown(1, false), B({63, 32, 0}));
+  EXPECT_EQ(shown(2, true), B({0, 0, 42}));
+  EXPECT_EQ(shown(2, false), B({63, 32, 0}));
+  EXPECT_FALSE(o.Canvas.IceColours) << "three backgrounds";
   Read bright = ReadWith(ReadTundraDrawArt, tnd(Join({B({4, 'x'}), white})));
   EXPECT_TRUE(bright.Canvas.IceColours) << "a bright background";
   // Broken: a command cut short, a move far away.

@@ -312,3 +312,39 @@ TEST(ArtFormats, AgreeWithAnsilove) {
     }
   }
 }
+
+namespace {
+
+// An XBin of 512 glyphs made here: each cell's glyph from the half its foreground bit 3 picks,
+// as ansilove draws it (bit 3 staying the foreground's intensity too).
+TEST(ArtFormats, A512GlyphXBinAgreesWithAnsilove) {
+  const std::string ansilove = FindAnsilove();
+  if (ansilove.empty()) SKIP_WITHOUT("ansilove is not installed");
+  TempDir dir;
+  std::string xbin = std::string("XBIN\x1a\x10\x00\x02\x00\x10\x12", 11);  // 16x2, font, 512
+  for (int g = 0; g < 512; ++g) {
+    for (int y = 0; y < 16; ++y) xbin += static_cast<char>(g < 256 ? (g ^ y) : ~(g * 7 + y));
+  }
+  for (int c = 0; c < 32; ++c) {
+    xbin += static_cast<char>(0x30 + c * 5);
+    xbin += static_cast<char>(c % 2 ? 0x4F - c : 0x17 + c);
+  }
+  const std::string path = dir / "made.xb";
+  std::ofstream(path, std::ios::binary) << xbin;
+  ArtPiece piece;
+  std::string reason;
+  ASSERT_TRUE(
+      ReadArtFile(path, reinterpret_cast<const uint8_t*>(xbin.data()), xbin.size(), piece, reason))
+      << reason;
+  ASSERT_EQ(piece.Canvas.Font.size(), 512u * 16);
+  AnsiloveGlyphs glyphs;
+  std::string error;
+  DotComparison result;
+  ASSERT_TRUE(CompareDotsWithAnsilove(ansilove, glyphs, path, piece.Canvas, {}, false, dir.Path,
+                                      result, error))
+      << error;
+  EXPECT_EQ(result.Rows, 2);
+  EXPECT_TRUE(result.Differ.empty()) << result.Differ.size() << " cells differ";
+}
+
+}  // namespace

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "tests/support/PngFile.h"
+#include "picturefile/PngReader.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -61,6 +61,34 @@ TEST(ArtPicture, TheCanvasesOwnFontAndPaletteReplaceTheVgas) {
   error.clear();
   EXPECT_FALSE(Draw(badPalette, PictureOptions{}, png, error));
   EXPECT_EQ(error, "the piece's own palette is malformed");
+}
+
+TEST(ArtPicture, AFontOf512GlyphsShowsItsSecondHalfForForegroundBitThree) {
+  LoadVgaLook();
+  ArtCanvas canvas;
+  canvas.Width = 3;
+  canvas.Height = 1;
+  // The same glyph in white (bit 3: the second 256), light grey (the first) and blinking
+  // bright blue on red (bit 3 again).
+  canvas.Cells = {{0x41, 0x0F}, {0x41, 0x07}, {0x41, 0xC9}};
+  canvas.FontHeight = 4;
+  canvas.Font.assign(512 * 4, 0);
+  for (int y = 0; y < 4; ++y) canvas.Font[(256 + 0x41) * 4 + y] = 0xF0;
+  PictureOptions options;
+  options.DotsPerCell = 8;
+  PngPicture png;
+  std::string error;
+  ASSERT_TRUE(Draw(canvas, options, png, error)) << error;
+  ASSERT_EQ(png.Width, 24);
+  ASSERT_EQ(png.Height, 4);
+  EXPECT_EQ(png.At(0, 0), 0xFFFFFFu) << "bit 3 stays the foreground's intensity too";
+  EXPECT_EQ(png.At(4, 0), 0u);
+  EXPECT_EQ(png.At(8, 0), 0u) << "the first 256: glyph 41h is blank there";
+  EXPECT_EQ(png.At(16, 0), 0x5555FFu);
+  EXPECT_EQ(png.At(20, 0), 0xAA0000u);
+  // Neither 256 nor 512 glyphs: refused.
+  canvas.Font.resize(300 * 4);
+  EXPECT_FALSE(Draw(canvas, options, png, error));
 }
 
 }  // namespace

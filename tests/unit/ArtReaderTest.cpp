@@ -6,10 +6,13 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "art/ArtReader.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 ArtFormat Detect(const std::string& name, const std::string& bytes, SauceRecord sauce = {}) {
   sauce.ContentEnd = sauce.Present ? sauce.ContentEnd : bytes.size();
@@ -102,7 +105,7 @@ TEST(ArtReader, TheTableDescribesEachFormatOnce) {
     EXPECT_EQ(FindArtFormat(format.Id), &format);
     EXPECT_EQ(std::string_view(ArtFormatName(format.Id)), format.Name);
     EXPECT_TRUE(names.insert(format.Name).second);
-    EXPECT_NE(format.Read, nullptr);
+    EXPECT_NE(format.Read == nullptr, format.Refusal.empty()) << "a reader or a refusal";
     for (std::string_view e : format.Extensions) {
       EXPECT_TRUE(extensions.insert(e).second) << e;
       EXPECT_EQ(Detect("piece." + std::string(e), "text"), format.Id) << e;
@@ -142,6 +145,95 @@ TEST(ArtReader, RefusesWithAReason) {
                              c.Bytes.size(), piece, reason))
         << c.Name;
     EXPECT_FALSE(reason.empty()) << c.Name;
+  }
+}
+
+std::string WithSauce(const std::string& content, uint8_t dataType, uint8_t fileType) {
+  std::string record(128, '\0');
+  record.replace(0, 7, "SAUCE00");
+  record[94] = static_cast<char>(dataType);
+  record[95] = static_cast<char>(fileType);
+  return content + '\x1a' + record;
+}
+
+bool Read(const std::string& name, const std::string& bytes, ArtPiece& piece, std::string& reason) {
+  return ReadArtFile(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), piece,
+                     reason);
+}
+
+// RIPscrip is drawn by commands on a graphics screen: known by its record, its first command
+// or its name, and left out with one line, never shown as its command text.
+TEST(ArtReader, RipScripIsLeftOutAsVectorGraphics) {
+  const std::string commands = "!|1K|*|W00|c0F|L00000Z0Z|#|#|#\r\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"menu.ans", WithSauce("!|1K|*|W00|\r\n", 1, 3)},
+      {"menu.ans", WithSauce("no mark at all, but the record says RIP\r\n", 1, 3)},
+      {"menu.ans", commands},
+      {"menu", commands},
+      {"menu.ans", WithSauce(commands, 1, 1)},  // the first command outweighs a record's ANSI
+      {"MENU.RIP", "text, perhaps\r\n"},
+  };
+  for (const auto& [name, bytes] : cases) {
+    ArtPiece piece;
+    std::string reason;
+    EXPECT_FALSE(Read(name, bytes, piece, reason)) << name << " " << bytes;
+    EXPECT_EQ(reason, "RIPscrip vector graphics, not shown") << name << " " << bytes;
+    EXPECT_EQ(piece.Format, ArtFormat::RipScrip);
+    EXPECT_STREQ(ArtFormatName(piece.Format), "RIPscrip");
+  }
+  ArtPiece piece;
+  std::string reason;
+  EXPECT_TRUE(Read("bang.ans", "a bar !| inside a line\r\n", piece, reason)) << reason;
+}
+
+// The console's own controls are text: backspaces that step back over box drawing, bells (drawn
+// as their bullet). Bytes of every other control, as binaries hold, are still refused.
+TEST(ArtReader, TextWithConsoleControlsIsTextArt) {
+  std::string boxes;
+  for (int row = 0; row < 20; ++row) boxes += "\xC9\xCD\xCD\xCD\xBB\x08\x08\x08\xCB\r\n";
+  ArtPiece piece;
+  std::string reason;
+  ASSERT_TRUE(Read("boxes.ans", boxes, piece, reason)) << reason;
+  EXPECT_EQ(piece.Format, ArtFormat::Ansi);
+  EXPECT_EQ(piece.Canvas.Height, 20);
+  EXPECT_EQ(piece.Canvas.At(2, 19).Glyph, 0xCB) << "the backspaces stepped back";
+  EXPECT_EQ(piece.Canvas.At(4, 19).Glyph, 0xBB);
+  ASSERT_TRUE(Read("FILE_ID.DIZ", boxes, piece, reason)) << reason;
+  ASSERT_TRUE(Read("noname", boxes, piece, reason)) << reason;
+
+  std::string bells;
+  for (int row = 0; row < 20; ++row) bells += "\x07 item\x07\r\n";
+  ASSERT_TRUE(Read("list.asc", bells, piece, reason)) << reason;
+  EXPECT_EQ(piece.Canvas.At(0, 0).Glyph, 0x07);
+
+  std::string spread;  // every control but the console's, as data holds them
+  for (int i = 0; i < 200; ++i) spread += static_cast<char>(1 + i % 6);
+  EXPECT_FALSE(Read("data.ans", spread + boxes, piece, reason));
+  EXPECT_EQ(reason, "binary, not text art");
+}
+
+// A picture among the art is named as the picture it is.
+TEST(ArtReader, PicturesAreRefusedAsPictures) {
+  std::string pcx(200, '\0');
+  pcx[0] = 10;
+  pcx[1] = 5;
+  pcx[2] = 1;
+  const std::pair<std::string, std::string> cases[] = {
+      {"\xff\xd8\xff\xe0\x00\x10JFIF"s + std::string(100, 'x'), "a JPEG picture, not text art"},
+      {"FORM\x00\x00\x01\x00ILBMBMHD"s + std::string(100, 'x'), "an ILBM picture, not text art"},
+      {"FORM\x00\x00\x01\x00PBM BMHD"s + std::string(100, 'x'), "an ILBM picture, not text art"},
+      {"\x89PNG\r\n\x1a\n" + std::string(100, 'x'), "a PNG picture, not text art"},
+      {"GIF89a" + std::string(100, 'x'), "a GIF picture, not text art"},
+      {pcx, "a PCX picture, not text art"},
+      {"FORM\x00\x00\x01\x008SVX"s + std::string(100, '\x01'), "binary, not text art"},
+  };
+  for (const auto& [bytes, expected] : cases) {
+    for (const char* name : {"picture.ans", "PICTURE.LBM", "picture"}) {
+      ArtPiece piece;
+      std::string reason;
+      EXPECT_FALSE(Read(name, bytes, piece, reason)) << name;
+      EXPECT_EQ(reason, expected) << name;
+    }
   }
 }
 

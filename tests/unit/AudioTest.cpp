@@ -26,10 +26,7 @@ using namespace SoundEngine;
 
 class AudioTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    FreeDriver();
-    ResetAudioForTests();
-  }
+  void TearDown() override { FreeDriver(); }
   WavData Captured() {
     EndAudioCapture();
     WavData wav;
@@ -176,7 +173,7 @@ TEST_F(AudioTest, MixPulledFromAnotherThread) {
   StartTestMachine();
   TheSoundHost = SoundTestHost{};
   AttachHost(&TheSoundHost);
-  ResetAudioForTests();  // no virtual clock: the puller is the clock
+  UseVirtualAudioClock(false);  // the puller is the clock
   StartCapture();
   std::string module = MakeMod(4);
   LoadAndStart(module, 4);
@@ -228,7 +225,6 @@ TEST_F(AudioTest, CopyIsCompleteWhenASignalEndsTheRun) {
         std::string error;
         host->Configure(nullptr, nullptr, false, error);
         AttachHost(host);
-        ResetAudioForTests();
         UseVirtualAudioClock();
         ResetMachine({});
         StartAudioCapture(path, error);

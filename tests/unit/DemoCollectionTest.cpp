@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "picturefile/PcxEncoder.h"
 #include "tools/lumivox-demo/ArtFile.h"
 #include "tools/lumivox-demo/Collection.h"
 #include "tools/lumivox-demo/PcxWriter.h"
 #include "tools/lumivox-demo/Pictures.h"
 #include "tools/lumivox-demo/Tune.h"
-#include "tools/pcx/PcxEncoder.h"
 
 namespace {
 

@@ -7,10 +7,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/pc/Font.h"
 #include "tests/support/Prerequisites.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestMachine.h"
 #include "tests/support/VgaReference.h"
 
 namespace {
@@ -126,6 +130,78 @@ TEST(VgaFont, DefaultFontHasTheVgaGlyphsWhereTheConsoleFontDiffers) {
     for (int r = 0; r < 16; ++r) {
       EXPECT_EQ(font[g * 16 + r], expected[g * 16 + r]) << "glyph " << g << " row " << r;
     }
+  }
+}
+
+// LUMIVOX_FONT for one machine: set, the machine reset (which empties the font cache and loads
+// the font), and what that said on standard error.
+struct ChosenFont {
+  std::vector<uint8_t> Glyphs;
+  std::string Said;
+};
+
+ChosenFont ReadChosenFont(const std::string& path) {
+  setenv("LUMIVOX_FONT", path.c_str(), 1);
+  testing::internal::CaptureStderr();
+  StartTestMachine();  // the text mode's font is loaded into the VGA's plane 2 at once
+  const uint8_t* font = VgaFont();
+  ChosenFont chosen{std::vector<uint8_t>(font, font + 256 * 16), ""};
+  chosen.Said = testing::internal::GetCapturedStderr();
+  unsetenv("LUMIVOX_FONT");
+  return chosen;
+}
+
+std::vector<uint8_t> DefaultGlyphs() {
+  unsetenv("LUMIVOX_FONT");
+  StartTestMachine();
+  const uint8_t* font = VgaFont();
+  return std::vector<uint8_t>(font, font + 256 * 16);
+}
+
+// A font asked for is used as it is, and read again for the next machine: the cache is part of
+// the machine's record.
+TEST(VgaFont, ChosenFontIsReadForEachMachine) {
+  TempDir dir;
+  std::vector<uint8_t> psf = Psf2(16, 16, 8);
+  std::ofstream(dir / "chosen.psf", std::ios::binary)
+      .write(reinterpret_cast<const char*>(psf.data()), static_cast<std::streamsize>(psf.size()));
+  ChosenFont chosen = ReadChosenFont(dir / "chosen.psf");
+  EXPECT_EQ(chosen.Said, "");
+  for (int g = 0; g < 256; ++g) {
+    for (int r = 0; r < 16; ++r) ASSERT_EQ(chosen.Glyphs[g * 16 + r], g ^ r) << g << " " << r;
+  }
+  EXPECT_NE(DefaultGlyphs(), chosen.Glyphs);
+}
+
+// A font asked for that cannot be used is said on standard error, with the reason, and the
+// default font is shown instead; a file that never ends is read no further than a font's size.
+TEST(VgaFont, UnusableChosenFontIsSaidAndTheDefaultShown) {
+  TempDir dir;
+  std::ofstream(dir / "junk.psf") << "no font at all, only words";
+  std::ofstream(dir / "empty.psf").close();
+  std::vector<uint8_t> big(2u << 20, 0);
+  std::ofstream(dir / "big.psf", std::ios::binary)
+      .write(reinterpret_cast<const char*>(big.data()), static_cast<std::streamsize>(big.size()));
+  const std::vector<uint8_t> defaultGlyphs = DefaultGlyphs();
+  struct Case {
+    std::string Path;
+    const char* Reason;
+  } cases[] = {
+      {dir / "missing.psf", "cannot open it: No such file or directory"},
+      {"/dev/zero", "it is larger than 1 MiB, which no console font is"},
+      {dir / "big.psf", "it is larger than 1 MiB, which no console font is"},
+      {dir / "junk.psf", "it is no PSF font of 256 glyphs at most 8 dots wide"},
+      {dir / "empty.psf", "it is empty"},
+      {dir.Path, "cannot read it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Path);
+    ChosenFont chosen = ReadChosenFont(c.Path);
+    EXPECT_EQ(chosen.Said.rfind("lumivox: LUMIVOX_FONT: \"" + c.Path + "\": " + c.Reason, 0), 0u)
+        << chosen.Said;
+    EXPECT_NE(chosen.Said.find("; the default font is used\n"), std::string::npos) << chosen.Said;
+    EXPECT_EQ(std::count(chosen.Said.begin(), chosen.Said.end(), '\n'), 1) << chosen.Said;
+    EXPECT_EQ(chosen.Glyphs, defaultGlyphs);
   }
 }
 

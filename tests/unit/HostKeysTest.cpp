@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/common/KeyEvents.h"
 #include "host/headless/HeadlessHost.h"
-#include "host/sdl/KeyMapping.h"
 #include "host/terminal/TerminalKeys.h"
 #include "platform/pc/BiosKeys.h"
 
@@ -35,12 +35,12 @@ std::optional<PcKey> FromMainTable(uint8_t plain, KeyModifiers m) {
   return stored;
 }
 
-std::optional<PcKey> InWindow(SDL_Scancode place, SDL_Keycode symbol, KeyModifiers m) {
+std::optional<PcKey> InWindow(KeyPlace place, uint32_t symbol, KeyModifiers m) {
   HostKeyEvent event;
-  event.Scancode = place;
+  event.Place = place;
   event.Symbol = symbol;
-  event.Modifiers = static_cast<uint16_t>((m.Shift ? KMOD_LSHIFT : 0) | (m.Ctrl ? KMOD_LCTRL : 0) |
-                                          (m.Alt ? KMOD_LALT : 0));
+  event.Modifiers = static_cast<uint16_t>((m.Shift ? kKeyShift : 0) | (m.Ctrl ? kKeyCtrl : 0) |
+                                          (m.Alt ? kKeyAlt : 0));
   AltKeypadEntry entry;
   WindowKey key = MapKeyDown(event, false, entry);
   if (key.Type != WindowKey::Kind::Pc) return std::nullopt;
@@ -62,45 +62,45 @@ int XtermModifier(KeyModifiers m) {
 
 struct PlacedKey {
   BiosKey Key;
-  SDL_Scancode Place;
-  SDL_Keycode Symbol;
+  KeyPlace Place;
+  uint32_t Symbol;
   // xterm's form: a CSI final letter, or a number before "~" (0: neither).
   char Letter;
   int Tilde;
 };
 
 const PlacedKey kKeys[] = {
-    {BiosKey::Up, SDL_SCANCODE_UP, SDLK_UP, 'A', 0},
-    {BiosKey::Down, SDL_SCANCODE_DOWN, SDLK_DOWN, 'B', 0},
-    {BiosKey::Right, SDL_SCANCODE_RIGHT, SDLK_RIGHT, 'C', 0},
-    {BiosKey::Left, SDL_SCANCODE_LEFT, SDLK_LEFT, 'D', 0},
-    {BiosKey::Home, SDL_SCANCODE_HOME, SDLK_HOME, 'H', 0},
-    {BiosKey::End, SDL_SCANCODE_END, SDLK_END, 'F', 0},
-    {BiosKey::Ins, SDL_SCANCODE_INSERT, SDLK_INSERT, 0, 2},
-    {BiosKey::Del, SDL_SCANCODE_DELETE, SDLK_DELETE, 0, 3},
-    {BiosKey::PgUp, SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, 0, 5},
-    {BiosKey::PgDn, SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, 0, 6},
-    {BiosKey::F1, SDL_SCANCODE_F1, SDLK_F1, 'P', 0},
-    {BiosKey::F2, SDL_SCANCODE_F2, SDLK_F2, 'Q', 0},
-    {BiosKey::F3, SDL_SCANCODE_F3, SDLK_F3, 'R', 0},
-    {BiosKey::F4, SDL_SCANCODE_F4, SDLK_F4, 'S', 0},
-    {BiosKey::F5, SDL_SCANCODE_F5, SDLK_F5, 0, 15},
-    {BiosKey::F6, SDL_SCANCODE_F6, SDLK_F6, 0, 17},
-    {BiosKey::F7, SDL_SCANCODE_F7, SDLK_F7, 0, 18},
-    {BiosKey::F8, SDL_SCANCODE_F8, SDLK_F8, 0, 19},
-    {BiosKey::F9, SDL_SCANCODE_F9, SDLK_F9, 0, 20},
-    {BiosKey::F10, SDL_SCANCODE_F10, SDLK_F10, 0, 21},
-    {BiosKey::F11, SDL_SCANCODE_F11, SDLK_F11, 0, 23},
-    {BiosKey::F12, SDL_SCANCODE_F12, SDLK_F12, 0, 24},
-    {BiosKey::Esc, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, 0},
-    {BiosKey::Enter, SDL_SCANCODE_RETURN, SDLK_RETURN, 0, 0},
-    {BiosKey::Backspace, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, 0, 0},
-    {BiosKey::Tab, SDL_SCANCODE_TAB, SDLK_TAB, 0, 0},
-    {BiosKey::Space, SDL_SCANCODE_SPACE, SDLK_SPACE, 0, 0},
-    {BiosKey::KeypadSlash, SDL_SCANCODE_KP_DIVIDE, SDLK_KP_DIVIDE, 0, 0},
-    {BiosKey::KeypadStar, SDL_SCANCODE_KP_MULTIPLY, SDLK_KP_MULTIPLY, 0, 0},
-    {BiosKey::KeypadMinus, SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, 0, 0},
-    {BiosKey::KeypadPlus, SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, 0, 0},
+    {BiosKey::Up, KeyPlace::ArrowUp, 0, 'A', 0},
+    {BiosKey::Down, KeyPlace::ArrowDown, 0, 'B', 0},
+    {BiosKey::Right, KeyPlace::ArrowRight, 0, 'C', 0},
+    {BiosKey::Left, KeyPlace::ArrowLeft, 0, 'D', 0},
+    {BiosKey::Home, KeyPlace::Home, 0, 'H', 0},
+    {BiosKey::End, KeyPlace::End, 0, 'F', 0},
+    {BiosKey::Ins, KeyPlace::Insert, 0, 0, 2},
+    {BiosKey::Del, KeyPlace::Delete, 127, 0, 3},
+    {BiosKey::PgUp, KeyPlace::PageUp, 0, 0, 5},
+    {BiosKey::PgDn, KeyPlace::PageDown, 0, 0, 6},
+    {BiosKey::F1, KeyPlace::F1, 0, 'P', 0},
+    {BiosKey::F2, KeyPlace::F2, 0, 'Q', 0},
+    {BiosKey::F3, KeyPlace::F3, 0, 'R', 0},
+    {BiosKey::F4, KeyPlace::F4, 0, 'S', 0},
+    {BiosKey::F5, KeyPlace::F5, 0, 0, 15},
+    {BiosKey::F6, KeyPlace::F6, 0, 0, 17},
+    {BiosKey::F7, KeyPlace::F7, 0, 0, 18},
+    {BiosKey::F8, KeyPlace::F8, 0, 0, 19},
+    {BiosKey::F9, KeyPlace::F9, 0, 0, 20},
+    {BiosKey::F10, KeyPlace::F10, 0, 0, 21},
+    {BiosKey::F11, KeyPlace::F11, 0, 0, 23},
+    {BiosKey::F12, KeyPlace::F12, 0, 0, 24},
+    {BiosKey::Esc, KeyPlace::Escape, 27, 0, 0},
+    {BiosKey::Enter, KeyPlace::Enter, '\r', 0, 0},
+    {BiosKey::Backspace, KeyPlace::Backspace, 8, 0, 0},
+    {BiosKey::Tab, KeyPlace::Tab, 9, 0, 0},
+    {BiosKey::Space, KeyPlace::Space, ' ', 0, 0},
+    {BiosKey::KeypadSlash, KeyPlace::NumpadDivide, 0, 0, 0},
+    {BiosKey::KeypadStar, KeyPlace::NumpadMultiply, 0, 0, 0},
+    {BiosKey::KeypadMinus, KeyPlace::NumpadSubtract, 0, 0, 0},
+    {BiosKey::KeypadPlus, KeyPlace::NumpadAdd, 0, 0, 0},
 };
 
 // The bytes a terminal sends for the key, where it can send that combination at all.
@@ -192,7 +192,7 @@ TEST(HostKeys, TheWindowAndTheTerminalGiveTheTableKeystrokesOfEveryMainBlockKey)
     for (const KeyModifiers& m : kCombinations) {
       const std::string what = NameOf(m) + plainChar;
       const std::string expected = Describe(FromMainTable(plain, m));
-      EXPECT_EQ(Describe(InWindow(SDL_SCANCODE_UNKNOWN, plain, m)), expected) << "window " << what;
+      EXPECT_EQ(Describe(InWindow(KeyPlace::None, plain, m)), expected) << "window " << what;
       // What a terminal sends: the character, Esc before it for Alt, a control byte for Ctrl
       // where one exists. A terminal cannot tell Ctrl+H, I, J, M and [ from Backspace, Tab,
       // Ctrl+Enter, Enter and Esc, nor Alt+O and Alt+[ from the start of a sequence: those
@@ -219,21 +219,21 @@ TEST(HostKeys, TheWindowAndTheTerminalGiveTheTableKeystrokesOfEveryMainBlockKey)
 TEST(HostKeys, EnhancedKeyboardKeystrokesAreNoneInEveryHost) {
   struct Case {
     const char* What;
-    SDL_Scancode Place;
-    SDL_Keycode Symbol;
+    KeyPlace Place;
+    uint32_t Symbol;
     KeyModifiers Held;
     const char* Terminal;
     const char* Expected;
   } cases[] = {
-      {"F11", SDL_SCANCODE_F11, SDLK_F11, {}, "\x1b[23~", "none"},
-      {"Shift+F12", SDL_SCANCODE_F12, SDLK_F12, {true, false, false}, "\x1b[24;2~", "none"},
-      {"Ctrl+Up", SDL_SCANCODE_UP, SDLK_UP, {false, true, false}, "\x1b[1;5A", "none"},
-      {"Alt+Up", SDL_SCANCODE_UP, SDLK_UP, {false, false, true}, "\x1b[1;3A", "none"},
-      {"Ctrl+Del", SDL_SCANCODE_DELETE, SDLK_DELETE, {false, true, false}, "\x1b[3;5~", "none"},
-      {"Alt+[", SDL_SCANCODE_UNKNOWN, '[', {false, false, true}, "\x1b;", "none"},
-      {"Ctrl+Left", SDL_SCANCODE_LEFT, SDLK_LEFT, {false, true, false}, "\x1b[1;5D", "00:73"},
-      {"Alt+F10", SDL_SCANCODE_F10, SDLK_F10, {false, false, true}, "\x1b[21;3~", "00:71"},
-      {"Ctrl+PgUp", SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, {false, true, false}, "\x1b[5;5~", "00:84"},
+      {"F11", KeyPlace::F11, 0, {}, "\x1b[23~", "none"},
+      {"Shift+F12", KeyPlace::F12, 0, {true, false, false}, "\x1b[24;2~", "none"},
+      {"Ctrl+Up", KeyPlace::ArrowUp, 0, {false, true, false}, "\x1b[1;5A", "none"},
+      {"Alt+Up", KeyPlace::ArrowUp, 0, {false, false, true}, "\x1b[1;3A", "none"},
+      {"Ctrl+Del", KeyPlace::Delete, 127, {false, true, false}, "\x1b[3;5~", "none"},
+      {"Alt+[", KeyPlace::None, '[', {false, false, true}, "\x1b;", "none"},
+      {"Ctrl+Left", KeyPlace::ArrowLeft, 0, {false, true, false}, "\x1b[1;5D", "00:73"},
+      {"Alt+F10", KeyPlace::F10, 0, {false, false, true}, "\x1b[21;3~", "00:71"},
+      {"Ctrl+PgUp", KeyPlace::PageUp, 0, {false, true, false}, "\x1b[5;5~", "00:84"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Describe(InWindow(c.Place, c.Symbol, c.Held)), c.Expected) << c.What;

@@ -1,13 +1,19 @@
 // The tables of archive kinds and picture kinds: each kind told from its first bytes alone, by
-// one record, and the picture kinds' extensions and decoders reached through the table.
+// one record, and the picture kinds' extensions and decoders reached through the table; the
+// opening picture chosen among pictures told by their bytes.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "archive/ArchiveReading.h"
+#include "media/Picture.h"
 #include "media/PictureKinds.h"
+#include "picturefile/PcxEncoder.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 const uint8_t* Bytes(const std::string& s) {
   return reinterpret_cast<const uint8_t*>(s.data());
@@ -72,12 +78,15 @@ TEST(KindTables, PictureKindsByTheirFirstBytes) {
       {"\xff\xd8\xff\xe0....", PictureKind::Jpeg},
       {pcx, PictureKind::Pcx},
       {pcx.substr(0, 127), PictureKind::Unknown},  // a PCX header is 128 bytes
+      {"FORM\0\0\1\0ILBMBMHD"s, PictureKind::Ilbm},
+      {"FORM\0\0\1\0PBM BMHD"s, PictureKind::Ilbm},
+      {"FORM\0\0\1\08SVXVHDR"s, PictureKind::Unknown},  // an IFF sound
       {"text", PictureKind::Unknown},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DetectPictureKind(Bytes(c.Bytes), c.Bytes.size()), c.Kind) << c.Bytes;
   }
-  for (const char* extension : {"gif", "png", "jpg", "jpeg", "pcx"}) {
+  for (const char* extension : {"gif", "png", "jpg", "jpeg", "pcx", "lbm", "iff"}) {
     EXPECT_TRUE(IsPictureExtension(extension)) << extension;
   }
   for (const char* extension : {"GIF", "bmp", "ans", ""}) {
@@ -96,6 +105,33 @@ TEST(KindTables, APictureOfNoKindIsRefusedByName) {
   EXPECT_FALSE(DecodePicture(Bytes(cut), cut.size(), picture, reason));
   EXPECT_NE(reason, "not a GIF, PNG, JPEG or PCX picture");
   EXPECT_FALSE(reason.empty());
+}
+
+// ILBM is known and never decoded: a picture the pack lists with why, chosen picture or not;
+// a picture is found by its bytes under any name.
+TEST(KindTables, AnIlbmIsListedAndAPictureFoundByItsBytes) {
+  const std::string ilbm = "FORM\0\0\0\x40ILBMBMHD"s + std::string(60, '\0');
+  RgbPicture picture;
+  std::string reason;
+  EXPECT_FALSE(DecodePicture(Bytes(ilbm), ilbm.size(), picture, reason));
+  EXPECT_EQ(reason,
+            "an ILBM picture, which is not converted (only GIF, PNG, JPEG and PCX pictures are)");
+
+  PcxPicture blank = BlankPcx(32, 20, 8, 1);
+  const std::string pcx = EncodePcx(blank);
+  const std::vector<PackFile> files = {
+      {"README.TXT", Bytes("hi"), 2},
+      {"LOGO.DAT", Bytes(pcx), pcx.size()},
+      {"art/LOGO.LBM", Bytes(ilbm), ilbm.size()},
+      {"notes.txt", Bytes(ilbm), ilbm.size()},
+  };
+  std::vector<uint8_t> opening;
+  std::vector<std::string> refused;
+  EXPECT_EQ(ChoosePicture(files, "", opening, refused), 1);
+  EXPECT_FALSE(opening.empty());
+  ASSERT_EQ(refused.size(), 2u);
+  EXPECT_EQ(refused[0], "art/LOGO.LBM: " + reason);
+  EXPECT_EQ(refused[1], "notes.txt: " + reason);
 }
 
 }  // namespace

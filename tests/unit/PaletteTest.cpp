@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "gfx/Palette.h"
+#include "host/headless/HeadlessHost.h"
 #include "platform/Dac.h"
+#include "platform/Machine.h"
 #include "tests/support/TestMachine.h"
 
 namespace {
@@ -72,6 +74,24 @@ TEST_F(PaletteTest, RetracesAreOneFrameApart) {
   WaitRetrace();
   int64_t b = TheTestHost.Now;
   EXPECT_NEAR(static_cast<double>(b - a), 1e6 / 70.086, 1.0);
+}
+
+// At the latest moment a scripted key may name (LUMIVOX_KEYS), on a mode set late in the run,
+// the next retrace is still ahead (at the clock's end at the latest), and a fade there ends.
+TEST_F(PaletteTest, RetracesAtTheClocksEndStayAhead) {
+  TheTestHost.Now = 5000000;
+  Registers r;
+  r.ax = 0x0003;
+  CallInterrupt(0x10, r);
+  ASSERT_GT(Pc.Vga.ModeEpochMicros, 0);
+  const int64_t latest = kMaxKeyMillis * 1000;
+  TheTestHost.Now = latest;
+  EXPECT_GT(FrameStartMicros(FrameIndexAt(latest) + 1), latest);
+  EXPECT_LE(FrameStartMicros(FrameIndexAt(latest)), latest);
+  WaitRetrace();
+  EXPECT_GT(TheTestHost.Now, latest);
+  FadeOut();
+  EXPECT_EQ(FrameStartMicros(FrameIndexAt(TheTestHost.Now) + 1), INT64_MAX);
 }
 
 }  // namespace

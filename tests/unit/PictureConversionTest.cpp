@@ -25,9 +25,9 @@
 #include "media/Picture.h"
 #include "media/PictureFit.h"
 #include "media/Quantize.h"
+#include "picturefile/PcxEncoder.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/Prerequisites.h"
-#include "tools/pcx/PcxEncoder.h"
 
 namespace {
 

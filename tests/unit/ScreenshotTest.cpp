@@ -9,8 +9,8 @@
 
 #include <vector>
 
+#include "picturefile/PngReader.h"
 #include "platform/pc/Pc.h"
-#include "tests/support/PngFile.h"
 #include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 #include "tests/support/TestMachine.h"

@@ -49,7 +49,6 @@ class StartupGuardsTest : public ::testing::Test {
     AttachHost(&Reporter);
     ResetMachine(profile);
     Reporter.BiosPrintScreen = Pc.Vectors[5];
-    ResetHeapForTests();
     Console = ConsoleState{};
     args.insert(args.begin(), "lumivox");
     std::vector<char*> argv;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -73,6 +74,46 @@ TEST(TextCells, EveryDotOfNineAndEightDotCellsFollowsTheGlyph) {
       }
     }
   }
+}
+
+// The VGA's own glyph store: 32-byte slots (GlyphStride), a second font for the cells of
+// attribute bit 3 (512 glyphs), and the ninth dot of C0h-DFh only while line graphics are on.
+TEST(TextCells, SlotsSecondFontAndLineGraphicsFollowTheCharacterGenerator) {
+  std::vector<uint8_t> first(256 * 32), second(256 * 32);
+  for (int g = 0; g < 256; ++g) {
+    for (int y = 0; y < 32; ++y) {
+      first[g * 32 + y] = static_cast<uint8_t>(y < 16 ? g ^ (y * 37) : 0xFF);  // past the cell
+      second[g * 32 + y] = static_cast<uint8_t>(~first[g * 32 + y]);
+    }
+  }
+  TextLook look = NumberedLook(first, 16);
+  look.GlyphStride = 32;
+  look.SecondFont = second.data();
+  const std::vector<uint8_t> cells = {0xC4, 0x07, 0xC4, 0x0F, 0x41, 0x8F};
+  for (bool lineGraphics : {true, false}) {
+    SCOPED_TRACE(lineGraphics);
+    look.LineGraphics = lineGraphics;
+    Drawn d = Draw(cells, 3, look);
+    ASSERT_EQ(d.Height, 16);
+    for (int cell = 0; cell < 3; ++cell) {
+      const uint8_t ch = cells[cell * 2], attr = cells[cell * 2 + 1];
+      const uint8_t* glyph = ((attr & 8) ? second.data() : first.data()) + ch * 32;
+      for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 9; ++x) {
+          const bool lit = x < 8 ? (glyph[y] & (0x80 >> x)) != 0
+                                 : lineGraphics && ch >= 0xC0 && ch <= 0xDF && (glyph[y] & 1);
+          ASSERT_EQ(d.At(cell * 9 + x, y), look.Colours[lit ? attr & 15 : (attr >> 4) & 7])
+              << "cell " << cell << " dot " << x << "," << y;
+        }
+      }
+    }
+  }
+  // Blinking looks at the cell's own glyph: a glyph blank in the first font but not in the
+  // second blinks only where bit 3 picks the second.
+  std::fill(first.begin() + 0x20 * 32, first.begin() + 0x21 * 32, 0);
+  look.FontHeight = 16;
+  EXPECT_FALSE(TextCellBlinks(0x20, 0x87, look));
+  EXPECT_TRUE(TextCellBlinks(0x20, 0x8F, look));
 }
 
 TEST(TextCells, BitSevenBlinksOrBrightensTheBackground) {

@@ -59,32 +59,39 @@ TEST(WindowScalingTest, WholeMultiplesAreExactDots) {
 }
 
 TEST(WindowScalingTest, TextFrameBlendsAtMostOneDotPerSeam) {
-  // Cells of 9x16 dots, alternately black and white: 79 seams across, 24 down.
-  Frame f;
-  f.Width = 720;
-  f.Height = 400;
-  f.Pixels.resize(720 * 400);
-  for (int y = 0; y < 400; ++y) {
-    for (int x = 0; x < 720; ++x) f.Pixels[y * 720 + x] = (x / 9 + y / 16) % 2 ? 0xFFFFFF : 0;
-  }
-  std::vector<uint32_t> out(1280 * 960);
-  PictureScaler scaler;
-  scaler.Scale(f, 1280, 960, out.data(), 1280);
-  auto blended = [](uint32_t p) { return p != 0 && p != 0xFFFFFF; };
-  int blendedColumns = 0, blendedRows = 0;
-  for (int x = 0; x < 1280; ++x) blendedColumns += blended(out[5 * 1280 + x]);
-  for (int y = 0; y < 960; ++y) blendedRows += blended(out[y * 1280 + 5]);
-  EXPECT_LE(blendedColumns, 79);
-  EXPECT_LE(blendedRows, 24);
-  // Corners map to the frame's corners.
-  EXPECT_EQ(out[0], f.Pixels[0]);
-  EXPECT_EQ(out[1279], f.Pixels[719]);
-  EXPECT_EQ(out[959 * 1280], f.Pixels[399 * 720]);
-  // A blend is an even mix of the channels, and sits between its two neighbours.
-  for (uint32_t p : out) {
-    uint32_t r = p >> 16, g = (p >> 8) & 255, b = p & 255;
-    ASSERT_EQ(r, g);
-    ASSERT_EQ(g, b);
+  // Cells of 9x16 dots (720x400) or of 8x16 (640x400, the 8-dot mode), alternately black and
+  // white: 79 seams across, 24 down.
+  for (int cellWidth : {9, 8}) {
+    SCOPED_TRACE(cellWidth);
+    const int width = 80 * cellWidth;
+    Frame f;
+    f.Width = width;
+    f.Height = 400;
+    f.Pixels.resize(static_cast<size_t>(width) * 400);
+    for (int y = 0; y < 400; ++y) {
+      for (int x = 0; x < width; ++x) {
+        f.Pixels[y * width + x] = (x / cellWidth + y / 16) % 2 ? 0xFFFFFF : 0;
+      }
+    }
+    std::vector<uint32_t> out(1280 * 960);
+    PictureScaler scaler;
+    scaler.Scale(f, 1280, 960, out.data(), 1280);
+    auto blended = [](uint32_t p) { return p != 0 && p != 0xFFFFFF; };
+    int blendedColumns = 0, blendedRows = 0;
+    for (int x = 0; x < 1280; ++x) blendedColumns += blended(out[5 * 1280 + x]);
+    for (int y = 0; y < 960; ++y) blendedRows += blended(out[y * 1280 + 5]);
+    EXPECT_LE(blendedColumns, 79);
+    EXPECT_LE(blendedRows, 24);
+    // Corners map to the frame's corners.
+    EXPECT_EQ(out[0], f.Pixels[0]);
+    EXPECT_EQ(out[1279], f.Pixels[width - 1]);
+    EXPECT_EQ(out[959 * 1280], f.Pixels[399 * width]);
+    // A blend is an even mix of the channels, and sits between its two neighbours.
+    for (uint32_t p : out) {
+      uint32_t r = p >> 16, g = (p >> 8) & 255, b = p & 255;
+      ASSERT_EQ(r, g);
+      ASSERT_EQ(g, b);
+    }
   }
 }
 

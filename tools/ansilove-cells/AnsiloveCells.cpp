@@ -2,7 +2,6 @@
 #include "tools/ansilove-cells/AnsiloveCells.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +13,9 @@
 #include <fstream>
 
 #include "art/ArtPalette.h"
-#include "tools/png/PngFile.h"
+#include "art/ColourReduction.h"
+#include "picturefile/PngReader.h"
+#include "picturefile/PngWriter.h"
 
 extern char** environ;
 
@@ -227,7 +228,7 @@ bool LearnAnsiloveGlyphs(const std::string& ansilove, const std::string& workDir
 bool WriteCanvasPicture(const ArtCanvas& canvas, const AnsiloveGlyphs& glyphs,
                         const std::string& png) {
   const int width = canvas.Width * kCellWidth, height = canvas.Height * kCellHeight;
-  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+  std::vector<uint32_t> dots(static_cast<size_t>(width) * height);
   for (int cy = 0; cy < canvas.Height; ++cy) {
     for (int cx = 0; cx < canvas.Width; ++cx) {
       const ArtCell& cell = canvas.At(cx, cy);
@@ -235,23 +236,13 @@ bool WriteCanvasPicture(const ArtCanvas& canvas, const AnsiloveGlyphs& glyphs,
       CellColours(cell, canvas.IceColours, glyphs, fg, bg);
       for (int y = 0; y < kCellHeight; ++y) {
         for (int x = 0; x < kCellWidth; ++x) {
-          const uint32_t c = (glyphs.Rows[cell.Glyph][y] & (0x80 >> x)) ? fg : bg;
-          uint8_t* at =
-              &rgb[((static_cast<size_t>(cy) * kCellHeight + y) * width + cx * kCellWidth + x) * 3];
-          at[0] = static_cast<uint8_t>(c >> 16);
-          at[1] = static_cast<uint8_t>(c >> 8);
-          at[2] = static_cast<uint8_t>(c);
+          dots[(static_cast<size_t>(cy) * kCellHeight + y) * width + cx * kCellWidth + x] =
+              (glyphs.Rows[cell.Glyph][y] & (0x80 >> x)) ? fg : bg;
         }
       }
     }
   }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, png.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+  return WritePngFile(png.c_str(), width, height, dots.data());
 }
 
 bool CompareWithAnsilove(const std::string& ansilove, const AnsiloveGlyphs& glyphs,
@@ -341,7 +332,7 @@ bool CompareDotsWithAnsilove(const std::string& ansilove, const AnsiloveGlyphs& 
   result.Rows = picture.Height / fontHeight;
   auto matches = [&](uint32_t rgb, int colour) {
     const int r = rgb >> 16 & 255, g = rgb >> 8 & 255, b = rgb & 255;
-    if (freeColours) return NearestVgaColour(r >> 2, g >> 2, b >> 2) == colour;
+    if (freeColours) return NearestEntry(palette, DacColourOf24(r, g, b), 16) == colour;
     const uint8_t* c = palette + colour * 3;
     return std::abs(r - (c[0] << 2)) <= 12 && std::abs(g - (c[1] << 2)) <= 12 &&
            std::abs(b - (c[2] << 2)) <= 12;
@@ -353,9 +344,12 @@ bool CompareDotsWithAnsilove(const std::string& ansilove, const AnsiloveGlyphs& 
       const int bg = (cell.Attribute >> 4) & (canvas.IceColours ? 15 : 7);
       bool same = true;
       for (int row = 0; row < fontHeight && same; ++row) {
-        const uint8_t bits = ownFont
-                                 ? canvas.Font[static_cast<size_t>(cell.Glyph) * fontHeight + row]
-                                 : glyphs.Rows[cell.Glyph][row];
+        // A font of 512 glyphs: foreground bit 3 picks the second 256.
+        const size_t glyph =
+            cell.Glyph +
+            (canvas.Font.size() == 512u * fontHeight && (cell.Attribute & 8) ? 256 : 0);
+        const uint8_t bits =
+            ownFont ? canvas.Font[glyph * fontHeight + row] : glyphs.Rows[cell.Glyph][row];
         for (int px = 0; px < kCellWidth && same; ++px) {
           same = matches(picture.At(x * kCellWidth + px, y * fontHeight + row),
                          (bits & (0x80 >> px)) ? fg : bg);

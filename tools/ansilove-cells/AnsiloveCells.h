@@ -54,8 +54,9 @@ struct DotComparison {
 // Renders file with ansilove (with options, e.g. "-c", "160", "-i"; the format from the file's
 // name) and holds each dot against the colour the canvas's cell gives it, drawn with the
 // canvas's own font (else ansilove's, 8x16) and palette (else the VGA's), within the rounding of
-// 6-bit colours to 8; for free colours (TundraDraw's 24-bit ones) against the cell's VGA colour
-// by the nearest to ansilove's. False with the reason when ansilove or its picture fails.
+// 6-bit colours to 8; for free colours (TundraDraw's 24-bit ones) against the cell's palette
+// entry by the entry nearest to ansilove's colour (the same entry where it kept them exactly).
+// False with the reason when ansilove or its picture fails.
 bool CompareDotsWithAnsilove(const std::string& ansilove, const AnsiloveGlyphs& glyphs,
                              const std::string& file, const ArtCanvas& canvas,
                              const std::vector<std::string>& options, bool freeColours,

@@ -15,7 +15,18 @@ struct CellLook {
   bool operator==(const CellLook&) const = default;
 };
 
-CellLook LookOf(uint8_t glyph, uint8_t attribute, bool ice);
+// The glyphs of a font that draw no dot, and whether 219 fills its cell. The VGA's own: 0, 32
+// and 255, and 219 full. A piece's own font counts its glyphs without a dot set (the reflow
+// carries a font only where 32 is one of them: the viewer clears and erases with it).
+struct BlankGlyphs {
+  bool Blank[256] = {};
+  bool FullBlock = true;
+};
+const BlankGlyphs& VgaBlankGlyphs();
+BlankGlyphs BlankGlyphsOf(const uint8_t* font, int rows, int glyphs);
+
+CellLook LookOf(uint8_t glyph, uint8_t attribute, bool ice,
+                const BlankGlyphs& blanks = VgaBlankGlyphs());
 inline bool SameLook(uint8_t glyphA, uint8_t attrA, uint8_t glyphB, uint8_t attrB, bool ice) {
   return LookOf(glyphA, attrA, ice) == LookOf(glyphB, attrB, ice);
 }

@@ -15,16 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/collection/PackEntry.h"
 #include "tools/collection/Reflow.h"
-
-struct ArtEntry {
-  std::string Name;  // the path within the source, folders separated by '/'
-  // Reads the bytes; false with a reason (the entry is then left out and listed).
-  std::function<bool(std::string& bytes, std::string& error)> Read;
-  // The menu's description when the source gives one (else the SAUCE title, the file name
-  // without its extension, the author).
-  std::string Description = {};
-};
 
 // The data files every collection holds beside its art (pictures, music, sound drivers).
 inline const std::vector<std::string>& CollectionDataFiles() {
@@ -48,6 +40,23 @@ struct LostCellAt {
   LossKind Kind = LossKind::TooLong;
 };
 
+// The markers a piece's files carry (docs/collection-files.md): what the viewer must do for
+// them to show every cell as the art engine reads it.
+struct FileMarks {
+  bool FullRows = false;
+  bool Column80 = false;
+  bool ControlGlyphs = false;
+  bool EightDots = false;
+  bool OwnPalette = false;
+  bool OwnFont = false;
+  bool Any() const {
+    return FullRows || Column80 || ControlGlyphs || EightDots || OwnPalette || OwnFont;
+  }
+};
+
+// The marks for the listing: "full rows, column 80, own palette", or empty.
+std::string MarksSaid(const FileMarks& marks);
+
 struct PartFile {
   std::string FileName;
   std::string Description;
@@ -62,7 +71,11 @@ struct PieceReport {
   std::string LeftOut;     // why not, when not converted
   bool OwnHeader = false;  // copied as it was: it already is a collection file
   bool Ice = false;
-  bool Renamed = false;  // its file name was taken by a data file or held control bytes
+  FileMarks Marks;
+  bool Renamed = false;       // its file name is not the source's
+  std::string Renaming;       // why ("its name is a data file's", ...), for the listing
+  bool FolderInName = false;  // its folder put in front of its name (another has that name)
+  std::string Tag;            // the end of Description that tells it from pieces titled alike
   int Width = 0, Height = 0;
   int WideParts = 1, TallParts = 1;  // the splits; parts in all is their product
   std::string SplitReason;
@@ -76,16 +89,29 @@ struct ConversionReport {
   int Files = 0;
 };
 
+using ConversionWrite =
+    std::function<bool(const std::string& name, const std::string& bytes, std::string& error)>;
+// Told of each entry read (done of total; every entry is read twice: measured, then written).
+using ConversionProgress = std::function<void(size_t done, size_t total, const std::string& name)>;
+
+// The longest file name the collection's file systems take.
+constexpr size_t kLongestFileName = 255;
+
 // Converts the entries in their order. Each finished file is handed to write (name, bytes);
 // false from it stops the conversion with its error. reserved: names the collection holds
-// already (its data files), never given to art (matched regardless of letter case).
-bool ConvertArt(const std::vector<ArtEntry>& entries, const std::vector<std::string>& reserved,
-                const std::function<bool(const std::string& name, const std::string& bytes,
-                                         std::string& error)>& write,
-                ConversionReport& report, std::string& error);
+// already (its data files), never given to art (matched regardless of letter case). Pieces
+// titled alike get titles that tell them apart (the folder in front, the file name or a
+// number after).
+bool ConvertArt(const std::vector<PackEntry>& entries, const std::vector<std::string>& reserved,
+                const ConversionWrite& write, ConversionReport& report, std::string& error,
+                const ConversionProgress& progress = {});
 
 // The menu's form of a text: double quotes made single, control characters blanks, blanks
 // trimmed, at most `width` characters.
 std::string MenuDescription(const std::string& text, size_t width = kMenuDescription);
 // The header line (without its line end).
-std::string HeaderLine(const std::string& description, bool ice);
+std::string HeaderLine(const std::string& description, bool ice, const FileMarks& marks = {});
+// The data part after a file's lines (empty when the piece has neither): a Ctrl-Z, the blocks
+// of the palette (16 colours of 6-bit red, green, blue) and of the font (16-row glyphs, 256 or
+// 512 of them), and the footer that finds them from the file's end.
+std::string PieceDataPart(const std::vector<uint8_t>& palette, const std::vector<uint8_t>& font);

@@ -56,6 +56,8 @@ struct Back {
 // One row's search.
 struct RowSearch {
   bool Ice = false;
+  ReflowMarks Marks;
+  const BlankGlyphs* Blanks = &VgaBlankGlyphs();
   ArtCell Source[kViewerColumns];
   CellLook Look[kViewerColumns];  // how each source cell looks
   CellLook Want[kViewerColumns];  // what the line can show of it
@@ -95,16 +97,22 @@ int AddState(RowSearch& s, uint8_t attribute) {
   return static_cast<int>(s.States.size()) - 1;
 }
 
-void Prepare(RowSearch& s, const ArtCanvas& canvas, int y, int firstColumn) {
+void Prepare(RowSearch& s, const ArtCanvas& canvas, int y, int firstColumn,
+             const ReflowMarks& marks, const BlankGlyphs& blanks) {
   s.Ice = canvas.IceColours;
+  s.Marks = marks;
+  s.Blanks = &blanks;
   for (int x = 0; x < kViewerColumns; ++x) {
     int cx = firstColumn + x;
     s.Source[x] = (cx < canvas.Width && y < canvas.Height) ? canvas.At(cx, y) : ArtCell{};
-    CellLook look = LookOf(s.Source[x].Glyph, s.Source[x].Attribute, s.Ice);
+    CellLook look = LookOf(s.Source[x].Glyph, s.Source[x].Attribute, s.Ice, blanks);
     s.Look[x] = look;
-    if (!look.Solid && (x == kLast || !Writable(s.Source[x].Glyph))) {
+    if (!look.Solid && (x == kLast || (!Writable(s.Source[x].Glyph) && !marks.ControlGlyphs))) {
       look = {true, 0, BackgroundOf(s.Source[x].Attribute, s.Ice), 0, false};
     }
+    // With column 80 written after the rest, the search leaves it as the cleared window has it
+    // unless an erase can show it.
+    if (x == kLast && marks.Column80 && look.Colour >= 8 && !s.Ice) look = {true, 0, 0, 0, false};
     s.Want[x] = look;
   }
   s.States.clear();
@@ -172,7 +180,7 @@ void Prepare(RowSearch& s, const ArtCanvas& canvas, int y, int firstColumn) {
       const uint8_t a = s.States[i];
       if (s.Background[i] == want.Colour) {
         s.Options[n++] = {32, i};
-      } else if ((a & 15) == want.Colour && (s.Ice || !(a & 0x80))) {
+      } else if ((a & 15) == want.Colour && (s.Ice || !(a & 0x80)) && s.Blanks->FullBlock) {
         s.Options[n++] = {219, i};
       }
     }
@@ -377,7 +385,11 @@ std::string Line(const RowSearch& s, const Ending& end, int maxLost,
       line += CursorForward(toColumn[i] - b.FromColumn);
     } else {
       line += s.SgrText(b.FromState, toState[i]);
-      line += static_cast<char>(b.Glyph);
+      if (!Writable(b.Glyph) && s.Marks.ControlGlyphs) {
+        line += ControlGlyphSequence(b.Glyph);
+      } else {
+        line += static_cast<char>(b.Glyph);
+      }
     }
   }
   line += tail;
@@ -390,20 +402,30 @@ struct RowMemo {
   const ArtCanvas* Canvas = nullptr;
   const ArtCell* Cells = nullptr;
   int Width = 0, Height = 0;
+  ReflowMarks Marks;
+  BlankGlyphs Blanks;
   std::string Key;
   std::unordered_map<std::string, ReflowedRow> Rows;
 };
 constexpr size_t kMemoRows = 4096;
 
-ReflowedRow SearchRow(const ArtCanvas& canvas, int y, int firstColumn, bool firstLine);
+ReflowedRow SearchRow(const ArtCanvas& canvas, int y, int firstColumn, bool firstLine,
+                      const ReflowMarks& marks, const BlankGlyphs& blanks);
 
 }  // namespace
 
-ReflowedRow ReflowRow(const ArtCanvas& canvas, int y, int firstColumn, bool firstLine) {
+ReflowedRow ReflowRow(const ArtCanvas& canvas, int y, int firstColumn, bool firstLine,
+                      const ReflowMarks& marks) {
   // Kept for one canvas at a time (forgotten when another comes, or when full).
   thread_local RowMemo memo;
   if (memo.Canvas != &canvas || memo.Cells != canvas.Cells.data() || memo.Width != canvas.Width ||
-      memo.Height != canvas.Height || memo.Rows.size() >= kMemoRows) {
+      memo.Height != canvas.Height || memo.Marks != marks || memo.Rows.size() >= kMemoRows) {
+    memo.Marks = marks;
+    memo.Blanks =
+        canvas.Font.empty()
+            ? VgaBlankGlyphs()
+            : BlankGlyphsOf(canvas.Font.data(), canvas.FontHeight,
+                            static_cast<int>(canvas.Font.size()) / std::max(1, canvas.FontHeight));
     memo.Rows.clear();
     memo.Canvas = &canvas;
     memo.Cells = canvas.Cells.data();
@@ -422,22 +444,42 @@ ReflowedRow ReflowRow(const ArtCanvas& canvas, int y, int firstColumn, bool firs
   key[2 * kViewerColumns + 1] = firstLine ? 1 : 0;
   auto found = memo.Rows.find(key);
   if (found != memo.Rows.end()) return found->second;
-  ReflowedRow row = SearchRow(canvas, y, firstColumn, firstLine);
+  ReflowedRow row = SearchRow(canvas, y, firstColumn, firstLine, marks, memo.Blanks);
   memo.Rows.emplace(key, row);
   return row;
 }
 
 namespace {
 
-ReflowedRow SearchRow(const ArtCanvas& canvas, int y, int firstColumn, bool firstLine) {
+// Column 80's glyph after the rest of the line: the cursor to it, its colours, the glyph (the
+// viewer holds the wrap), and light grey on black again.
+std::string Column80Glyph(const RowSearch& s, const DrawnRow& drawn) {
+  const ArtCell& cell = s.Source[kLast];
+  const CellLook& look = s.Look[kLast];
+  if (LookOf(drawn.Cells[kLast].Glyph, drawn.Cells[kLast].Attribute, s.Ice, *s.Blanks) == look) {
+    return "";
+  }
+  if (!Writable(cell.Glyph) && !s.Marks.ControlGlyphs) return "";
+  std::string out;
+  if (drawn.EndColumn < kLast) out += CursorForward(kLast - drawn.EndColumn);
+  out += ShortestSgrChange(drawn.EndAttribute, cell.Attribute);
+  out += Writable(cell.Glyph) ? std::string(1, static_cast<char>(cell.Glyph))
+                              : ControlGlyphSequence(cell.Glyph);
+  out += ShortestSgrChange(cell.Attribute, kLineEndAttribute);
+  return out;
+}
+
+ReflowedRow SearchRow(const ArtCanvas& canvas, int y, int firstColumn, bool firstLine,
+                      const ReflowMarks& marks, const BlankGlyphs& blanks) {
   // The search's tables are kept from row to row, to spare their allocation.
   thread_local RowSearch s;
   thread_local std::vector<Back> back;
-  Prepare(s, canvas, y, firstColumn);
+  Prepare(s, canvas, y, firstColumn, marks, blanks);
   ReflowedRow row;
   Ending end = Run(s, 0, firstLine, back);
   int maxLost = 0;
-  if (end.Cost > static_cast<int>(kViewerLineBytes)) {
+  // With full rows any length will do, as long as a line without losses exists.
+  if (end.Cost > static_cast<int>(kViewerLineBytes) && (!marks.FullRows || end.Cost >= kInfinite)) {
     // Too long even at its shortest: the fewest lost cells that bring it within the limit.
     // One search gives the cheapest line for every number of losses up to its allowance;
     // real art needs a few cells at most. The search grows with the attributes a row uses, so
@@ -467,10 +509,23 @@ ReflowedRow SearchRow(const ArtCanvas& canvas, int y, int firstColumn, bool firs
   }
   row.Bytes = Line(s, end, maxLost, back);
   DrawnRow drawn = DrawLine(row.Bytes, firstLine ? 0x0F : kLineEndAttribute);
+  if (marks.Column80) {
+    if (std::string last = Column80Glyph(s, drawn); !last.empty()) {
+      row.Bytes += last;
+      row.Needs.Column80 = true;
+      drawn = DrawLine(row.Bytes, firstLine ? 0x0F : kLineEndAttribute);
+    }
+  }
+  row.Needs.FullRows = row.Bytes.size() > kViewerLineBytes;
+  if (marks.ControlGlyphs) {
+    for (int x = 0; x < kViewerColumns && !row.Needs.ControlGlyphs; ++x) {
+      row.Needs.ControlGlyphs = !s.Look[x].Solid && !Writable(s.Source[x].Glyph);
+    }
+  }
   for (int x = 0; x < kViewerColumns; ++x) {
     const ArtCell& c = drawn.Cells[x];
     if (c.Glyph == s.Source[x].Glyph && c.Attribute == s.Source[x].Attribute) continue;
-    const CellLook look = LookOf(c.Glyph, c.Attribute, s.Ice);
+    const CellLook look = LookOf(c.Glyph, c.Attribute, s.Ice, *s.Blanks);
     if (look == s.Look[x]) continue;
     LossKind kind = LossKind::TooLong;
     if (look == s.Want[x]) {
@@ -507,7 +562,11 @@ DrawnRow DrawLine(const std::string& line, uint8_t startAttribute) {
       std::string params = line.substr(i + 2, j - i - 2);
       char command = line[j];
       i = j + 1;
-      if (command == 'm') {
+      if (command == 'g') {
+        // Only a file with the control-glyphs marker holds these.
+        if (x <= kLast) row.Cells[x] = {static_cast<uint8_t>(ParameterValue(params)), attribute};
+        x = std::min(kViewerColumns, x + 1);
+      } else if (command == 'm') {
         if (params.empty()) {
           attribute = 0x07;  // the screen's normal attribute: light grey where the viewer runs
           continue;
@@ -535,5 +594,32 @@ DrawnRow DrawLine(const std::string& line, uint8_t startAttribute) {
     ++i;
   }
   row.EndAttribute = attribute;
+  row.EndColumn = x;
   return row;
+}
+
+std::string ControlGlyphSequence(uint8_t glyph) {
+  return "\x1b[" + std::to_string(glyph) + "g";
+}
+
+std::vector<std::string> ContinuationLines(const std::string& row) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < row.size();) {
+    // The next piece: a sequence whole, or one glyph.
+    size_t end = i + 1;
+    if (row[i] == 27 && i + 1 < row.size() && row[i + 1] == '[') {
+      end = i + 2;
+      while (end < row.size() && ((row[end] >= '0' && row[end] <= '9') || row[end] == ';')) ++end;
+      end = std::min(row.size(), end + 1);
+    }
+    if (line.size() + (end - i) > kViewerLineBytes - 1 && !line.empty()) {
+      lines.push_back(line + '\x1b');
+      line.clear();
+    }
+    line.append(row, i, end - i);
+    i = end;
+  }
+  lines.push_back(line);
+  return lines;
 }

@@ -14,6 +14,12 @@
 // inverse blank), blanks on black are stepped over with a cursor forward or left to the
 // cleared window at the row's end, and a run of blanks in one colour to the end of the row is
 // an erase to the end of the line.
+//
+// A marked file (docs/collection-files.md) is drawn with more of the viewer's help, and its
+// rows lose nothing: with full rows a row's line may be longer than 255 bytes (the file holds it
+// as continuation lines), with column 80 the last column's glyph is written after the rest of
+// the row (the viewer holds the wrap back), and with control glyphs a glyph the interpreter
+// would act on is written as the sequence ESC "[" code "g".
 #pragma once
 
 #include <string>
@@ -36,19 +42,38 @@ struct LostCell {
   LossKind Kind = LossKind::TooLong;
 };
 
+// What the viewer will do for the file; none: the viewer's own format.
+struct ReflowMarks {
+  bool FullRows = false;
+  bool Column80 = false;
+  bool ControlGlyphs = false;
+  bool operator==(const ReflowMarks&) const = default;
+};
+
 struct ReflowedRow {
   std::string Bytes;  // without the line end
   std::vector<LostCell> Lost;
+  ReflowMarks Needs;  // the marks the line uses
 };
 
 // Columns firstColumn to firstColumn + 79 of row y (cells past the canvas's width are blanks on
 // black). firstLine: the row is the first line of its file, drawn from an unknown attribute.
-ReflowedRow ReflowRow(const ArtCanvas& canvas, int y, int firstColumn, bool firstLine);
+ReflowedRow ReflowRow(const ArtCanvas& canvas, int y, int firstColumn, bool firstLine,
+                      const ReflowMarks& marks = {});
+
+// A row's line as the lines of a full-rows file: at most 255 bytes each, every one but the
+// last ending in ESC (which the viewer drops when it joins them), cut only between a sequence
+// and a glyph.
+std::vector<std::string> ContinuationLines(const std::string& row);
 
 // What a line shows, as the viewer draws it over a cleared row: the 80 cells (glyph,
 // attribute), and the attribute it ends in. For checks of the reflow.
 struct DrawnRow {
   ArtCell Cells[kViewerColumns];
   uint8_t EndAttribute = 0;
+  int EndColumn = 0;  // the cursor's, 0-based
 };
 DrawnRow DrawLine(const std::string& line, uint8_t startAttribute);
+
+// The sequence that writes a control glyph in a file with the control-glyphs marker.
+std::string ControlGlyphSequence(uint8_t glyph);

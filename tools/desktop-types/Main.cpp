@@ -1,12 +1,14 @@
 // Writes the desktop's media types from the art engine's table of formats: the
-// shared-mime-info package (`mime OUT`) and the desktop entry with its MimeType line filled in
-// (`entry TEMPLATE OUT`, where the template holds @MIME_TYPES@), so that the types the desktop
-// offers the viewer for are the formats it reads, described once in art/ArtFormats.cpp.
+// shared-mime-info package (`mime OUT`), and a template with its lists filled in (`fill
+// TEMPLATE OUT`: @MIME_TYPES@ as the desktop entry's "a;b;" list, @MEDIA_TYPES@ as AppStream
+// <mediatype> lines), so that the types the desktop offers the viewer for are the formats it
+// reads, described once in art/ArtFormats.cpp.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "art/ArtFormats.h"
 
@@ -81,12 +83,30 @@ std::string MimePackage() {
   return out.str();
 }
 
-std::string MimeTypeList() {
+// Every type, each as before + TYPE + after.
+std::string TypeList(const std::string& before, const std::string& after) {
   std::string list;
   for (const ArtFormatRecord& format : ArtFormats()) {
-    for (const DesktopType& type : format.DesktopTypes) list += std::string(type.Mime) + ";";
+    for (const DesktopType& type : format.DesktopTypes) {
+      list += before + XmlEscaped(type.Mime) + after;
+    }
   }
   return list;
+}
+
+// Replaces each placeholder in text; false when there is none.
+bool Fill(std::string& text) {
+  const std::pair<std::string, std::string> lists[] = {
+      {"@MIME_TYPES@", TypeList("", ";")},
+      {"    @MEDIA_TYPES@\n", TypeList("    <mediatype>", "</mediatype>\n")},
+  };
+  bool filled = false;
+  for (const auto& [placeholder, list] : lists) {
+    for (size_t at; (at = text.find(placeholder)) != std::string::npos; filled = true) {
+      text.replace(at, placeholder.size(), list);
+    }
+  }
+  return filled;
 }
 
 bool ReadFile(const char* path, std::string& text) {
@@ -112,21 +132,18 @@ int main(int argc, char** argv) {
   std::string text;
   if (what == "mime" && argc == 3) {
     text = MimePackage();
-  } else if (what == "entry" && argc == 4) {
+  } else if (what == "fill" && argc == 4) {
     if (!ReadFile(argv[2], text)) {
       std::fprintf(stderr, "lumivox-desktop-types: cannot read %s\n", argv[2]);
       return 1;
     }
-    const std::string placeholder = "@MIME_TYPES@";
-    const size_t at = text.find(placeholder);
-    if (at == std::string::npos) {
-      std::fprintf(stderr, "lumivox-desktop-types: %s has no %s\n", argv[2], placeholder.c_str());
+    if (!Fill(text)) {
+      std::fprintf(stderr, "lumivox-desktop-types: %s has no list to fill in\n", argv[2]);
       return 1;
     }
-    text.replace(at, placeholder.size(), MimeTypeList());
   } else {
     std::fprintf(stderr,
-                 "usage: lumivox-desktop-types mime OUT | entry TEMPLATE OUT\n"
+                 "usage: lumivox-desktop-types mime OUT | fill TEMPLATE OUT\n"
                  "  the desktop's media types from the table of art formats\n");
     return 2;
   }

@@ -67,7 +67,7 @@ bool WriteDemoCollection(const std::string& dir, const std::string& artDir, std:
   // Every piece as a packed collection's art: its drawing (the ANSI body and SAUCE record)
   // through the art engine and the reflow, so that each line fits the viewer and every piece
   // shows whole.
-  std::vector<ArtEntry> entries;
+  std::vector<PackEntry> entries;
   for (const DrawnArt& a : art) {
     entries.push_back({a.File.FileName,
                        [&a](std::string& bytes, std::string&) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "picturefile/PngWriter.h"
 #include "platform/pc/Font.h"
 #include "platform/pc/Render.h"
 #include "tools/lumivox-demo/Collection.h"
@@ -25,7 +26,7 @@ void PreviewPicture(const Picture& p, const fs::path& path) {
     const Rgb& c = p.Palette[i];
     f.Pixels.push_back((c.R << 16) | (c.G << 8) | c.B);
   }
-  WritePng(path.c_str(), f);
+  WritePngFile(path.c_str(), f.Width, f.Height, f.Pixels.data());
 }
 
 // A canvas as the VGA shows text: 9x16 cells in the default colours (blink shown steady).
@@ -53,7 +54,7 @@ void PreviewCanvas(const Canvas& c, const fs::path& path) {
       }
     }
   }
-  WritePng(path.c_str(), f);
+  WritePngFile(path.c_str(), f.Width, f.Height, f.Pixels.data());
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // a reader decodes them.
 #include "tools/lumivox-demo/PcxWriter.h"
 
-#include "tools/pcx/PcxEncoder.h"
+#include "picturefile/PcxEncoder.h"
 
 namespace {
 

@@ -21,13 +21,52 @@ bool IsBitmap(const std::string& name, const uint8_t* data, size_t size) {
   return PackFileExtension(name) == "bmp" && size >= 26 && data[0] == 'B' && data[1] == 'M';
 }
 
+// A compressed file (gzip, xz, bzip2, ...) holds one file, which the archive reader names
+// "data": it is named after the compressed file without its extension ("PIECE.ANS.gz" holds
+// "PIECE.ANS"), so that the art engine sees its kind and the menu its name.
+std::string WithoutCompression(const std::string& name) {
+  static const char* const kExtensions[] = {".gz", ".xz",  ".bz2", ".lzma", ".lz",
+                                            ".z",  ".zst", ".lz4", ".lzo"};
+  std::string lower = name;
+  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  for (const char* e : kExtensions) {
+    const std::string extension = e;
+    if (lower.size() > extension.size() && lower.ends_with(extension)) {
+      return name.substr(0, name.size() - extension.size());
+    }
+  }
+  return "";
+}
+
+std::string EntryName(const std::string& archiveName, const std::string& prefix,
+                      const ArchiveContents& contents, const ArchiveEntry& e) {
+  if (e.Path == "data" && contents.Kind == "raw") {
+    const std::string compressed =
+        prefix.empty() ? archiveName : prefix.substr(0, prefix.size() - 1);
+    const size_t slash = compressed.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : compressed.substr(0, slash + 1);
+    const std::string leaf = WithoutCompression(compressed.substr(folder.size()));
+    if (!leaf.empty()) return (prefix.empty() ? "" : folder) + leaf;
+  }
+  // One inside another archive: "PACK.ZIP/PIECE.ANS.gz/data".
+  const std::string name = prefix + e.Path;
+  if (name.ends_with("/data")) {
+    const std::string compressed = name.substr(0, name.size() - 5);
+    const size_t slash = compressed.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : compressed.substr(0, slash + 1);
+    const std::string leaf = WithoutCompression(compressed.substr(folder.size()));
+    if (!leaf.empty()) return folder + leaf;
+  }
+  return name;
+}
+
 // An archive's entries into the pack, named under prefix ("" for the source itself).
 void TakeArchive(const std::string& archiveName, const std::string& prefix,
                  ArchiveContents& contents, const std::vector<std::string>& wanted,
                  PackContents& pack) {
   ++pack.Archives;
   for (ArchiveEntry& e : contents.Entries) {
-    std::string name = prefix + e.Path;
+    std::string name = EntryName(archiveName, prefix, contents, e);
     if (!e.Note.empty()) pack.Notes.push_back({name, e.Note});
     if (!e.Error.empty()) {
       // The listing says "left out" itself.
@@ -38,21 +77,18 @@ void TakeArchive(const std::string& archiveName, const std::string& prefix,
       pack.Skipped.push_back({name, reason});
       continue;
     }
-    if (IsMediaFile(name, e.Bytes.data(), e.Bytes.size(), wanted)) {
-      pack.Media.push_back({name, std::move(e.Bytes)});
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(std::move(e.Bytes));
+    if (IsMediaFile(name, bytes->data(), bytes->size(), wanted)) {
+      pack.Media.push_back({name, {}, {}, bytes});
       continue;
     }
-    if (IsBitmap(name, e.Bytes.data(), e.Bytes.size())) {
+    if (IsBitmap(name, bytes->data(), bytes->size())) {
       pack.Skipped.push_back({name, "a BMP picture, not text art"});
       continue;
     }
     // Each piece is read twice by the conversion (measured, then written): the bytes stay
-    // here until the pack is done.
-    auto bytes = std::make_shared<std::vector<uint8_t>>(std::move(e.Bytes));
-    pack.Art.push_back({name, [bytes](std::string& out, std::string&) {
-                          out.assign(bytes->begin(), bytes->end());
-                          return true;
-                        }});
+    // held until the pack is done.
+    pack.Art.push_back({name, {}, {}, bytes});
   }
   if (!contents.Error.empty()) {
     pack.Skipped.push_back({archiveName, "the rest of the archive: " + contents.Error});
@@ -68,8 +104,9 @@ bool IsMediaFile(const std::string& name, const uint8_t* data, size_t size,
   if (HasModuleExtension(name)) {
     std::string reason;
     if (LooksLikeBinary(data, size) || ModulePlays(data, size, reason)) return true;
-  } else if (IsPictureExtension(PackFileExtension(name)) && LooksLikeBinary(data, size)) {
-    return true;
+  } else if (FindPictureKind(data, size) ||
+             (IsPictureExtension(PackFileExtension(name)) && LooksLikeBinary(data, size))) {
+    return true;  // a picture by its bytes whatever its name, or a damaged one by its name
   }
   for (const std::string& w : wanted) {
     if (!w.empty() && PackFileNamed(name, w)) return true;
@@ -103,10 +140,10 @@ bool CollectPack(const fs::path& source, const std::vector<std::string>& wanted,
       return true;
     }
   }
-  std::vector<ArtEntry> entries;
+  std::vector<PackEntry> entries;
   if (!CollectSourceEntries(source, entries, pack.Skipped, error)) return false;
   const bool single = fs::is_regular_file(source, ec);
-  for (ArtEntry& entry : entries) {
+  for (PackEntry& entry : entries) {
     std::string bytes, readError;
     if (!entry.Read(bytes, readError)) {
       pack.Art.push_back(std::move(entry));  // the conversion lists why it cannot be read
@@ -131,7 +168,8 @@ bool CollectPack(const fs::path& source, const std::vector<std::string>& wanted,
       continue;
     }
     if (IsMediaFile(entry.Name, data, bytes.size(), wanted)) {
-      pack.Media.push_back({entry.Name, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+      entry.Held = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+      pack.Media.push_back(std::move(entry));
       continue;
     }
     pack.Art.push_back(std::move(entry));  // read again, one at a time, when converted

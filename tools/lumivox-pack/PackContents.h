@@ -1,9 +1,9 @@
-// The files of a source seen as a pack: a folder's files (walked into its subfolders), one
-// file, or an archive's entries (with the archives inside it opened), and the archives found in
-// a folder opened the same way. Art goes to the conversion; the modules and pictures are kept in
-// memory for the choice of the collection's music and opening picture; every entry refused
-// (by the archive reader: a wrong CRC, an unsafe name, a password, a size over the limits) is
-// kept with its reason for the listing.
+// The files of a source seen as a pack (the collect pass): a folder's files (walked into its
+// subfolders), one file, or an archive's entries (with the archives inside it opened), and the
+// archives found in a folder opened the same way. Art goes to the conversion; the modules and
+// pictures are kept in memory for the choice of the collection's music and opening picture; every
+// entry refused (by the archive reader: a wrong CRC, an unsafe name, a password, a size over the
+// limits) is kept with its reason for the listing.
 #pragma once
 
 #include <cstdint>
@@ -14,14 +14,10 @@
 #include "tools/collection/Conversion.h"
 #include "tools/lumivox-pack/SourceFiles.h"
 
-struct MediaFile {
-  std::string Name;  // within the source ("sub/PACK.ZIP/MUSIC.S3M" inside an archive)
-  std::vector<uint8_t> Bytes;
-};
-
 struct PackContents {
-  std::vector<ArtEntry> Art;
-  std::vector<MediaFile> Media;        // modules, pictures and the files named by wanted
+  // Named within the source ("sub/PACK.ZIP/MUSIC.S3M" inside an archive).
+  std::vector<PackEntry> Art;
+  std::vector<PackEntry> Media;        // modules, pictures and the files named by wanted (held)
   std::vector<SkippedSource> Skipped;  // refused entries and unreadable archives
   std::vector<SkippedSource> Notes;    // what was changed to read an entry
   int Archives = 0;                    // archives opened

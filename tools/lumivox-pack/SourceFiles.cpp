@@ -45,7 +45,7 @@ bool ReadRegularFile(const fs::path& path, std::string& bytes, std::string& erro
   return true;
 }
 
-ArtEntry EntryFor(const std::string& name, const fs::path& path) {
+PackEntry EntryFor(const std::string& name, const fs::path& path) {
   return {name, [path](std::string& bytes, std::string& error) {
             return ReadRegularFile(path, bytes, error);
           }};
@@ -58,7 +58,7 @@ bool Inside(const fs::path& root, const fs::path& path) {
 
 }  // namespace
 
-bool CollectSourceEntries(const fs::path& source, std::vector<ArtEntry>& entries,
+bool CollectSourceEntries(const fs::path& source, std::vector<PackEntry>& entries,
                           std::vector<SkippedSource>& skipped, std::string& error) {
   std::error_code ec;
   fs::file_status top = fs::status(source, ec);

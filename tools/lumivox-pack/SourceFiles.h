@@ -17,5 +17,5 @@ struct SkippedSource {
 };
 
 // False with an error when the source cannot be read at all.
-bool CollectSourceEntries(const std::filesystem::path& source, std::vector<ArtEntry>& entries,
+bool CollectSourceEntries(const std::filesystem::path& source, std::vector<PackEntry>& entries,
                           std::vector<SkippedSource>& skipped, std::string& error);

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "picturefile/PngWriter.h"
 #include "platform/pc/Font.h"
 #include "platform/pc/PictureScaler.h"
 #include "platform/pc/Render.h"
 #include "platform/pc/Video.h"
 #include "tools/lumivox-render/Jobs.h"
-#include "tools/lumivox-render/PngWriter.h"
 
 namespace {
 
@@ -233,13 +233,16 @@ bool CanvasLook(const ArtCanvas& canvas, int dotsPerCell, TextLook& look, std::s
   look.DotsPerCell = dotsPerCell;
   look.BrightBackgrounds = canvas.IceColours;
   if (!canvas.Font.empty()) {
+    const size_t glyphs = canvas.FontHeight < 1 ? 0 : canvas.Font.size() / canvas.FontHeight;
     if (canvas.FontHeight < 1 || canvas.FontHeight > 32 ||
-        canvas.Font.size() != static_cast<size_t>(canvas.FontHeight) * 256) {
+        canvas.Font.size() != static_cast<size_t>(canvas.FontHeight) * glyphs ||
+        (glyphs != 256 && glyphs != 512)) {
       error = "the piece's own font is malformed";
       return false;
     }
     look.Font = canvas.Font.data();
     look.FontHeight = canvas.FontHeight;
+    if (glyphs == 512) look.SecondFont = canvas.Font.data() + 256 * canvas.FontHeight;
   }
   if (!canvas.Palette.empty()) {
     if (canvas.Palette.size() != 48) {
@@ -251,6 +254,11 @@ bool CanvasLook(const ArtCanvas& canvas, int dotsPerCell, TextLook& look, std::s
   return true;
 }
 
+int PictureDotsPerCell(const ArtCanvas& canvas, const PictureOptions& options) {
+  if (options.DotsPerCell == 8 || options.DotsPerCell == 9) return options.DotsPerCell;
+  return canvas.DotsPerCell == 8 ? 8 : 9;
+}
+
 void PictureSize(const ArtCanvas& canvas, const PictureOptions& options, int64_t& width,
                  int64_t& height) {
   const int64_t lines = static_cast<int64_t>(canvas.Height) * CanvasFontHeight(canvas);
@@ -259,7 +267,7 @@ void PictureSize(const ArtCanvas& canvas, const PictureOptions& options, int64_t
     width = int64_t{canvas.Width} * 8 * options.Scale;
     height = (lines * 6 * options.Scale + 2) / 5;
   } else {
-    width = int64_t{canvas.Width} * options.DotsPerCell * options.Scale;
+    width = int64_t{canvas.Width} * PictureDotsPerCell(canvas, options) * options.Scale;
     height = lines * options.Scale;
   }
 }
@@ -267,7 +275,7 @@ void PictureSize(const ArtCanvas& canvas, const PictureOptions& options, int64_t
 bool WriteArtPicture(const ArtCanvas& canvas, const PictureOptions& options, std::FILE* file,
                      std::string& error) {
   TextLook look;
-  if (!CanvasLook(canvas, options.DotsPerCell, look, error)) return false;
+  if (!CanvasLook(canvas, PictureDotsPerCell(canvas, options), look, error)) return false;
   if (canvas.Height <= 0 || canvas.Width <= 0) {
     error = "nothing to draw: the piece is empty";
     return false;

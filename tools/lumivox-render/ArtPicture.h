@@ -14,7 +14,7 @@
 struct PictureOptions {
   int Scale = 1;             // whole multiples, each dot a square of Scale x Scale
   bool Aspect = false;       // 4:3 as the window shows the screen: 640x480 for 80x25 cells
-  int DotsPerCell = 9;       // or 8
+  int DotsPerCell = 0;       // 8 or 9; 0: as the piece asks (9 when it does not say)
   bool Animate = false;      // blinking cells as an APNG; else the phase they show in
   int64_t MaxDots = 100000;  // larger pictures (either way) are refused
   int Threads = 1;           // a tall picture is compressed in pieces on this many threads
@@ -29,6 +29,8 @@ void LoadVgaLook();
 // with a reason when the canvas's font or palette is malformed.
 bool CanvasLook(const ArtCanvas& canvas, int dotsPerCell, TextLook& look, std::string& error);
 
+// The dots a cell is wide in the picture: the options', else the piece's, else the VGA's 9.
+int PictureDotsPerCell(const ArtCanvas& canvas, const PictureOptions& options);
 // The picture's size in dots for the options.
 void PictureSize(const ArtCanvas& canvas, const PictureOptions& options, int64_t& width,
                  int64_t& height);

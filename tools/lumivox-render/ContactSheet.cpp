@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "tools/lumivox-render/PngWriter.h"
+#include "picturefile/PngWriter.h"
 
 namespace {
 

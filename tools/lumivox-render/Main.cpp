@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "art/SixteenRowFont.h"
 #include "platform/pc/Font.h"
 #include "tools/lumivox-render/ArtPicture.h"
 #include "tools/lumivox-render/ArtSource.h"
@@ -37,7 +38,9 @@ void Usage(std::FILE* to) {
                "  -d DIR           the folder for the pictures, made if missing (default: here)\n"
                "  --scale N        every dot N x N (1 to 16)\n"
                "  --aspect         4:3 as the window shows the screen (640x480 for 80x25 cells)\n"
-               "  --font-width 8   8-dot cells instead of the VGA's 9\n"
+               "  --font-width N   cells 8 or 9 dots wide (default: as the piece says, SAUCE's\n"
+               "                   letter spacing or its format, else the VGA's 9)\n"
+               "  --font-rows 16   a font of another height in the viewer's 16-row form\n"
                "  --animate        blinking cells as an animated PNG at the VGA's blink rate\n"
                "  --sheet DIR      a contact sheet of the art files in DIR\n"
                "  --columns N      thumbnails a row on the sheet (default 4)\n"
@@ -54,6 +57,7 @@ struct Arguments {
   SheetOptions Sheets;
   int Threads = 0;
   bool Verbose = false;
+  bool SixteenRows = false;  // fonts of other heights as the viewer is given them
 };
 
 int Cores() {
@@ -75,11 +79,15 @@ bool ParseArguments(int argc, char** argv, Arguments& a) {
     long Low, High;
     long* Value;
   };
-  long scale = 1, fontWidth = 9, columns = 4, thumbWidth = 160, maxSize = 100000, threads = 0;
-  const Numeric numeric[] = {
-      {"--scale", 1, 16, &scale},           {"--font-width", 8, 9, &fontWidth},
-      {"--columns", 1, 64, &columns},       {"--thumb-width", 16, 720, &thumbWidth},
-      {"--max-size", 1, 1000000, &maxSize}, {"-j", 1, 1024, &threads}};
+  long scale = 1, fontWidth = 0, columns = 4, thumbWidth = 160, maxSize = 100000, threads = 0;
+  long fontRows = 0;
+  const Numeric numeric[] = {{"--font-rows", 16, 16, &fontRows},
+                             {"--scale", 1, 16, &scale},
+                             {"--font-width", 8, 9, &fontWidth},
+                             {"--columns", 1, 64, &columns},
+                             {"--thumb-width", 16, 720, &thumbWidth},
+                             {"--max-size", 1, 1000000, &maxSize},
+                             {"-j", 1, 1024, &threads}};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -118,8 +126,11 @@ bool ParseArguments(int argc, char** argv, Arguments& a) {
       a.Files.push_back(arg);
     }
   }
+  a.SixteenRows = fontRows == 16;
   a.Picture.Scale = static_cast<int>(scale);
-  a.Picture.DotsPerCell = a.Sheets.DotsPerCell = static_cast<int>(fontWidth);
+  // The pictures follow each piece unless told; the sheet's thumbnails share one cell width.
+  a.Picture.DotsPerCell = static_cast<int>(fontWidth);
+  a.Sheets.DotsPerCell = fontWidth ? static_cast<int>(fontWidth) : 9;
   a.Picture.MaxDots = a.Sheets.MaxDots = maxSize;
   a.Sheets.Columns = static_cast<int>(columns);
   a.Sheets.ThumbWidth = static_cast<int>(thumbWidth);
@@ -207,6 +218,9 @@ int RenderFiles(const Arguments& a) {
     AtomicOutput out;
     if (!ReadSourcePiece(file, piece, error)) {
       progress.Message(Message(file, error));
+      failed[i] = 1;
+    } else if (a.SixteenRows && !FontInSixteenRows(piece.Art.Canvas)) {
+      progress.Message(Message(file, "its font is taller than 16 rows"));
       failed[i] = 1;
     } else if (!out.Open(outputs[i], error) ||
                !WriteArtPicture(piece.Art.Canvas, a.Picture, out.File(), error) ||

@@ -2,7 +2,8 @@
 // packed by lumivox-pack (beside this program) into a private temporary collection, lumivox
 // (beside it too) is started in it, and the temporary folder is removed however the viewer
 // ends: a key, a signal sent to this program (passed on to the viewer first) or a crash of the
-// viewer. The viewer's exit code is passed on; a signal that ended it gives 128 + the signal.
+// viewer. Started without a terminal, a pack that fails is shown in a window (xmessage). The
+// viewer's exit code is passed on; a signal that ended it gives 128 + the signal.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -15,11 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include "archive/Archive.h"
 
 namespace fs = std::filesystem;
 
@@ -56,19 +54,26 @@ fs::path ProgramFolder(const char* argv0) {
   return self.parent_path();
 }
 
-// Runs a program in a folder (its standard output dropped when `quiet`) and waits for it; the
-// exit code, 128 + signal when a signal ended it, 127 when it could not start.
+// Runs a program in a folder (its standard output dropped when `quiet`; its standard error
+// kept in `errors` as well as shown, when asked) and waits for it; the exit code, 128 + signal
+// when a signal ended it, 127 when it could not start.
 int Run(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder,
-        bool quiet) {
+        bool quiet, std::string* errors = nullptr) {
   std::vector<char*> argv;
   std::string name = program.string();
   argv.push_back(name.data());
   std::vector<std::string> copies = args;
   for (std::string& a : copies) argv.push_back(a.data());
   argv.push_back(nullptr);
+  int pipeEnds[2] = {-1, -1};
+  if (errors && pipe2(pipeEnds, O_CLOEXEC) != 0) errors = nullptr;
   pid_t child = fork();
   if (child < 0) {
     std::fprintf(stderr, "lumivox-view: cannot start %s: %s\n", name.c_str(), std::strerror(errno));
+    if (errors) {
+      close(pipeEnds[0]);
+      close(pipeEnds[1]);
+    }
     return 127;
   }
   if (child == 0) {
@@ -81,6 +86,7 @@ int Run(const fs::path& program, const std::vector<std::string>& args, const fs:
       int null = open("/dev/null", O_WRONLY);
       if (null >= 0) dup2(null, STDOUT_FILENO);
     }
+    if (errors) dup2(pipeEnds[1], STDERR_FILENO);
     execv(name.c_str(), argv.data());
     std::fprintf(stderr, "lumivox-view: cannot run %s: %s\n", name.c_str(), std::strerror(errno));
     _exit(127);
@@ -88,6 +94,18 @@ int Run(const fs::path& program, const std::vector<std::string>& args, const fs:
   gChild = child;
   // A signal that came before the child was known is passed on now.
   if (gSignal) kill(child, gSignal);
+  if (errors) {
+    close(pipeEnds[1]);
+    char buffer[4096];
+    for (;;) {
+      ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      errors->append(buffer, size_t(n));
+      fwrite(buffer, 1, size_t(n), stderr);
+    }
+    close(pipeEnds[0]);
+  }
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
@@ -97,15 +115,28 @@ int Run(const fs::path& program, const std::vector<std::string>& args, const fs:
   return 1;
 }
 
-// True when TARGET is one file that is no archive: it is packed from a folder of its own.
-bool IsSingleArtFile(const fs::path& target) {
-  std::error_code ec;
-  if (!fs::is_regular_file(target, ec)) return false;
-  std::ifstream in(target, std::ios::binary);
-  std::vector<uint8_t> head(512);
-  in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
-  head.resize(size_t(in.gcount()));
-  return !LooksLikeArchive(head.data(), head.size());
+// Started without a terminal (from the desktop entry), a failure would show nowhere: it is
+// shown in a window of its own by xmessage (of the X utilities), left open until the user
+// closes it. Nothing more happens where there is a terminal, no display or no xmessage.
+void ShowWithoutATerminal(const std::string& title, const std::string& text) {
+  if (isatty(STDERR_FILENO)) return;
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return;
+  pid_t child = fork();
+  if (child != 0) return;  // not waited for: it outlives this program
+  setsid();
+  int null = open("/dev/null", O_RDWR);
+  if (null >= 0) {
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+  }
+  std::string t = title, body = text;
+  char program[] = "xmessage", titleOption[] = "-title", center[] = "-center",
+       buttons[] = "-buttons", close[] = "Close:0";
+  char* argv[] = {program, titleOption, t.data(), center, buttons, close, body.data(), nullptr};
+  execvp(program, argv);
+  _exit(127);
 }
 
 // True when `path` is `folder` or lies inside it (both canonical).
@@ -157,21 +188,22 @@ int main(int argc, char** argv) {
   fs::path collection = temporary / "collection";
 
   int code = 0;
-  fs::path source = target;
-  if (IsSingleArtFile(target)) {
-    source = temporary / "source";
-    fs::create_directory(source, ec);
-    if (!ec) fs::copy_file(target, source / target.filename(), ec);
-    if (ec) {
-      std::fprintf(stderr, "lumivox-view: cannot copy %s: %s\n", target.c_str(),
-                   ec.message().c_str());
-      code = 1;
+  if (!gSignal) {
+    // The pack's listing is for a collection kept; what went wrong still shows. A single file
+    // is packed where it is (lumivox-pack reads no file larger than art can be).
+    // Its errors are kept to be shown where there is no terminal (where there is one, its
+    // progress line goes there as it is).
+    std::string errors;
+    const bool terminal = isatty(STDERR_FILENO);
+    code =
+        Run(pack, {target.string(), collection.string()}, {}, true, terminal ? nullptr : &errors);
+    if (code != 0) {
+      std::string line = std::string("lumivox-view: lumivox-pack could not pack ") + argv[1];
+      std::fprintf(stderr, "%s\n", line.c_str());
+      const std::string shown = fs::path(argv[1]).filename().string();
+      ShowWithoutATerminal("Lumivox cannot show " + shown,
+                           "Lumivox cannot show " + std::string(argv[1]) + ":\n\n" + errors);
     }
-  }
-  if (code == 0 && !gSignal) {
-    // The pack's listing is for a collection kept; what went wrong still shows.
-    code = Run(pack, {source.string(), collection.string()}, {}, true);
-    if (code != 0) std::fprintf(stderr, "lumivox-view: lumivox-pack could not pack %s\n", argv[1]);
   }
   if (code == 0 && !gSignal) code = Run(viewer, {}, collection, false);
   if (gSignal && code == 0) code = 128 + gSignal;

@@ -33,6 +33,12 @@ size_t PrintableUtf8(const std::string& s, size_t i) {
   if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return 0;
   if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
   if (cp >= 0x80 && cp <= 0x9F) return 0;  // C1 controls: CSI, OSC and the rest
+  // Marks that turn the direction of the text after them or hide in it: a name shown with
+  // them would read as another.
+  if (cp == 0x061C || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E) ||
+      (cp >= 0x2066 && cp <= 0x2069)) {
+    return 0;
+  }
   return n;
 }
 

@@ -23,7 +23,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Fails the test, with what the last lumivox started said on its standard error.
 fail() {
+  if [ -n "${LUMIVOX_DIR:-}" ] && [ -s "$LUMIVOX_DIR/stderr.txt" ]; then
+    sed 's/^/  lumivox: /' "$LUMIVOX_DIR/stderr.txt" >&2
+  fi
   echo "FAIL: $*" >&2
   exit 1
 }
@@ -73,6 +77,7 @@ StartWindow() {
   (cd "$dir" && exec env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" LUMIVOX_HOST=sdl LUMIVOX_TRACE="$dir/trace.txt" "$LUMIVOX" "$@" \
     >"$dir/stdout.txt" 2>"$dir/stderr.txt") &
   LUMIVOX_PID=$!
+  LUMIVOX_DIR=$dir
   PIDS+=("$LUMIVOX_PID")
 }
 
