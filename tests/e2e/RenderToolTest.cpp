@@ -621,9 +621,39 @@ TEST(RenderTool, ScaleRepeatsDotsAndAspectIsTheWindowsScaling) {
   EXPECT_TRUE(window.Pixels == scaled);
 }
 
-TEST(RenderTool, TallPictureCompressedInPiecesOnThreadsIsTheSamePicture) {
+// --optimize changes the file, never the picture: the same dots in no more bytes, for still
+// pictures, blinking ones as APNGs, 4:3 ones in RGB and sheets.
+TEST(RenderTool, OptimizeKeepsEveryDotInNoMoreBytes) {
   TempDir dir;
-  // 700 rows: about 4 MB of row data, compressed in four pieces.
+  ASSERT_EQ(mkdir((dir / "art").c_str(), 0755), 0);
+  WriteFileBytes(dir / "art/piece.ans", HandMadePiece(60) + "\x1b[5;31mblinking\x1b[0m\r\n");
+  const std::vector<std::vector<std::string>> cases = {{"art/piece.ans"},
+                                                       {"art/piece.ans", "--animate"},
+                                                       {"art/piece.ans", "--aspect"},
+                                                       {"--sheet", "art"}};
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(args.back());
+    std::vector<std::string> usual = args, smallest = args;
+    usual.insert(usual.end(), {"-o", "usual.png"});
+    smallest.insert(smallest.end(), {"--optimize", "-o", "smallest.png"});
+    ASSERT_EQ(Render(dir.Path, usual).ExitCode, 0);
+    ASSERT_EQ(Render(dir.Path, smallest).ExitCode, 0);
+    PngPicture a, b;
+    ASSERT_TRUE(ReadPngFile(dir / "usual.png", a));
+    ASSERT_TRUE(ReadPngFile(dir / "smallest.png", b));
+    EXPECT_EQ(a.Width, b.Width);
+    EXPECT_TRUE(a.Pixels == b.Pixels);
+    const std::string usualBytes = ReadFileBytes(dir / "usual.png");
+    const std::string smallestBytes = ReadFileBytes(dir / "smallest.png");
+    EXPECT_LE(smallestBytes.size(), usualBytes.size());
+    EXPECT_EQ(smallestBytes.find("acTL") != std::string::npos,
+              usualBytes.find("acTL") != std::string::npos);
+  }
+}
+
+TEST(RenderTool, TallPictureIsTheSamePictureOnOneThreadOrFour) {
+  TempDir dir;
+  // 700 rows: about 4 MB of row data at one dot a dot, 16 MB at two, held and compressed whole.
   WriteFileBytes(dir / "tall.ans", HandMadePiece(700));
   for (const char* scale : {"1", "2"}) {
     SCOPED_TRACE(scale);
