@@ -270,6 +270,7 @@ TEST(RoundTrip, TheDemoCollectionShowsEveryPieceWhole) {
     const PartFile& part = report.Pieces[0].Parts[0];
     std::string written = ReadFileBytes(dir / part.FileName);
     EXPECT_EQ(written, files[part.FileName]);
+    written = written.substr(0, written.find('\x1a'));  // the lines, before any data part
     for (size_t at = 0, end; at < written.size(); at = end + 2) {
       end = written.find("\r\n", at);
       EXPECT_LE(end - at, kViewerLineBytes);

@@ -158,6 +158,7 @@ std::vector<Dump> ReadDumps(const std::string& dir) {
   for (const std::string& n : names) {
     std::istringstream in(ReadFileBytes(dumpDir + "/" + n));
     Dump dump;
+    dump.Base = n.substr(0, n.size() - 4);
     size_t dash = n.find('-');
     dump.Kind = n.rfind("final", 0) == 0 ? "final" : n.substr(dash + 1, n.size() - dash - 5);
     std::getline(in, dump.Header);

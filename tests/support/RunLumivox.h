@@ -37,6 +37,9 @@ struct Dump {
   long long Millis = 0;
   bool NumLock = false;
   std::string Png;  // graphics dumps: the PNG's file name
+  // The dump's file name without ".txt"; with LUMIVOX_DUMP_PNG=1 a text dump's picture is
+  // dumps/Base.png.
+  std::string Base;
 
   // The attribute of a cell, 1-based.
   int Attr(int column, int row) const;

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "console/AnsiInterpreter.h"
 #include "console/AnsiOutput.h"
+#include "console/ScreenCells.h"
 #include "console/TextConsole.h"
 #include "tests/support/TestMachine.h"
 #include "tools/collection/CellLook.h"
@@ -214,6 +216,64 @@ TEST(Reflow, RepeatedRowsAsIfEachWereTheOnlyOne) {
       EXPECT_EQ(got.Lost[k].Kind, want[i].Lost[k].Kind) << "call " << i;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// With the markers' help nothing is lost: a glyph in column 80 in a bright colour, control
+// glyphs, and a row of noise far longer than 255 bytes, drawn by the interpreter as the viewer
+// draws a marked file (the wrap held at the right edge, glyph sequences on, continuation lines
+// joined without their ESC), each show as drawn; the lines are at most 255 bytes and the row
+// below is where it belongs.
+TEST(ReflowMarks, MarkedFilesLoseNoCell) {
+  ArtCanvas canvas = MakeCanvas({"", "", "below"});
+  canvas.At(79, 0) = {'#', 0x0E};
+  canvas.At(0, 0) = {7, 0x1F};
+  canvas.At(1, 0) = {13, 0x2E};
+  canvas.At(2, 0) = {26, 0x3D};
+  canvas.At(3, 0) = {27, 0x4C};
+  for (int x = 0; x < 80; ++x) canvas.At(x, 1) = {uint8_t(33 + x), uint8_t((x * 37) & 0x7F)};
+  canvas.At(79, 1) = {13, 0x0F};
+  const ReflowMarks all = {true, true, true};
+  StartTestMachine();
+  HoldWrapAtRightEdge(true);
+  AnsiInterpreter.GlyphSequences = true;
+  std::vector<std::string> lines;
+  std::vector<ReflowedRow> rows;
+  for (int y = 0; y < canvas.Height; ++y) {
+    rows.push_back(ReflowRow(canvas, y, 0, y == 0, all));
+    EXPECT_TRUE(rows.back().Lost.empty()) << "row " << y;
+    std::string joined;
+    for (const std::string& line : ContinuationLines(rows.back().Bytes)) {
+      EXPECT_LE(line.size(), kViewerLineBytes);
+      joined += line;
+      if (joined.back() == '\x1b' && joined.size() < rows.back().Bytes.size()) joined.pop_back();
+    }
+    EXPECT_EQ(joined, rows.back().Bytes);
+    EXPECT_EQ(rows.back().Bytes.find('\x1a'), std::string::npos);
+    lines.push_back(rows.back().Bytes);
+  }
+  EXPECT_GT(rows[1].Bytes.size(), kViewerLineBytes);
+  EXPECT_TRUE(rows[0].Needs.Column80 && rows[0].Needs.ControlGlyphs);
+  EXPECT_TRUE(rows[1].Needs.FullRows);
+  EXPECT_FALSE(rows[2].Needs.FullRows || rows[2].Needs.Column80 || rows[2].Needs.ControlGlyphs);
+  DrawInWindow(lines, 0, 2, 0x07);
+  ExpectShown(canvas, rows, 0, 2);
+  HoldWrapAtRightEdge(false);
+  AnsiInterpreter.GlyphSequences = false;
+}
+
+// Without the markers the same row loses column 80 and the control glyphs, as before.
+TEST(ReflowMarks, WithoutMarkersColumn80AndControlGlyphsAreLost) {
+  ArtCanvas canvas = MakeCanvas({""});
+  canvas.At(79, 0) = {'#', 0x0E};
+  canvas.At(0, 0) = {7, 0x1F};
+  const ReflowedRow row = ReflowRow(canvas, 0, 0, true);
+  ASSERT_EQ(row.Lost.size(), 2u);
+  EXPECT_EQ(row.Lost[0].Kind, LossKind::Unwritable);
+  EXPECT_EQ(row.Lost[1].Kind, LossKind::Column80);
 }
 
 }  // namespace
