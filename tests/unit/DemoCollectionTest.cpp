@@ -209,8 +209,8 @@ TEST(DemoArt, TheCollectionHoldsEachKindOfPiece) {
   };
   // The colour chart shows every foreground on every background.
   std::set<int> attributes;
-  const Canvas& chart = find("COLOURS.ANS").Picture;
-  for (const Cell& c : chart.Cells) attributes.insert(c.Attribute);
+  const ArtCanvas& chart = find("COLOURS.ANS").Picture;
+  for (const ArtCell& c : chart.Cells) attributes.insert(c.Attribute);
   for (int fg = 0; fg < 16; ++fg) {
     for (int bg = 0; bg < 8; ++bg) EXPECT_TRUE(attributes.count(Attr(fg, bg))) << fg << bg;
   }
@@ -226,7 +226,7 @@ TEST(DemoArt, TheCollectionHoldsEachKindOfPiece) {
   // Blinking cells, and a SAUCE record after an end-of-file mark.
   bool blinks = false;
   for (const DrawnArt& a : art) {
-    for (const Cell& c : a.Picture.Cells) blinks |= (c.Attribute & 0x80) != 0;
+    for (const ArtCell& c : a.Picture.Cells) blinks |= (c.Attribute & 0x80) != 0;
   }
   EXPECT_TRUE(blinks);
   bool sauce = false;

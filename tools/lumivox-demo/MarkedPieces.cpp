@@ -17,10 +17,10 @@ constexpr uint8_t IceAttr(int fg, int bg) {
 }
 
 // The cells as XBin's uncompressed image holds them: two bytes a cell, glyph and attribute.
-std::string BinBytes(const Canvas& c) {
+std::string BinBytes(const ArtCanvas& c) {
   std::string bytes;
-  for (const Cell& cell : c.Cells) {
-    bytes += static_cast<char>(cell.Char);
+  for (const ArtCell& cell : c.Cells) {
+    bytes += static_cast<char>(cell.Glyph);
     bytes += static_cast<char>(cell.Attribute);
   }
   return bytes;
@@ -28,7 +28,7 @@ std::string BinBytes(const Canvas& c) {
 
 // An uncompressed XBin file of the canvas, with a 16-colour palette and a 16-row font when
 // given, iCE colours when asked.
-std::string XBinBytes(const Canvas& c, const std::vector<uint8_t>& palette,
+std::string XBinBytes(const ArtCanvas& c, const std::vector<uint8_t>& palette,
                       const std::vector<uint8_t>& font, bool ice) {
   std::string bytes = "XBIN\x1a";
   bytes += static_cast<char>(c.Width & 0xFF);
@@ -42,7 +42,7 @@ std::string XBinBytes(const Canvas& c, const std::vector<uint8_t>& palette,
   return bytes + BinBytes(c);
 }
 
-DrawnArt Binary(const char* name, const char* description, const Canvas& c, std::string bytes) {
+DrawnArt Binary(const char* name, const char* description, const ArtCanvas& c, std::string bytes) {
   DrawnArt art;
   art.File.FileName = name;
   art.File.Description = description;
@@ -57,13 +57,13 @@ DrawnArt Binary(const char* name, const char* description, const Canvas& c, std:
 // Sixteen bands of a colour each across a strip, every cell a glyph of another colour on
 // another background: each row needs about 8 bytes a cell, far more than a line holds.
 DrawnArt MakeWideColourPiece() {
-  Canvas c(79, 12);
-  c.Centre(0, "E V E R Y   C E L L   I T S   O W N   C O L O U R", Attr(15));
+  ArtCanvas c = BlankCanvas(79, 12);
+  Centre(c, 0, "E V E R Y   C E L L   I T S   O W N   C O L O U R", Attr(15));
   static const uint8_t kShades[4] = {176, 177, 178, kFull};
   for (int y = 2; y < 11; ++y) {
     for (int x = 0; x < 79; ++x) {
       const int fg = (x + y * 3) % 16, bg = (x / 2 + y) % 8;
-      c.Put(x, y, kShades[(x + y) % 4], Attr(fg == bg ? 15 - fg : fg, bg));
+      Put(c, x, y, kShades[(x + y) % 4], Attr(fg == bg ? 15 - fg : fg, bg));
     }
   }
   DrawnArt art;
@@ -77,16 +77,16 @@ DrawnArt MakeWideColourPiece() {
 
 // A double frame whose right side stands in column 80, a title bar to the screen's edge.
 DrawnArt MakeColumn80Piece() {
-  Canvas c(80, 12);
-  c.Fill(0, 0, 80, 1, kLower, Attr(9, 1));
-  c.Centre(0, " TO THE EDGE ", Attr(15, 1));
-  c.Box(0, 1, 80, 11, Attr(11), true);
-  c.Put(79, 0, kFull, Attr(14));
+  ArtCanvas c = BlankCanvas(80, 12);
+  Fill(c, 0, 0, 80, 1, kLower, Attr(9, 1));
+  Centre(c, 0, " TO THE EDGE ", Attr(15, 1));
+  Box(c, 0, 1, 80, 11, Attr(11), true);
+  Put(c, 79, 0, kFull, Attr(14));
   for (int y = 3; y < 10; ++y) {
-    for (int x = 2; x < 78; ++x) c.Put(x, y, (x + y) % 9 ? ' ' : kShade, Attr(3));
+    for (int x = 2; x < 78; ++x) Put(c, x, y, (x + y) % 9 ? ' ' : kShade, Attr(3));
   }
-  c.Text(4, 5, "Column 80 is drawn too: the frame's right side is the screen's.", Attr(15));
-  for (int y = 2; y < 11; ++y) c.Put(79, y, 186, Attr(14, 4));
+  Text(c, 4, 5, "Column 80 is drawn too: the frame's right side is the screen's.", Attr(15));
+  for (int y = 2; y < 11; ++y) Put(c, 79, y, 186, Attr(14, 4));
   return Binary("EDGE.XB", "Out to column 80", c, XBinBytes(c, {}, {}, false));
 }
 
@@ -105,12 +105,12 @@ DrawnArt MakeOwnFontPiece() {
       }
     }
   }
-  Canvas c(80, 10);
-  c.Centre(1, "OUTLINED LETTERS, A FONT OF OUR OWN", Attr(14, 1));
-  c.Centre(3, "The quick brown fox jumps over the lazy dog", Attr(15));
-  c.Centre(5, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", Attr(11));
-  c.Centre(7, "abcdefghijklmnopqrstuvwxyz 0123456789", Attr(10));
-  for (int x = 0; x < 80; ++x) c.Put(x, 9, x % 2 ? kUpper : kLower, Attr(x % 7 + 9));
+  ArtCanvas c = BlankCanvas(80, 10);
+  Centre(c, 1, "OUTLINED LETTERS, A FONT OF OUR OWN", Attr(14, 1));
+  Centre(c, 3, "The quick brown fox jumps over the lazy dog", Attr(15));
+  Centre(c, 5, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", Attr(11));
+  Centre(c, 7, "abcdefghijklmnopqrstuvwxyz 0123456789", Attr(10));
+  for (int x = 0; x < 80; ++x) Put(c, x, 9, x % 2 ? kUpper : kLower, Attr(x % 7 + 9));
   return Binary("OUTLINE.XB", "Outlined letters", c, XBinBytes(c, {}, font, false));
 }
 
@@ -122,20 +122,20 @@ DrawnArt MakeOwnPalettePiece() {
                                           {6, 18, 34},  {10, 28, 44}, {20, 40, 52}, {40, 54, 60}};
   std::vector<uint8_t> palette;
   for (const auto& colour : kColours) palette.insert(palette.end(), colour, colour + 3);
-  Canvas c(80, 16);
+  ArtCanvas c = BlankCanvas(80, 16);
   for (int y = 0; y < 10; ++y) {
-    for (int x = 0; x < 80; ++x) c.Put(x, y, kLower, IceAttr(y + 1, y));
+    for (int x = 0; x < 80; ++x) Put(c, x, y, kLower, IceAttr(y + 1, y));
   }
   for (int y = 4; y < 10; ++y) {
     const int half = y < 7 ? (y - 3) * 4 : 14 - (y - 7);
-    for (int x = 40 - half; x < 40 + half; ++x) c.Put(x, y, kFull, IceAttr(10, 0));
+    for (int x = 40 - half; x < 40 + half; ++x) Put(c, x, y, kFull, IceAttr(10, 0));
   }
   for (int y = 10; y < 16; ++y) {
     for (int x = 0; x < 80; ++x) {
       const bool glint = (x * 7 + y * 13) % 11 == 0 && x > 24 && x < 56;
-      c.Put(x, y, glint ? kShade : kFull, IceAttr(glint ? 9 : 11 + (y - 10) % 5, 0));
+      Put(c, x, y, glint ? kShade : kFull, IceAttr(glint ? 9 : 11 + (y - 10) % 5, 0));
     }
   }
-  c.Centre(15, " colours of its own ", IceAttr(15, 11));
+  Centre(c, 15, " colours of its own ", IceAttr(15, 11));
   return Binary("SUNSET.XB", "Sunset in its own colours", c, XBinBytes(c, palette, {}, true));
 }
