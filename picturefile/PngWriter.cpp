@@ -7,7 +7,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "picturefile/ColourTable.h"
 
@@ -33,6 +36,8 @@ void Put16(uint8_t* p, uint16_t v) {
 PngFiltering UsualFiltering(bool rgb) {
   return rgb ? PngFiltering::SubOrRepeat : PngFiltering::None;
 }
+// Frames of more row data than this try their filterings in turn rather than side by side.
+constexpr size_t kSideBySideTrials = size_t{16} << 20;
 constexpr PngFiltering kTried[] = {PngFiltering::None, PngFiltering::NoneOrRepeat,
                                    PngFiltering::SubOrRepeat, PngFiltering::LeastPerRow};
 
@@ -132,7 +137,7 @@ void PngWriter::BeginFrame(int x, int y, int width, int height, uint16_t delayNu
   Above.assign(RowBytes, 0);
   Filtered.assign(RowBytes + 1, 0);
   Stream = z_stream{};
-  if (deflateInit(&Stream, kPngStreamLevel) != Z_OK) {
+  if (deflateInit(&Stream, Compression.Smallest ? Z_BEST_COMPRESSION : kPngStreamLevel) != Z_OK) {
     Failure = "out of memory";
     return;
   }
@@ -179,8 +184,8 @@ void PngWriter::CompressHeldFrame() {
   for (int y = RowsSeen; y < FrameHeight; ++y) std::memset(&HeldRows[stride * y], 0, stride);
   const size_t size = stride * static_cast<size_t>(FrameHeight);
   const int bytesPerDot = Rgb() ? 3 : 1;
-  std::unique_ptr<uint8_t[]> best, trial;
-  size_t bestSize = 0, trialSize = 0;
+  std::unique_ptr<uint8_t[]> best;
+  size_t bestSize = 0;
   if (!Compression.Smallest) {
     FilterPngRows(HeldRows.get(), RowBytes, FrameHeight, bytesPerDot, UsualFiltering(Rgb()),
                   HeldRows.get());
@@ -188,14 +193,40 @@ void PngWriter::CompressHeldFrame() {
       Failure = "out of memory";
     }
   } else {
-    std::unique_ptr<uint8_t[]> filtered = Uninitialised(size);
-    for (PngFiltering how : kTried) {
-      if (!filtered) break;
-      FilterPngRows(HeldRows.get(), RowBytes, FrameHeight, bytesPerDot, how, filtered.get());
-      if (!CompressWhole(filtered.get(), size, kPngSmallestLevel, trial, trialSize)) break;
-      if (!best || trialSize < bestSize) best.swap(trial), bestSize = trialSize;
+    // Each filtering on a thread of its own (they only read the rows), the smallest kept; a
+    // large frame's in turn, so that its memory holds one filtering at a time.
+    struct Trial {
+      std::unique_ptr<uint8_t[]> Data;
+      size_t Size = 0;
+    };
+    constexpr size_t kTrials = std::size(kTried);
+    Trial trials[kTrials];
+    auto run = [&](size_t i) {
+      std::unique_ptr<uint8_t[]> filtered = Uninitialised(size);
+      if (!filtered) return;
+      FilterPngRows(HeldRows.get(), RowBytes, FrameHeight, bytesPerDot, kTried[i], filtered.get());
+      CompressWhole(filtered.get(), size, kPngSmallestLevel, trials[i].Data, trials[i].Size);
+    };
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < kTrials; ++i) {
+      if (size > kSideBySideTrials) {
+        run(i);
+        continue;
+      }
+      try {
+        threads.emplace_back(run, i);
+      } catch (const std::system_error&) {
+        run(i);  // no thread to be had: here, in turn
+      }
     }
-    if (!filtered || !best) Failure = "out of memory";
+    run(0);
+    for (std::thread& thread : threads) thread.join();
+    for (Trial& trial : trials) {
+      if (trial.Size > 0 && (!best || trial.Size < bestSize)) {
+        best = std::move(trial.Data), bestSize = trial.Size;
+      }
+    }
+    if (!best) Failure = "out of memory";
   }
   HeldRows.reset();
   if (best) WriteData(best.get(), bestSize);

@@ -20,7 +20,6 @@
 
 #include <time.h>
 
-#include "host/common/DeliverKey.h"
 #include "host/common/FinalScreen.h"
 #include "host/common/KeyEvents.h"
 #include "host/common/WaitLoop.h"
@@ -30,6 +29,7 @@
 #include "host/sdl/SdlWindow.h"
 #include "platform/System.h"
 #include "platform/pc/Pc.h"
+#include "platform/pc/PcKey.h"
 #include "platform/pc/Render.h"
 #include "platform/pc/ScreenText.h"
 #include "platform/pc/Signals.h"
@@ -154,6 +154,7 @@ bool SdlHost::Start(std::string& error) {
   // the monitor, so that the emulated retraces keep their time.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  PassMessagesToGoneWindows();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return false;

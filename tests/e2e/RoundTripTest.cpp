@@ -18,6 +18,7 @@
 #include "tests/support/CollectionView.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/PackedPieces.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 #include "tools/collection/Conversion.h"
 #include "tools/lumivox-demo/Collection.h"
@@ -93,7 +94,7 @@ void RoundTrip(const std::string& source, const std::string& dest, CellTally& ta
 
 TEST(RoundTrip, EveryCorpusFileShowsAsTheEnginesCanvas) {
   std::string source = CorpusFolder("ansi");
-  if (!fs::is_directory(source)) GTEST_SKIP() << CorpusMissing("ansi");
+  if (!fs::is_directory(source)) SKIP_WITHOUT(CorpusMissing("ansi"));
   TempDir root;
   CellTally tally;
   auto start = std::chrono::steady_clock::now();
@@ -184,15 +185,21 @@ TEST(RoundTrip, TallWideAndHeavyPiecesAreSplitAndShowWhole) {
       EXPECT_EQ(part.Description.substr(part.Description.size() - suffix.size()), suffix);
       EXPECT_LE(part.Rows, kViewerLines);
       if (part.FirstColumn == 0) rows += part.Rows;
+      // Each line a heap copy (a row of continuation lines is several), at most 5000 lines.
       uint32_t heap = HeapCost(kMenuDescription);
+      int lines = 0;
       std::string bytes = ReadFileBytes(root / "collection/" + part.FileName);
+      bytes = bytes.substr(0, bytes.find('\x1a'));
       size_t at = bytes.find("\r\n") + 2;
       while (at < bytes.size()) {
         size_t end = bytes.find("\r\n", at);
         heap += HeapCost(end - at);
+        EXPECT_LE(end - at, kViewerLineBytes);
+        ++lines;
         at = end + 2;
       }
       EXPECT_LE(heap, kViewerHeap) << part.FileName;
+      EXPECT_LE(lines, kViewerLines) << part.FileName;
     }
     EXPECT_EQ(rows, piece.Height);
     if (std::string(c.What) == "heavy") {
@@ -270,9 +277,10 @@ TEST(RoundTrip, TheDemoCollectionShowsEveryPieceWhole) {
     const PartFile& part = report.Pieces[0].Parts[0];
     std::string written = ReadFileBytes(dir / part.FileName);
     EXPECT_EQ(written, files[part.FileName]);
+    written = written.substr(0, written.find('\x1a'));  // the lines, before any data part
     for (size_t at = 0, end; at < written.size(); at = end + 2) {
       end = written.find("\r\n", at);
-      EXPECT_LE(end - at, kViewerLineBytes);
+      EXPECT_LE(end - at, 255u);  // the viewer keeps at most 255 bytes of a line
     }
     EXPECT_EQ(report.Pieces[0].TooLongCells, 0);
     ArtPiece piece;

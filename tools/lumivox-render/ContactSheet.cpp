@@ -35,7 +35,7 @@ std::vector<Cover> PlanCovers(int from, int to) {
     uint32_t total = 0;
     for (int s = c.First; s <= last; ++s) {
       const double part = std::min<double>(end, s + 1) - std::max<double>(start, s);
-      c.Weights.push_back(static_cast<uint32_t>(part / (end - start) * 65536 + 0.5));
+      c.Weights.push_back(static_cast<uint32_t>(std::lround(part / (end - start) * 65536)));
       total += c.Weights.back();
     }
     c.Weights.back() += 65536 - total;  // the weights sum to one exactly
