@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tests/support/PackFixtures.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 #include "tests/support/TempDir.h"
 
@@ -284,9 +285,7 @@ TEST(PackEnds, AFullTemporaryFolderIsSaidToBeFull) {
   ToolResult probe =
       RunShell("unshare -rm sh -c " + Quoted("mount -t tmpfs -o size=64k none " + root / "tmp"));
   if (probe.ExitCode != 0) {
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "cannot mount a tmpfs: " << probe.Output;
-    GTEST_SKIP() << "cannot mount a tmpfs in a namespace of its own: " << probe.Output;
+    SKIP_WITHOUT("cannot mount a tmpfs in a namespace of its own: " + probe.Output);
   }
   for (const std::string& target : {root / "big.asc", root / "art"}) {
     SCOPED_TRACE(target);

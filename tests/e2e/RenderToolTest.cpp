@@ -28,6 +28,7 @@
 #include "tests/support/BlinkPhases.h"
 #include "tests/support/CollectionView.h"
 #include "tests/support/Corpus.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 
 namespace {
@@ -357,9 +358,7 @@ TEST(RenderTool, CellWidthFollowsThePieceUnlessTold) {
 TEST(RenderTool, APieceIsDrawnInTheFontSauceNamesInItsHeight) {
   struct stat fonts {};
   if (stat("/usr/share/consolefonts/Uni2-VGA14.psf.gz", &fonts) != 0) {
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "console-setup-linux is missing";
-    GTEST_SKIP() << "no console fonts (console-setup-linux)";
+    SKIP_WITHOUT("no console fonts (console-setup-linux)");
   }
   TempDir dir;
   const std::string row = "\xC9\xCD\xBB\r\n\xC8\xCD\xBC\r\n";
@@ -490,7 +489,7 @@ class RenderCorpus : public testing::TestWithParam<std::string> {};
 // in the viewer: every window cell equals the same cell of lumivox-render's picture (either
 // blink phase where cells blink), but for the cells the packer lists as cut.
 TEST_P(RenderCorpus, PieceEqualsTheViewersWindows) {
-  if (GetParam().empty()) GTEST_SKIP() << CorpusMissing("ansi");
+  if (GetParam().empty()) SKIP_WITHOUT(CorpusMissing("ansi"));
   const std::string source = CorpusFolder("ansi") + "/" + GetParam();
   TempDir dir;
   RunResult pack = RunProgram(dir.Path, kPack, {source, "packed"});

@@ -20,6 +20,7 @@
 #include "tests/support/CollectionView.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/PackedPieces.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 
 namespace fs = std::filesystem;
@@ -120,7 +121,7 @@ class ViewerDots : public testing::TestWithParam<Source> {};
 
 TEST_P(ViewerDots, EveryPackedPieceShowsAsTheRenderDrawsIt) {
   const Source& source = GetParam();
-  if (source.Name.empty()) GTEST_SKIP() << CorpusMissing("formats");
+  if (source.Name.empty()) SKIP_WITHOUT(CorpusMissing("formats"));
   const std::string path = CorpusFolder(source.Folder) + "/" + source.Name;
   const std::vector<PackEntry> entries = EntriesOf(path, source.Folder == "packs");
   std::map<std::string, std::string> files;
