@@ -61,10 +61,13 @@ void YearAndGroup(const std::string& relative, std::string& year, std::string& g
     parts.push_back(relative.substr(start, slash - start));
   }
   for (const std::string& p : parts) {
-    const bool isYear = p.size() == 4 && (p.rfind("19", 0) == 0 || p.rfind("20", 0) == 0) &&
-                        std::all_of(p.begin(), p.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (isYear && year.empty()) year = p;
-    else if (!isYear) group = CleanUtf8(p);
+    const bool isYear =
+        p.size() == 4 && (p.rfind("19", 0) == 0 || p.rfind("20", 0) == 0) &&
+        std::all_of(p.begin(), p.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (isYear && year.empty())
+      year = p;
+    else if (!isYear)
+      group = CleanUtf8(p);
   }
 }
 
@@ -177,13 +180,15 @@ struct PieceRef {
 // The SAUCE record as table rows.
 std::string SauceTable(const SauceRecord& s, const ArtCanvas& canvas) {
   auto row = [](const char* name, const std::string& value) {
-    return std::string("<tr><th scope=\"row\">") + name + "</th><td>" + Html(value) + "</td></tr>\n";
+    return std::string("<tr><th scope=\"row\">") + name + "</th><td>" + Html(value) +
+           "</td></tr>\n";
   };
   std::string t = "<table class=\"sauce\">\n<caption>SAUCE record</caption>\n";
   t += row("Title", FromCp437(s.Title)) + row("Author", FromCp437(s.Author)) +
        row("Group", FromCp437(s.Group));
   std::string date = s.Date;
-  if (date.size() == 8) date = date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2);
+  if (date.size() == 8)
+    date = date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2);
   t += row("Date", FromCp437(date)) + row("Font", FromCp437(s.FontName));
   t += row("Size", std::to_string(canvas.Width) + " x " + std::to_string(canvas.Height) + " cells");
   std::string flags = s.IceColours() ? "iCE colours" : "blinking";
@@ -220,10 +225,13 @@ std::vector<std::string> FindPacks(const fs::path& source) {
     for (const auto& e : fs::directory_iterator(folder, ec)) {
       const std::string name = e.path().filename().string();
       if (name.empty() || name[0] == '.') continue;
-      if (e.is_directory(ec) && !e.is_symlink(ec)) subfolders.push_back(e.path());
+      if (e.is_directory(ec) && !e.is_symlink(ec))
+        subfolders.push_back(e.path());
       else if (e.is_regular_file(ec) && !e.is_symlink(ec)) {
-        if (IsArchiveFile(e.path())) archives.push_back(e.path());
-        else holdsArt = true;
+        if (IsArchiveFile(e.path()))
+          archives.push_back(e.path());
+        else
+          holdsArt = true;
       }
     }
     if (holdsArt && folder != source) {
@@ -248,7 +256,8 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
   std::error_code ec;
 
   // What made the pack's outputs: the format, the name, the options and every byte of it.
-  uint64_t stamp = Hash64(std::string(kSiteFormat) + '\0' + relative + (options.Play ? "\1" : "\0"));
+  uint64_t stamp =
+      Hash64(std::string(kSiteFormat) + '\0' + relative + (options.Play ? "\1" : "\0"));
   const bool isFile = fs::is_regular_file(path, ec);
   if (isFile) {
     std::string bytes;
@@ -288,8 +297,9 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
   auto fail = [&](const std::string& reason) {
     outcome.Failed = true;
     outcome.Reason = reason;
-    const std::string body = packHeading + "<p class=\"failed\">This pack could not be shown: " +
-                             Html(reason) + "</p>\n";
+    const std::string body = packHeading +
+                             "<p class=\"failed\">This pack could not be shown: " + Html(reason) +
+                             "</p>\n";
     std::string e;
     WriteSiteFile(out, base + "index.html", SitePage("../../", title, body), e);
     part = PartLine({"pack", slug, outcome.Name, year, group, "failed", reason, "0", ""});
@@ -334,15 +344,21 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
       infoFiles += "<li><a href=\"" + page + "\">" + Html(ref.Name) + "</a></li>\n";
     }
     std::string nav = "<nav aria-label=\"Pieces\" class=\"pager\">";
-    if (i > 0) nav += "<a rel=\"prev\" href=\"" + refs[i - 1].Slug + ".html\">Previous: " + Html(refs[i - 1].Name) + "</a> ";
+    if (i > 0)
+      nav += "<a rel=\"prev\" href=\"" + refs[i - 1].Slug +
+             ".html\">Previous: " + Html(refs[i - 1].Name) + "</a> ";
     nav += "<a href=\"../index.html\">The pack: " + Html(title) + "</a> ";
-    if (i + 1 < refs.size()) nav += "<a rel=\"next\" href=\"" + refs[i + 1].Slug + ".html\">Next: " + Html(refs[i + 1].Name) + "</a>";
+    if (i + 1 < refs.size())
+      nav += "<a rel=\"next\" href=\"" + refs[i + 1].Slug +
+             ".html\">Next: " + Html(refs[i + 1].Name) + "</a>";
     nav += "</nav>\n";
     if (!ok) {
-      notShown += "<li><a href=\"" + original + "\">" + Html(ref.Name) + "</a>: " + Html(reason) + "</li>\n";
-      const std::string body = "<h1>" + Html(ref.Name) + "</h1>\n" + nav +
-                               "<p class=\"failed\">This file is not shown as art: " + Html(reason) +
-                               "</p>\n<p><a href=\"../" + original + "\">The original file</a></p>\n";
+      notShown += "<li><a href=\"" + original + "\">" + Html(ref.Name) + "</a>: " + Html(reason) +
+                  "</li>\n";
+      const std::string body =
+          "<h1>" + Html(ref.Name) + "</h1>\n" + nav +
+          "<p class=\"failed\">This file is not shown as art: " + Html(reason) +
+          "</p>\n<p><a href=\"../" + original + "\">The original file</a></p>\n";
       WriteSiteFile(out, base + page, SitePage("../../../", ref.Name, body), error);
       continue;
     }
@@ -404,7 +420,8 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
           word += Lower(std::string(1, c));
         } else {
-          if (word.size() >= 3 && seen.size() < 300 && seen.insert(word).second) words += word + " ";
+          if (word.size() >= 3 && seen.size() < 300 && seen.insert(word).second)
+            words += word + " ";
           word.clear();
         }
       }
@@ -413,31 +430,38 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
     const int cellWidth = PictureDotsPerCell(art, one);
     const int cellHeight = art.Font.empty() ? 16 : art.FontHeight;
     const std::string description = pieceTitle + (author.empty() ? "" : " by " + author);
-    std::string body = "<h1>" + Html(pieceTitle) + "</h1>\n<p>" +
-                       (author.empty() ? "" : "By " + Html(author) + ". ") + "In <a href=\"../index.html\">" +
-                       Html(title) + "</a>" + (pieceGroup.empty() ? "" : " (" + Html(pieceGroup) + ")") +
-                       ". File " + Html(ref.Name) + ", " + ArtFormatName(piece.Format) + ".</p>\n" + nav + capped;
+    std::string body =
+        "<h1>" + Html(pieceTitle) + "</h1>\n<p>" +
+        (author.empty() ? "" : "By " + Html(author) + ". ") + "In <a href=\"../index.html\">" +
+        Html(title) + "</a>" + (pieceGroup.empty() ? "" : " (" + Html(pieceGroup) + ")") +
+        ". File " + Html(ref.Name) + ", " + ArtFormatName(piece.Format) + ".</p>\n" + nav + capped;
     if (drawn) {
       const std::string file = ref.Slug + "-" + hash;
-      body += "<figure class=\"art\">\n<div class=\"frame\" style=\"width:" + std::to_string(width) +
-              "px;height:" + std::to_string(height) + "px\">\n<img src=\"" + file + ".png\" srcset=\"" +
-              file + ".png 1x, " + file + "@2x.png 2x\" width=\"" + std::to_string(width) +
-              "\" height=\"" + std::to_string(height) + "\" alt=\"" + Html(description) + "\">\n" +
-              "<pre class=\"text\" data-cell-width=\"" + std::to_string(cellWidth) + "\" style=\"font-size:" +
-              std::to_string(cellHeight * 3 / 4) + "px;line-height:" + std::to_string(cellHeight) +
-              "px\" aria-label=\"" + Html(description) + ", as text\">" + text + "</pre>\n</div>\n" +
-              "<figcaption>" + Html(description) + (one.Animate ? " (blinking)" : "") + "</figcaption>\n</figure>\n";
+      body +=
+          "<figure class=\"art\">\n<div class=\"frame\" style=\"width:" + std::to_string(width) +
+          "px;height:" + std::to_string(height) + "px\">\n<img src=\"" + file + ".png\" srcset=\"" +
+          file + ".png 1x, " + file + "@2x.png 2x\" width=\"" + std::to_string(width) +
+          "\" height=\"" + std::to_string(height) + "\" alt=\"" + Html(description) + "\">\n" +
+          "<pre class=\"text\" data-cell-width=\"" + std::to_string(cellWidth) +
+          "\" style=\"font-size:" + std::to_string(cellHeight * 3 / 4) +
+          "px;line-height:" + std::to_string(cellHeight) + "px\" aria-label=\"" +
+          Html(description) + ", as text\">" + text + "</pre>\n</div>\n" + "<figcaption>" +
+          Html(description) + (one.Animate ? " (blinking)" : "") + "</figcaption>\n</figure>\n";
     } else {
-      body += "<p class=\"failed\">No picture: " + Html(pictureError) + "</p>\n<pre>" + text + "</pre>\n";
+      body += "<p class=\"failed\">No picture: " + Html(pictureError) + "</p>\n<pre>" + text +
+              "</pre>\n";
     }
     body += sauce.Present ? SauceTable(sauce, art) : "<p>This piece has no SAUCE record.</p>\n";
     body += "<p><a href=\"../" + original + "\" download>The original file</a></p>\n";
     WriteSiteFile(out, base + page, SitePage("../../../", pieceTitle, body), error);
 
     {
-      grid += "<li><a href=\"" + page + "\">" +
-              (thumbUrl.empty() ? "" : "<img src=\"" + thumbUrl + "\" loading=\"lazy\" alt=\"\" width=\"180\" height=\"100\">") +
-              "<span class=\"name\">" + Html(pieceTitle) + "</span></a></li>\n";
+      grid +=
+          "<li><a href=\"" + page + "\">" +
+          (thumbUrl.empty() ? ""
+                            : "<img src=\"" + thumbUrl +
+                                  "\" loading=\"lazy\" alt=\"\" width=\"180\" height=\"100\">") +
+          "<span class=\"name\">" + Html(pieceTitle) + "</span></a></li>\n";
     }
     ++shown;
     pieceLines.push_back({"piece", base + page, pieceTitle, author, pieceGroup, "", words,
@@ -446,7 +470,9 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
   if (year.empty()) year = MostCommon(sauceYears);
   if (group.empty()) group = MostCommon(sauceGroups);
   outcome.Pieces = shown;
-  if (shown == 0) return fail(contents.Art.empty() ? "no art in it" : "none of its files is art that can be shown");
+  if (shown == 0)
+    return fail(contents.Art.empty() ? "no art in it"
+                                     : "none of its files is art that can be shown");
 
   // Its own viewer: the pack as a collection, published as a web page.
   std::string play;
@@ -460,10 +486,12 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
     std::string playError;
     if (RunTool({options.PackTool, path.string(), staging.string()}, log, playError) &&
         RunTool({options.WebTool, staging.string(), page.string()}, log, playError)) {
-      play = "<p><a class=\"play\" href=\"play/index.html\">Play in its own viewer</a> (the pack's "
-             "menu, pictures, fades and music, in the browser)</p>\n";
+      play =
+          "<p><a class=\"play\" href=\"play/index.html\">Play in its own viewer</a> (the pack's "
+          "menu, pictures, fades and music, in the browser)</p>\n";
     } else {
-      play = "<p class=\"note\">Its own viewer is not published here: " + Html(playError) + "</p>\n";
+      play =
+          "<p class=\"note\">Its own viewer is not published here: " + Html(playError) + "</p>\n";
     }
     fs::remove_all(staging, ec);
     fs::remove(log, ec);
@@ -478,8 +506,8 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
     ReadWholeSiteFile(path, bytes);
     const std::string name = UrlPart(BaseName(relative));
     WriteSiteFile(out, base + name, bytes, error);
-    head += "<p><a href=\"" + name + "\" download>The original archive</a> (" + Html(BaseName(outcome.Name)) +
-            ", " + std::to_string(bytes.size()) + " bytes)</p>\n";
+    head += "<p><a href=\"" + name + "\" download>The original archive</a> (" +
+            Html(BaseName(outcome.Name)) + ", " + std::to_string(bytes.size()) + " bytes)</p>\n";
   }
   if (!infoFiles.empty()) head += "<h2>Info files</h2>\n<ul>\n" + infoFiles + "</ul>\n";
   if (!contents.Media.empty()) {
@@ -487,7 +515,8 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
     std::set<std::string> mediaUsed;
     for (const PackEntry& m : contents.Media) {
       std::string s = UrlPart(m.Name);
-      for (int n = 2; mediaUsed.count(s) || used.count(s); ++n) s = UrlPart(m.Name) + "-" + std::to_string(n);
+      for (int n = 2; mediaUsed.count(s) || used.count(s); ++n)
+        s = UrlPart(m.Name) + "-" + std::to_string(n);
       mediaUsed.insert(s);
       std::string bytes, e;
       if (m.Read(bytes, e)) WriteSiteFile(out, base + "media/" + s, bytes, error);
@@ -498,7 +527,8 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
   std::string tail;
   if (!notShown.empty()) tail += "<h2>Files not shown as art</h2>\n<ul>\n" + notShown + "</ul>\n";
   for (const SkippedSource& s : contents.Skipped) {
-    tail += "<p class=\"note\">Left out: " + Html(CleanUtf8(s.Name)) + ": " + Html(s.Reason) + "</p>\n";
+    tail +=
+        "<p class=\"note\">Left out: " + Html(CleanUtf8(s.Name)) + ": " + Html(s.Reason) + "</p>\n";
   }
   // The grid split into pages of kThumbnailsPerPage.
   std::vector<std::string> items;
@@ -506,28 +536,35 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
     next = grid.find("</li>\n", at) + 6;
     items.push_back(grid.substr(at, next - at));
   }
-  const int pages = std::max<int>(1, (static_cast<int>(items.size()) + kThumbnailsPerPage - 1) / kThumbnailsPerPage);
+  const int pages = std::max<int>(
+      1, (static_cast<int>(items.size()) + kThumbnailsPerPage - 1) / kThumbnailsPerPage);
   for (int p = 0; p < pages; ++p) {
-    auto pageName = [](int n) { return n == 0 ? std::string("index.html") : "index-" + std::to_string(n + 1) + ".html"; };
+    auto pageName = [](int n) {
+      return n == 0 ? std::string("index.html") : "index-" + std::to_string(n + 1) + ".html";
+    };
     std::string pager;
     if (pages > 1) {
       pager = "<nav aria-label=\"Pages of pieces\" class=\"pager\"><span>Pieces " +
               std::to_string(p * kThumbnailsPerPage + 1) + " to " +
-              std::to_string(std::min<int>(static_cast<int>(items.size()), (p + 1) * kThumbnailsPerPage)) +
+              std::to_string(
+                  std::min<int>(static_cast<int>(items.size()), (p + 1) * kThumbnailsPerPage)) +
               " of " + std::to_string(items.size()) + ":</span> ";
       if (p > 0) pager += "<a rel=\"prev\" href=\"" + pageName(p - 1) + "\">Previous page</a> ";
       if (p + 1 < pages) pager += "<a rel=\"next\" href=\"" + pageName(p + 1) + "\">Next page</a>";
       pager += "</nav>\n";
     }
     std::string list;
-    for (int k = p * kThumbnailsPerPage; k < std::min<int>(static_cast<int>(items.size()), (p + 1) * kThumbnailsPerPage); ++k) {
+    for (int k = p * kThumbnailsPerPage;
+         k < std::min<int>(static_cast<int>(items.size()), (p + 1) * kThumbnailsPerPage); ++k) {
       list += items[static_cast<size_t>(k)];
     }
-    const std::string body = head + "<h2>Pieces</h2>\n" + pager + "<ul class=\"grid\">\n" + list + "</ul>\n" + pager + tail;
+    const std::string body = head + "<h2>Pieces</h2>\n" + pager + "<ul class=\"grid\">\n" + list +
+                             "</ul>\n" + pager + tail;
     WriteSiteFile(out, base + pageName(p), SitePage("../../", title, body), error);
   }
 
-  part = PartLine({"pack", slug, outcome.Name, year, group, "ok", "", std::to_string(shown), packThumb});
+  part = PartLine(
+      {"pack", slug, outcome.Name, year, group, "ok", "", std::to_string(shown), packThumb});
   for (auto& line : pieceLines) {
     line[5] = year;
     part += PartLine(line);

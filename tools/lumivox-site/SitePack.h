@@ -9,9 +9,9 @@
 #include <vector>
 
 struct SiteOptions {
-  bool Play = true;         // publish each pack in its own viewer (lumivox-pack, lumivox-web)
-  std::string PackTool;     // lumivox-pack
-  std::string WebTool;      // lumivox-web
+  bool Play = true;      // publish each pack in its own viewer (lumivox-pack, lumivox-web)
+  std::string PackTool;  // lumivox-pack
+  std::string WebTool;   // lumivox-web
 };
 
 struct PackOutcome {

@@ -47,7 +47,8 @@ table.sauce th, table.sauce td { border: 1px solid #444; padding: .2em .6em; tex
 @media (max-width: 600px) { main { padding: .5em; } .grid { grid-template-columns: repeat(auto-fill, minmax(140px, 1fr)); } }
 )";
 
-const char* const kSiteJs = R"(// The art archive's script: the text layer's letters fitted to the cells, and the search.
+const char* const kSiteJs =
+    R"(// The art archive's script: the text layer's letters fitted to the cells, and the search.
 'use strict';
 (function () {
   // Each text layer's monospace advance stretched to the picture's cell width.
