@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# The checks are conditions in single quotes that check() evaluates, over the variables set here.
+# shellcheck disable=SC2016,SC2034
 # lumivox-site end to end on a small archive built here (corpus packs in year/group folders, a
 # folder of made-up pieces, a damaged archive): every piece's picture equals lumivox-render's, its
 # text layer holds its cells' text, its SAUCE table its record; a hostile title shows as text;
@@ -119,7 +121,8 @@ check 'grep "$OUT/packs/[^ ]*1996" "$WORK/after.txt" | cmp -s - "$WORK/others.tx
 NeedInCi parallel
 if command -v parallel >/dev/null; then
   SPLIT=$WORK/split
-  (cd "$SRC" && "$SITE" --list . | parallel -0 -j4 "$SITE" --no-play --pack {} "$SPLIT" || true)
+  # The broken pack's map fails, as in the one-command build.
+  (cd "$SRC" && "$SITE" --list . | parallel -0 -j4 "$SITE" --no-play --pack {} "$SPLIT") || true
   "$SITE" --join "$SPLIT" >/dev/null 2>&1 || true
   check 'diff -r "$OUT" "$SPLIT" >"$WORK/diff.txt"' "the parallel map and the join equal the one-command build"
   head -5 "$WORK/diff.txt"

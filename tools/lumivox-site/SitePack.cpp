@@ -173,6 +173,29 @@ bool RunTool(const std::vector<std::string>& args, const fs::path& log, std::str
   return false;
 }
 
+// The web program's files, alike in every pack's viewer, kept once (OUT/.site/viewer) and
+// linked into each: a site of thousands of packs holds the 2 MB program once.
+void ShareViewerFiles(const fs::path& out, const fs::path& page) {
+  std::error_code ec;
+  const fs::path shared = out / ".site/viewer";
+  fs::create_directories(shared, ec);
+  for (const char* name : {"lumivox-web.js", "lumivox-web.wasm", "lumivox-page.js",
+                           "lumivox-audio.js", "index.html"}) {
+    const fs::path mine = page / name, kept = shared / name;
+    std::string a, b;
+    if (!ReadWholeSiteFile(mine, a)) continue;
+    if (!ReadWholeSiteFile(kept, b)) {
+      fs::copy_file(mine, kept, fs::copy_options::overwrite_existing, ec);
+      if (ec || !ReadWholeSiteFile(kept, b)) continue;
+    }
+    if (a != b) continue;
+    const fs::path temporary = page / ("." + std::string(name) + ".link");
+    fs::remove(temporary, ec);
+    fs::create_hard_link(kept, temporary, ec);
+    if (!ec) fs::rename(temporary, mine, ec);
+  }
+}
+
 struct PieceRef {
   std::string Slug, Name;
 };
@@ -486,6 +509,7 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
     std::string playError;
     if (RunTool({options.PackTool, path.string(), staging.string()}, log, playError) &&
         RunTool({options.WebTool, staging.string(), page.string()}, log, playError)) {
+      ShareViewerFiles(out, page);
       play =
           "<p><a class=\"play\" href=\"play/index.html\">Play in its own viewer</a> (the pack's "
           "menu, pictures, fades and music, in the browser)</p>\n";

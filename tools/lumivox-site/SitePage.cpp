@@ -7,7 +7,8 @@
 
 std::string SitePage(const std::string& root, const std::string& title, const std::string& body) {
   return "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+         "<link rel=\"icon\" href=\"data:,\">\n<title>" +
          Html(title) + "</title>\n<link rel=\"stylesheet\" href=\"" + root +
          "site.css\">\n</head>\n<body>\n<a class=\"skip\" href=\"#main\">Skip to the content</a>\n"
          "<header>\n<nav aria-label=\"Site\"><a href=\"" +
