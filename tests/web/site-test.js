@@ -13,21 +13,11 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { serve } = require('./static-server.js');
+const { findChromium, kChromiumArgs } = require('./chromium.js');
 const { execFileSync } = require('child_process');
 
 const [siteTool, corpusPacks] = process.argv.slice(2).map((p) => path.resolve(p));
 
-function findChromium() {
-  for (const dir of (process.env.PATH || '').split(':')) {
-    const candidate = path.join(dir, 'chromium');
-    if (fs.existsSync(candidate)) {
-      const real = '/usr/lib/chromium/chromium';
-      const text = fs.readFileSync(candidate).subarray(0, 2).toString();
-      return text === '#!' && fs.existsSync(real) ? real : candidate;
-    }
-  }
-  return null;
-}
 
 function skip(why) {
   console.log(why + ': skipped');
@@ -69,9 +59,7 @@ async function main() {
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath,
     headless: true,
-    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--no-first-run', '--disable-default-apps', '--mute-audio',
-      '--autoplay-policy=no-user-gesture-required'],
+    args: kChromiumArgs,
   });
   const server = await serve(out);
   const base = `http://127.0.0.1:${server.address().port}/`;
