@@ -37,6 +37,12 @@ bool ParseFont(const uint8_t* p, uint32_t size, PieceLookRecord& look) {
 
 }  // namespace
 
+bool PieceDataLength(const uint8_t* footer, uint32_t fileSize, uint32_t& length) {
+  if (fileSize < kPieceDataFooter || std::memcmp(footer, "lumivox:data", 12) != 0) return false;
+  length = Le32(footer + 12);
+  return length <= kPieceDataMost && length <= fileSize - kPieceDataFooter;
+}
+
 bool ParsePieceData(const uint8_t* blocks, size_t size, PieceLookRecord& look) {
   look.HasColours = false;
   look.HasFont = false;
@@ -72,15 +78,13 @@ void ReadPieceData(const ShortString& name, bool wantColours, bool wantFont) {
   if (!wantColours && !wantFont) return;
   FileHandle file;
   if (OpenFile(name, FileAccess::Read, file) != 0) return;
-  uint32_t size = 0, got = 0;
-  bool fine = GetFileSize(file, size) == 0 && size >= kPieceDataFooter &&
-              SeekFile(file, size - kPieceDataFooter) == 0 &&
-              ReadFile(file, DataBuffer, kPieceDataFooter, got) == 0 && got == kPieceDataFooter &&
-              std::memcmp(DataBuffer, "lumivox:data", 12) == 0;
-  const uint32_t length = fine ? Le32(DataBuffer + 12) : 0;
-  fine = fine && length <= kPieceDataMost && length <= size - kPieceDataFooter &&
-         SeekFile(file, size - kPieceDataFooter - length) == 0 &&
-         ReadFile(file, DataBuffer, length, got) == 0 && got == length;
+  uint32_t size = 0, got = 0, length = 0;
+  const bool fine = GetFileSize(file, size) == 0 && size >= kPieceDataFooter &&
+                    SeekFile(file, size - kPieceDataFooter) == 0 &&
+                    ReadFile(file, DataBuffer, kPieceDataFooter, got) == 0 &&
+                    got == kPieceDataFooter && PieceDataLength(DataBuffer, size, length) &&
+                    SeekFile(file, size - kPieceDataFooter - length) == 0 &&
+                    ReadFile(file, DataBuffer, length, got) == 0 && got == length;
   CloseFile(file);
   if (!fine || !ParsePieceData(DataBuffer, length, PieceLook)) return;
   if (!wantColours) PieceLook.HasColours = false;

@@ -30,6 +30,9 @@ struct PieceLookRecord {
 
 extern PieceLookRecord PieceLook;
 
+// The blocks' length n that a file's last 16 bytes (footer) give, checked against the file's
+// size and the most the viewer reads; false when they are no footer or n is out of bounds.
+bool PieceDataLength(const uint8_t* footer, uint32_t fileSize, uint32_t& length);
 // Parses blocks (the n bytes before the footer) into look; false (and look cleared) when they
 // are damaged.
 bool ParsePieceData(const uint8_t* blocks, size_t size, PieceLookRecord& look);

@@ -12,15 +12,13 @@
 #include "art/ArtPalette.h"
 #include "art/ArtReader.h"
 #include "art/ColourReduction.h"
+#include "platform/AnsiColours.h"
 
 namespace {
 
 constexpr uint8_t kBlank = 0x20;
 constexpr int kScreenRows = 25;
 constexpr int kTallestScreen = 50;  // the VGA's 50-line text mode
-
-// SGR numbers colours red, green, yellow, blue...; the VGA's attribute blue, green, cyan, red...
-constexpr int kVgaColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The DAC colour of a VGA colour number.
 uint32_t VgaDacColour(int colour) {
@@ -56,8 +54,8 @@ struct Graphics {
 
   // Inverse swaps the two colours and leaves the intensity and blink bits where they are.
   uint8_t Attribute() const {
-    int fg = kVgaColour[Inverse ? Background : Foreground];
-    int bg = kVgaColour[Inverse ? Foreground : Background];
+    int fg = PcColourOfAnsi(Inverse ? Background : Foreground);
+    int bg = PcColourOfAnsi(Inverse ? Foreground : Background);
     if (Concealed) fg = bg;
     fg |= Bold || BrightForeground ? 8 : 0;
     bg |= Blink || BrightBackground ? 8 : 0;

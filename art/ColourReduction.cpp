@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 
@@ -36,7 +37,7 @@ std::array<int, 3> Mean(const std::vector<Point>& points, const std::vector<int>
   }
   std::array<int, 3> mean{};
   for (int i = 0; i < 3; ++i) {
-    mean[i] = total > 0 ? std::clamp(static_cast<int>(sum[i] / total + 0.5), 0, 63) : 0;
+    mean[i] = total > 0 ? std::clamp(static_cast<int>(std::lround(sum[i] / total)), 0, 63) : 0;
   }
   return mean;
 }

@@ -8,6 +8,7 @@
 
 #include "console/ScreenCells.h"
 #include "console/TextConsole.h"
+#include "platform/AnsiColours.h"
 
 AnsiInterpreterState AnsiInterpreter;
 
@@ -83,9 +84,9 @@ void SelectGraphicRendition(std::string_view& params) {
         break;
       default:
         if (v >= 30 && v <= 37) {
-          a = static_cast<uint8_t>((a & 0xF8) | AnsiColourToPc[v - 30]);
+          a = static_cast<uint8_t>((a & 0xF8) | PcColourOfAnsi(v - 30));
         } else if (v >= 40 && v <= 47) {
-          a = static_cast<uint8_t>((a & 0x8F) | (AnsiColourToPc[v - 40] << 4));
+          a = static_cast<uint8_t>((a & 0x8F) | (PcColourOfAnsi(v - 40) << 4));
         }
         break;
     }

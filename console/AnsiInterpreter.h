@@ -23,9 +23,6 @@ struct AnsiInterpreterState {
 
 extern AnsiInterpreterState AnsiInterpreter;
 
-// ANSI colour number (0 black, 1 red, ... 7 white) to PC colour number.
-inline constexpr uint8_t AnsiColourToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 // Handles one character.
 void InterpretChar(uint8_t c);
 // Handles a run of characters, first to last, exactly as that many InterpretChar calls do.

@@ -1,9 +1,16 @@
-// The PNG chunk writer: each frame's rows packed and filtered, deflated into IDAT chunks, or
-// fdAT chunks after the first frame.
+// The PNG chunk writer: each frame's rows packed, held and compressed whole by libdeflate (or
+// streamed through zlib past the hold limit), the data in IDAT chunks, or fdAT chunks after the
+// first frame.
 #include "picturefile/PngWriter.h"
+
+#include <libdeflate.h>
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <new>
+#include <system_error>
+#include <thread>
 
 #include "picturefile/ColourTable.h"
 
@@ -24,74 +31,34 @@ void Put16(uint8_t* p, uint16_t v) {
   p[1] = static_cast<uint8_t>(v);
 }
 
-// Several dots a byte, the leftmost in the high bits.
-template <int kBits>
-void PackDots(const uint32_t* values, int width, uint8_t* out) {
-  constexpr int kPerByte = 8 / kBits;
-  const int whole = width / kPerByte;
-  for (int i = 0; i < whole; ++i, values += kPerByte) {
-    uint32_t byte = 0;
-    for (int k = 0; k < kPerByte; ++k) byte = (byte << kBits) | values[k];
-    out[i] = static_cast<uint8_t>(byte);
-  }
-  if (const int rest = width - whole * kPerByte) {
-    uint32_t byte = 0;
-    for (int k = 0; k < rest; ++k) byte = (byte << kBits) | values[k];
-    out[whole] = static_cast<uint8_t>(byte << (kBits * (kPerByte - rest)));
-  }
+// The filtering that compresses best for the kind of rows (PngRows.h), and those that the
+// smallest compression tries.
+PngFiltering UsualFiltering(bool rgb) {
+  return rgb ? PngFiltering::SubOrRepeat : PngFiltering::None;
+}
+constexpr PngFiltering kTried[] = {PngFiltering::None, PngFiltering::NoneOrRepeat,
+                                   PngFiltering::SubOrRepeat, PngFiltering::LeastPerRow};
+
+// Memory left uninitialised: a frame's rows and its compressed data are written before they
+// are read, and memory touched only then costs no time in pages it never needs.
+std::unique_ptr<uint8_t[]> Uninitialised(size_t size) {
+  return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size]);
+}
+
+// One zlib stream of size bytes by libdeflate at level into out (its size in outSize); false
+// when memory runs out.
+bool CompressWhole(const uint8_t* data, size_t size, int level, std::unique_ptr<uint8_t[]>& out,
+                   size_t& outSize) {
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(level);
+  if (!compressor) return false;
+  const size_t bound = libdeflate_zlib_compress_bound(compressor, size);
+  out = Uninitialised(bound);
+  outSize = out ? libdeflate_zlib_compress(compressor, data, size, out.get(), bound) : 0;
+  libdeflate_free_compressor(compressor);
+  return outSize > 0;
 }
 
 }  // namespace
-
-PngRowPacker::PngRowPacker(int width, int bitDepth, bool rgb)
-    : Width(width), BitDepth(bitDepth), Rgb(rgb) {
-  const size_t bytes =
-      rgb ? static_cast<size_t>(width) * 3 : (static_cast<size_t>(width) * bitDepth + 7) / 8;
-  Row.assign(bytes + 1, 0);
-  Previous.assign(bytes, 0);
-  UpRow.assign(bytes + 1, 0);
-  UpRow[0] = 2;
-}
-
-const std::vector<uint8_t>& PngRowPacker::Pack(const uint32_t* values) {
-  uint8_t* out = Row.data() + 1;
-  if (Rgb) {
-    // Filter 1: each byte less the same colour's byte of the dot to the left.
-    Row[0] = 1;
-    uint32_t left = 0;
-    for (int x = 0; x < Width; ++x) {
-      const uint32_t v = values[x];
-      out[0] = static_cast<uint8_t>((v >> 16) - (left >> 16));
-      out[1] = static_cast<uint8_t>((v >> 8) - (left >> 8));
-      out[2] = static_cast<uint8_t>(v - left);
-      out += 3;
-      left = v;
-    }
-  } else {
-    Row[0] = 0;
-    switch (BitDepth) {
-      case 8:
-        for (int x = 0; x < Width; ++x) out[x] = static_cast<uint8_t>(values[x]);
-        break;
-      case 4:
-        PackDots<4>(values, Width, out);
-        break;
-      case 2:
-        PackDots<2>(values, Width, out);
-        break;
-      default:
-        PackDots<1>(values, Width, out);
-        break;
-    }
-  }
-  // Filtered alike, rows are alike: the same row again goes as filter 2, all zeros.
-  if (HavePrevious && std::memcmp(Previous.data(), Row.data() + 1, Previous.size()) == 0) {
-    return UpRow;
-  }
-  std::memcpy(Previous.data(), Row.data() + 1, Previous.size());
-  HavePrevious = true;
-  return Row;
-}
 
 int PngWriter::BitDepthFor(size_t colours) {
   if (colours <= 2) return 1;
@@ -100,8 +67,9 @@ int PngWriter::BitDepthFor(size_t colours) {
   return 8;
 }
 
-PngWriter::PngWriter(std::FILE* file, int width, int height, std::vector<uint32_t> palette)
-    : File(file), Palette(std::move(palette)) {
+PngWriter::PngWriter(std::FILE* file, int width, int height, std::vector<uint32_t> palette,
+                     PngCompression compression)
+    : File(file), Palette(std::move(palette)), Compression(compression) {
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (std::fwrite(kSignature, 1, 8, File) != 8) Failure = std::strerror(errno);
   Depth = Palette.empty() ? 8 : BitDepthFor(Palette.size());
@@ -137,7 +105,7 @@ void PngWriter::Animate(int frames, int plays) {
 }
 
 void PngWriter::BeginFrame(int x, int y, int width, int height, uint16_t delayNumerator,
-                           uint16_t delayDenominator, bool compressedElsewhere) {
+                           uint16_t delayDenominator) {
   if (Animated) {
     uint8_t control[26];
     Put32(control, Sequence++);
@@ -152,12 +120,22 @@ void PngWriter::BeginFrame(int x, int y, int width, int height, uint16_t delayNu
     WriteChunk("fcTL", control, sizeof control);
   }
   ++FramesBegun;
-  Held = 0;
-  Packer.clear();
-  if (compressedElsewhere) return;
-  Packer.emplace_back(width, Depth, Palette.empty());
+  Pending = 0;
+  FrameWidth = width;
+  FrameHeight = height;
+  RowsSeen = 0;
+  RowBytes = PngRowBytes(width, Depth, Rgb());
+  Held = RowBytes * static_cast<size_t>(height) <= Compression.HoldLimit;
+  if (Held) {
+    HeldRows = Uninitialised((RowBytes + 1) * static_cast<size_t>(height));
+    if (!HeldRows) Failure = "out of memory";
+    return;
+  }
+  Rows.assign(RowBytes, 0);
+  Above.assign(RowBytes, 0);
+  Filtered.assign(RowBytes + 1, 0);
   Stream = z_stream{};
-  if (deflateInit(&Stream, kPngCompressionLevel) != Z_OK) {
+  if (deflateInit(&Stream, kPngStreamLevel) != Z_OK) {
     Failure = "out of memory";
     return;
   }
@@ -167,25 +145,27 @@ void PngWriter::BeginFrame(int x, int y, int width, int height, uint16_t delayNu
 }
 
 void PngWriter::WriteRow(const uint32_t* values) {
-  if (!StreamOpen) return;
-  const std::vector<uint8_t>& row = Packer[0].Pack(values);
-  Deflate(row.data(), row.size(), Z_NO_FLUSH);
-}
-
-void PngWriter::WriteData(const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const size_t room = Compressed.size() - 4 - Held;
-    const size_t n = size < room ? size : room;
-    std::memcpy(Compressed.data() + 4 + Held, data, n);
-    Held += n;
-    data += n;
-    size -= n;
-    if (Held == Compressed.size() - 4) FlushData();
+  if (RowsSeen >= FrameHeight) return;
+  if (Held) {
+    if (HeldRows) {
+      PackPngRow(values, FrameWidth, Depth, Rgb(), &HeldRows[(RowBytes + 1) * RowsSeen + 1]);
+    }
+    ++RowsSeen;
+    return;
   }
+  if (!StreamOpen) return;
+  PackPngRow(values, FrameWidth, Depth, Rgb(), Rows.data());
+  FilterPngRow(Rows.data(), RowsSeen++ ? Above.data() : nullptr, RowBytes, Rgb() ? 3 : 1,
+               UsualFiltering(Rgb()), Filtered.data());
+  Rows.swap(Above);
+  Deflate(Filtered.data(), Filtered.size(), Z_NO_FLUSH);
 }
 
 void PngWriter::EndFrame() {
-  if (StreamOpen) {
+  if (Held) {
+    CompressHeldFrame();
+    Held = false;
+  } else if (StreamOpen) {
     Deflate(nullptr, 0, Z_FINISH);
     deflateEnd(&Stream);
     StreamOpen = false;
@@ -193,8 +173,72 @@ void PngWriter::EndFrame() {
   FlushData();
 }
 
+// The frame's rows filtered and compressed whole: in place in the usual filtering, or in each of
+// those tried, the smallest kept.
+void PngWriter::CompressHeldFrame() {
+  if (!HeldRows) return;
+  // Rows never written are blank.
+  const size_t stride = RowBytes + 1;
+  for (int y = RowsSeen; y < FrameHeight; ++y) std::memset(&HeldRows[stride * y], 0, stride);
+  const size_t size = stride * static_cast<size_t>(FrameHeight);
+  const int bytesPerDot = Rgb() ? 3 : 1;
+  std::unique_ptr<uint8_t[]> best;
+  size_t bestSize = 0;
+  if (!Compression.Smallest) {
+    FilterPngRows(HeldRows.get(), RowBytes, FrameHeight, bytesPerDot, UsualFiltering(Rgb()),
+                  HeldRows.get());
+    if (!CompressWhole(HeldRows.get(), size, kPngDeflateLevel, best, bestSize)) {
+      Failure = "out of memory";
+    }
+  } else {
+    // Each filtering on a thread of its own (they only read the rows), the smallest kept.
+    struct Trial {
+      std::unique_ptr<uint8_t[]> Data;
+      size_t Size = 0;
+    };
+    constexpr size_t kTrials = std::size(kTried);
+    Trial trials[kTrials];
+    auto run = [&](size_t i) {
+      std::unique_ptr<uint8_t[]> filtered = Uninitialised(size);
+      if (!filtered) return;
+      FilterPngRows(HeldRows.get(), RowBytes, FrameHeight, bytesPerDot, kTried[i], filtered.get());
+      CompressWhole(filtered.get(), size, kPngSmallestLevel, trials[i].Data, trials[i].Size);
+    };
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < kTrials; ++i) {
+      try {
+        threads.emplace_back(run, i);
+      } catch (const std::system_error&) {
+        run(i);  // no thread to be had: here, in turn
+      }
+    }
+    run(0);
+    for (std::thread& thread : threads) thread.join();
+    for (Trial& trial : trials) {
+      if (trial.Size > 0 && (!best || trial.Size < bestSize)) {
+        best = std::move(trial.Data), bestSize = trial.Size;
+      }
+    }
+    if (!best) Failure = "out of memory";
+  }
+  HeldRows.reset();
+  if (best) WriteData(best.get(), bestSize);
+}
+
+void PngWriter::WriteData(const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const size_t room = Compressed.size() - 4 - Pending;
+    const size_t n = size < room ? size : room;
+    std::memcpy(Compressed.data() + 4 + Pending, data, n);
+    Pending += n;
+    data += n;
+    size -= n;
+    if (Pending == Compressed.size() - 4) FlushData();
+  }
+}
+
 bool PngWriter::Finish() {
-  if (StreamOpen) EndFrame();
+  if (Held || StreamOpen) EndFrame();
   WriteChunk("IEND", nullptr, 0);
   if (Failure.empty() && std::fflush(File) != 0) Failure = std::strerror(errno);
   return Failure.empty();
@@ -205,7 +249,7 @@ void PngWriter::Deflate(const uint8_t* data, size_t size, int flush) {
   Stream.avail_in = static_cast<uInt>(size);
   for (;;) {
     const int result = deflate(&Stream, flush);
-    Held = Compressed.size() - 4 - Stream.avail_out;
+    Pending = Compressed.size() - 4 - Stream.avail_out;
     if (Stream.avail_out == 0) {
       FlushData();
       continue;
@@ -221,15 +265,15 @@ void PngWriter::Deflate(const uint8_t* data, size_t size, int flush) {
 // The data so far as one chunk: IDAT in the first frame, fdAT after it, with its sequence
 // number in the four bytes kept free before the data.
 void PngWriter::FlushData() {
-  if (Held > 0) {
+  if (Pending > 0) {
     if (FramesBegun <= 1) {
-      WriteChunk("IDAT", Compressed.data() + 4, Held);
+      WriteChunk("IDAT", Compressed.data() + 4, Pending);
     } else {
       Put32(Compressed.data(), Sequence++);
-      WriteChunk("fdAT", Compressed.data(), Held + 4);
+      WriteChunk("fdAT", Compressed.data(), Pending + 4);
     }
   }
-  Held = 0;
+  Pending = 0;
   Stream.next_out = Compressed.data() + 4;
   Stream.avail_out = static_cast<uInt>(Compressed.size() - 4);
 }
@@ -251,12 +295,13 @@ void PngWriter::WriteChunk(const char* type, const uint8_t* data, size_t size) {
 
 bool WritePngFrames(std::FILE* file, int width, int height,
                     const std::vector<const uint32_t*>& frames, uint16_t delayNumerator,
-                    uint16_t delayDenominator, std::string& error) {
+                    uint16_t delayDenominator, std::string& error, PngCompression compression) {
   const size_t dots = static_cast<size_t>(width) * height;
   ColourTable table;
   bool indexed = true;
   for (const uint32_t* frame : frames) indexed = indexed && table.Add(frame, dots);
-  PngWriter png(file, width, height, indexed ? table.Colours : std::vector<uint32_t>{});
+  PngWriter png(file, width, height, indexed ? table.Colours : std::vector<uint32_t>{},
+                compression);
   if (frames.size() > 1) png.Animate(static_cast<int>(frames.size()), 0);
   std::vector<uint32_t> row(width);
   for (const uint32_t* frame : frames) {

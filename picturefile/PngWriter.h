@@ -1,46 +1,43 @@
-// Writing PNG and animated PNG (APNG) pictures row by row, with zlib: indexed colour of 1, 2, 4
-// or 8 bits a dot when a palette is given, else 8-bit RGB. Debian's libpng has no APNG support,
-// so the chunks (IHDR, PLTE, acTL, fcTL, IDAT, fdAT, IEND) are written here, a picture's data
-// compressed as its rows arrive so that no whole picture need be held, or compressed in pieces
-// on several threads and handed over in order. The emulated PC's dumps and screenshots, the
-// render tool and the tests' tools all write through it.
+// Writing PNG and animated PNG (APNG) pictures row by row: indexed colour of 1, 2, 4 or 8 bits a
+// dot when a palette is given, else 8-bit RGB. Debian's libpng has no APNG support, so the
+// chunks (IHDR, PLTE, acTL, fcTL, IDAT, fdAT, IEND) are written here. A frame's rows are held
+// and compressed whole by libdeflate, which compresses art smaller and faster than zlib's
+// streaming; a frame of more row data than the hold limit streams through zlib as its rows
+// arrive instead, so that no huge picture need be held. The emulated PC's dumps and
+// screenshots, the render tool and the tests' tools all write through it.
 #pragma once
 
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
-// The compression level of every picture: art compresses well at a low level (long runs of the
-// same colour numbers); level 3 writes files smaller than ansilove's at a quarter of level 6's
-// time.
-constexpr int kPngCompressionLevel = 3;
+#include "picturefile/PngRows.h"
 
-// A frame's rows as PNG row data: the dots packed (several a byte for few colours), each row
-// with its filter: none for colour numbers, the left neighbour's difference for RGB, and a row
-// like the one above as the difference to it (zeros), which text art has many of (the rows of a
-// glyph that repeat, blank rows).
-class PngRowPacker {
- public:
-  PngRowPacker(int width, int bitDepth, bool rgb);
-  // The row's bytes, filter type first; valid until the next call.
-  const std::vector<uint8_t>& Pack(const uint32_t* values);
-  // The next row has no row above (a frame's first).
-  void Restart() { HavePrevious = false; }
-
- private:
-  int Width, BitDepth;
-  bool Rgb, HavePrevious = false;
-  std::vector<uint8_t> Row, Previous, UpRow;
+// How hard the writer works for small files.
+struct PngCompression {
+  // Several filterings each compressed at libdeflate's highest level, the smallest kept: some
+  // ten to a hundred times the time, for files about a fifth smaller.
+  bool Smallest = false;
+  // Frames of more packed row data than this stream through zlib instead of being held whole.
+  size_t HoldLimit = size_t{64} << 20;
 };
+
+// libdeflate's level for every picture by default: on art about as fast as zlib's level 3 and a
+// fifth smaller; the smallest compression's level; zlib's level for the frames that stream.
+constexpr int kPngDeflateLevel = 5;
+constexpr int kPngSmallestLevel = 12;
+constexpr int kPngStreamLevel = 6;
 
 class PngWriter {
  public:
   // Writes to file, which stays the caller's. Palette: up to 256 colours 0x00RRGGBB, rows then
   // hold colour numbers; empty for RGB rows.
-  PngWriter(std::FILE* file, int width, int height, std::vector<uint32_t> palette);
+  PngWriter(std::FILE* file, int width, int height, std::vector<uint32_t> palette,
+            PngCompression compression = {});
   ~PngWriter();
   PngWriter(const PngWriter&) = delete;
   PngWriter& operator=(const PngWriter&) = delete;
@@ -53,13 +50,10 @@ class PngWriter {
   void Animate(int frames, int plays);
   // A frame of width x height dots at (x, y), shown for delayNumerator / delayDenominator
   // seconds; the first frame is the whole picture (and what a viewer without APNG shows).
-  // Its rows come through WriteRow, or its zlib stream, made elsewhere, through WriteData.
   void BeginFrame(int x, int y, int width, int height, uint16_t delayNumerator,
-                  uint16_t delayDenominator, bool compressedElsewhere = false);
+                  uint16_t delayDenominator);
   // One row of the frame: width colour numbers or RGB values.
   void WriteRow(const uint32_t* values);
-  // The next bytes of the frame's zlib stream.
-  void WriteData(const uint8_t* data, size_t size);
   void EndFrame();
   // The closing chunk; false when anything could not be written (the reason in Error()).
   bool Finish();
@@ -70,20 +64,28 @@ class PngWriter {
 
  private:
   void WriteChunk(const char* type, const uint8_t* data, size_t size);
+  void WriteData(const uint8_t* data, size_t size);
+  void CompressHeldFrame();
   void Deflate(const uint8_t* data, size_t size, int flush);
   void FlushData();
 
   std::FILE* File;
   std::vector<uint32_t> Palette;
+  PngCompression Compression;
   int Depth = 8;
   bool Animated = false;
   int FramesBegun = 0;
   uint32_t Sequence = 0;  // the APNG's fcTL and fdAT number
+  // The frame's rows: packed and held whole, or (streaming) the row and the one above it.
+  int FrameWidth = 0, FrameHeight = 0, RowsSeen = 0;
+  size_t RowBytes = 0;
+  bool Held = false;
+  std::unique_ptr<uint8_t[]> HeldRows;  // each row's filter type, then its dots
+  std::vector<uint8_t> Rows, Above, Filtered;
   z_stream Stream{};
   bool StreamOpen = false;
-  std::vector<uint8_t> Compressed;   // four bytes for an fdAT's number, then the chunk's data
-  size_t Held = 0;                   // data bytes in Compressed when compressed elsewhere
-  std::vector<PngRowPacker> Packer;  // the frame's, when its rows come here
+  std::vector<uint8_t> Compressed;  // four bytes for an fdAT's number, then the chunk's data
+  size_t Pending = 0;               // data bytes in Compressed
   std::string Failure;
 };
 
@@ -92,7 +94,7 @@ class PngWriter {
 // for ever, each frame for delayNumerator / delayDenominator seconds. False with the reason.
 bool WritePngFrames(std::FILE* file, int width, int height,
                     const std::vector<const uint32_t*>& frames, uint16_t delayNumerator,
-                    uint16_t delayDenominator, std::string& error);
+                    uint16_t delayDenominator, std::string& error, PngCompression compression = {});
 // One frame of width x height dots (0x00RRGGBB) as the file at path, made or replaced; false
 // with "cannot write PATH: reason" in error when it cannot be written.
 bool WritePngFile(const char* path, int width, int height, const uint32_t* pixels,

@@ -154,6 +154,7 @@ bool SdlHost::Start(std::string& error) {
   // the monitor, so that the emulated retraces keep their time.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  PassMessagesToGoneWindows();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return false;

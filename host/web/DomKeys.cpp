@@ -98,13 +98,13 @@ bool MapDomKey(const std::string& code, const std::string& key, int modifiers, b
     if (key.size() == 1 && ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z'))) {
       letter = static_cast<char>(key[0] | 0x20);
     }
-    event.Symbol = letter;
+    event.Symbol = static_cast<unsigned char>(letter);
     return true;
   }
   for (const DomCode& c : kCodes) {
     if (code != c.Code) continue;
     event.Place = c.Place;
-    event.Symbol = static_cast<uint32_t>(c.Symbol);
+    event.Symbol = static_cast<unsigned char>(c.Symbol);
     return true;
   }
   return false;

@@ -1,5 +1,6 @@
 # The web build (emcmake, scripts/web): the program on the web host, linked against the zlib,
-# libpng and libopenmpt that scripts/web built from Debian's sources into LUMIVOX_WEB_PREFIX.
+# libpng and libopenmpt that scripts/web built from Debian's sources into LUMIVOX_WEB_PREFIX
+# (and libdeflate into LUMIVOX_WEB_DEFLATE_PREFIX).
 # Two programs from the same objects: build-web/lumivox-web.js for the page (the browser host,
 # with the headless host for the page's test mode) and build-web/lumivox-node.js, the same
 # program under node with the real file system, for comparing runs with the native build.
@@ -7,13 +8,15 @@ set(LUMIVOX_WEB_PREFIX "" CACHE PATH "Where scripts/web installed the web librar
 if(NOT LUMIVOX_WEB_PREFIX)
   message(FATAL_ERROR "the web build is made by scripts/web (LUMIVOX_WEB_PREFIX)")
 endif()
-include_directories(SYSTEM ${LUMIVOX_WEB_PREFIX}/include)
+set(LUMIVOX_WEB_DEFLATE_PREFIX "" CACHE PATH "Where scripts/web installed libdeflate")
+include_directories(SYSTEM ${LUMIVOX_WEB_PREFIX}/include ${LUMIVOX_WEB_DEFLATE_PREFIX}/include)
 # The sound kit catches what libopenmpt throws for a module it cannot read.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 add_library(web_deps INTERFACE)
 target_link_libraries(web_deps INTERFACE ${LUMIVOX_WEB_PREFIX}/lib/libopenmpt.a
-                      ${LUMIVOX_WEB_PREFIX}/lib/libpng16.a ${LUMIVOX_WEB_PREFIX}/lib/libz.a)
+                      ${LUMIVOX_WEB_PREFIX}/lib/libpng16.a ${LUMIVOX_WEB_PREFIX}/lib/libz.a
+                      ${LUMIVOX_WEB_DEFLATE_PREFIX}/lib/libdeflate.a)
 
 lumivox_library(lumivox_picturefile picturefile web_deps)
 lumivox_library(lumivox_pc platform/pc web_deps)
@@ -41,7 +44,7 @@ lumivox_library(lumivox_host_web host/web lumivox_host_common)
 # stack at a wait is instrumented. The libraries never call back into the program, so they are
 # left as they are (a third smaller and faster).
 set(web_link_options -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
-    "-sASYNCIFY_REMOVE=OpenMPT::*,openmpt::*,png_*,deflate*,inflate*,gz*" -sALLOW_MEMORY_GROWTH=1
+    "-sASYNCIFY_REMOVE=OpenMPT::*,openmpt::*,libdeflate_*,deflate*,inflate*,gz*" -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=33554432 -sENVIRONMENT=web,node -sEXIT_RUNTIME=0
     -sEXPORTED_RUNTIME_METHODS=FS,ENV,ccall,UTF8ToString -Wl,--wrap=isatty)
 foreach(target lumivox-web lumivox-node)

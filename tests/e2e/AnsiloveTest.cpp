@@ -16,6 +16,7 @@
 #include "art/ArtReader.h"
 #include "art/Sauce.h"
 #include "tests/support/Corpus.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/TempDir.h"
 #include "tools/ansilove-cells/AnsiloveCells.h"
 
@@ -220,9 +221,9 @@ const std::map<std::string, KnownDifference> kKnownDifferences = {
 TEST(AnsiloveCompare, EveryCorpusFileAgreesExceptWhereAnsiloveIsWrong) {
   TempDir dir;
   const Ansilove& a = TheAnsilove(dir);
-  if (!a.Error.empty()) GTEST_SKIP() << a.Error;
+  if (!a.Error.empty()) SKIP_WITHOUT(a.Error);
   const std::string folder = CorpusFolder("ansi");
-  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << CorpusMissing("ansi");
+  if (!std::filesystem::is_directory(folder)) SKIP_WITHOUT(CorpusMissing("ansi"));
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.is_regular_file() && entry.path().filename() != "MANIFEST.tsv") {
@@ -268,9 +269,9 @@ bool ReadCanvas(const std::string& name, const std::string& bytes, ArtCanvas& ca
 TEST(AnsiloveCompare, RespellingsAccountForEveryDifference) {
   TempDir dir;
   const Ansilove& a = TheAnsilove(dir);
-  if (!a.Error.empty()) GTEST_SKIP() << a.Error;
+  if (!a.Error.empty()) SKIP_WITHOUT(a.Error);
   const std::string folder = CorpusFolder("ansi");
-  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << CorpusMissing("ansi");
+  if (!std::filesystem::is_directory(folder)) SKIP_WITHOUT(CorpusMissing("ansi"));
   for (const auto& [name, known] : kKnownDifferences) {
     if (known.Respellings.empty()) continue;
     const std::string original = ReadBytes(folder + "/" + name);
@@ -315,7 +316,7 @@ std::string WithSauce(const std::string& art, bool ctrlZ) {
 TEST(AnsiloveCompare, AnsiloveFaults) {
   TempDir dir;
   const Ansilove& a = TheAnsilove(dir);
-  if (!a.Error.empty()) GTEST_SKIP() << a.Error;
+  if (!a.Error.empty()) SKIP_WITHOUT(a.Error);
   const Fault faults[] = {
       {"a bare CR goes back to column 1: ansilove ignores it", "abcd\rX", 2},
       {"ESC[K erases to the end of the line: ansilove ignores it", "abcdef\x1b[3D\x1b[K", 3},

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "picturefile/PngReader.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 
 namespace {
@@ -204,7 +205,7 @@ TEST_P(MissingFileTest, AbsentFileIsReported) {
 
 // Present but unreadable counts as missing; run as an unprivileged user, as root reads anything.
 TEST_P(MissingFileTest, UnreadableFileCountsAsMissing) {
-  if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv";
+  if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0) SKIP_WITHOUT("no setpriv");
   TempDir dir;
   std::string name = WriteAllBut(dir);
   WriteFileBytes(dir / name, "stand-in");

@@ -88,6 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 5}, {1, 5}, {1, 1}}},
         PagingCase{"Fourteen", 14, "PgDn,PgUp", {{1, 1}, {1, 14}, {1, 1}}},
         PagingCase{"Twenty", 20, "PgDn,PgUp", {{1, 1}, {7, 20}, {1, 1}}},
+        // Two whole pages: the second Page Down reaches the end exactly and the next ones stay
+        // there; the first Page Up back reaches the top exactly.
+        PagingCase{"TwentyEight",
+                   28,
+                   "PgDn,PgDn,PgDn,PgUp,PgUp,PgUp",
+                   {{1, 1}, {15, 15}, {15, 28}, {15, 28}, {1, 14}, {1, 1}, {1, 1}}},
         PagingCase{
             "Forty", 40, "PgDn,PgDn,PgUp,PgUp", {{1, 1}, {15, 15}, {27, 40}, {13, 26}, {1, 1}}},
         PagingCase{"DownScrollsOnTheLastRow", 20, Repeat("Down", 14), DownTo15()},

@@ -10,6 +10,7 @@
 
 #include "platform/pc/DriverFile.h"
 #include "tests/support/ModWriter.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 #include "tests/support/WavFile.h"
 
@@ -155,7 +156,7 @@ TEST(Music, RunsSilentlyToANormalEnd) {
 }
 
 TEST(Music, RunTimeErrorWithMusicLeavesACompleteCopy) {
-  if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv";
+  if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0) SKIP_WITHOUT("no setpriv");
   TempDir dir;
   WriteCollection(dir.Path, MakeMod(), AllDrivers());
   WriteFileBytes(dir / "LOCKED.ANS", DescribedFile("Locked piece"));

@@ -17,6 +17,7 @@
 
 #include "platform/pc/DriverFile.h"
 #include "tests/support/ModWriter.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 #include "tests/support/WavFile.h"
 
@@ -236,7 +237,7 @@ TEST(LaterFailures, TheExitCodeStaysTheProgramsWhenTheFinalScreenIsLost) {
 // A folder that can be entered but not listed: the required files are found by their names as
 // the collection spells them, not reported missing.
 TEST(UnlistableFolder, RequiredFilesAreFoundByName) {
-  if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv";
+  if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0) SKIP_WITHOUT("no setpriv");
   TempDir dir;
   WriteDataFiles(dir.Path);
   WriteFileBytes(dir / "ART.ANS", DescribedFile("A piece", "hello\r\n"));

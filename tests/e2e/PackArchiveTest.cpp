@@ -28,6 +28,7 @@
 #include "tests/support/Corpus.h"
 #include "tests/support/ModWriter.h"
 #include "tests/support/PackedPieces.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 #include "tests/support/WavFile.h"
 #include "tools/collection/Conversion.h"
@@ -191,7 +192,7 @@ void RoundTrip(const std::string& source, const std::string& dest, CellTally& ta
 
 TEST(PackArchive, EveryArtFormatShowsAsTheEnginesCanvas) {
   std::string source = CorpusFolder("formats");
-  if (!fs::is_directory(source)) GTEST_SKIP() << CorpusMissing("formats");
+  if (!fs::is_directory(source)) SKIP_WITHOUT(CorpusMissing("formats"));
   TempDir root;
   CellTally tally;
   std::string listing;
@@ -214,7 +215,7 @@ TEST(PackArchive, EveryArtFormatShowsAsTheEnginesCanvas) {
 
 TEST(PackArchive, RealPacksShowEveryPieceWhole) {
   std::string packs = CorpusFolder("packs");
-  if (!fs::is_directory(packs)) GTEST_SKIP() << CorpusMissing("packs");
+  if (!fs::is_directory(packs)) SKIP_WITHOUT(CorpusMissing("packs"));
   // A release of 1995, the mock packs with folders and a zip inside the zip, and old methods
   // (shrink, reduce, implode).
   for (const char* name :
@@ -245,7 +246,7 @@ double Loudness(const WavData& wav) {
 
 TEST(PackArchive, TheReleasesOwnModuleIsTheMusicThatPlays) {
   std::string pack = CorpusFolder("packs") + "/pack_ode2ptk.zip";
-  if (!fs::exists(pack)) GTEST_SKIP() << CorpusMissing("packs");
+  if (!fs::exists(pack)) SKIP_WITHOUT(CorpusMissing("packs"));
   TempDir root;
   std::string output, dest = root / "collection";
   ASSERT_EQ(RunTool("lumivox-pack", Quoted(pack) + " " + Quoted(dest), output), 0) << output;
@@ -420,6 +421,20 @@ TEST(PackArchive, DamagedEntriesAreListedAndTheRestPacked) {
   }
 }
 
+// A member's name with a control byte: written cleaned, and the listing's note shows the name
+// as it was stored (escaped), not the cleaned name a second time.
+TEST(PackArchive, ACleanedNameIsNotedAsItWasStored) {
+  TempDir root;
+  WriteFileBytes(root / "odd.zip", StoredZip({{"odd\x1bname.ans", "odd\r\n"}}));
+  std::string output, dest = root / "collection";
+  ASSERT_EQ(RunTool("lumivox-pack", Quoted(root / "odd.zip") + " " + Quoted(dest), output), 0)
+      << output;
+  EXPECT_TRUE(fs::exists(dest + "/odd_name.ans")) << output;
+  EXPECT_NE(output.find("note: name cleaned from \"odd\\033name.ans\""), std::string::npos)
+      << output;
+  EXPECT_EQ(output.find_first_of("\x1b"), std::string::npos) << "no control byte printed";
+}
+
 TEST(PackArchive, LumivoxViewShowsAPackAndRemovesItsFolder) {
   TempDir root;
   fs::create_directory(root / "tmp");
@@ -468,7 +483,7 @@ TEST(PackArchive, ArchivesInAFolderArePackedWithIt) {
 // the releases, and the zip inside a zip (the archive tests read every pack of the corpus).
 TEST(PackArchive, LumivoxViewStartsTheViewerOnRealPacks) {
   std::string packs = CorpusFolder("packs");
-  if (!fs::is_directory(packs)) GTEST_SKIP() << CorpusMissing("packs");
+  if (!fs::is_directory(packs)) SKIP_WITHOUT(CorpusMissing("packs"));
   TempDir root;
   fs::create_directory(root / "tmp");
   for (const char* name : {"fx_d2s_PKZ80A1.ZIP", "fx_d2s_PKZ80B4.ZIP", "fx_d2s_PKZ110EI.ZIP",

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tests/support/PackFixtures.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 #include "tests/support/TempDir.h"
 
@@ -73,10 +74,66 @@ std::string AwaitCreated(int fd, const std::string& prefix) {
   return "";
 }
 
+// lumivox-pack started with every signal at its default and no core files, whatever this test
+// inherits; its output dropped.
+pid_t StartPack(const std::string& source, const std::string& dest) {
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  std::string program = std::string(LUMIVOX_BUILD_DIR) + "/lumivox-pack", from = source, to = dest;
+  char* argv[] = {program.data(), from.data(), to.data(), nullptr};
+  rlimit noCore{0, 0}, before{};
+  getrlimit(RLIMIT_CORE, &before);
+  setrlimit(RLIMIT_CORE, &noCore);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &files, &attributes, argv, environ) != 0) pid = -1;
+  setrlimit(RLIMIT_CORE, &before);
+  posix_spawn_file_actions_destroy(&files);
+  posix_spawnattr_destroy(&attributes);
+  return pid;
+}
+
+// Packs source into root/leaf and stops the run (SIGSTOP) the moment its first file is staged;
+// the run then gets the signal and goes on. False when the run was done before it could be
+// stopped (a loaded machine): the caller tries again with more to pack. status: how it ended.
+bool SignalHalfWay(const std::string& root, const std::string& source, const std::string& leaf,
+                   int signal, int& status) {
+  const std::string dest = root + "/" + leaf;
+  int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  EXPECT_GE(inotify_add_watch(watch, root.c_str(), IN_CREATE), 0);
+  pid_t pid = StartPack(source, dest);
+  EXPECT_GT(pid, 0);
+  if (pid <= 0) return true;
+  const std::string staging = AwaitCreated(watch, "." + leaf + ".lumivox-pack-");
+  EXPECT_FALSE(staging.empty()) << "no staging folder appeared";
+  const std::string stagingPath = root + "/" + staging;
+  const bool watched = inotify_add_watch(watch, stagingPath.c_str(), IN_CREATE) >= 0;
+  bool written = watched && !fs::is_empty(stagingPath);
+  if (watched && !written) written = !AwaitCreated(watch, "").empty();
+  kill(pid, SIGSTOP);
+  close(watch);
+  const bool halfWay = written && !fs::exists(dest);
+  kill(pid, halfWay ? signal : SIGKILL);
+  kill(pid, SIGCONT);
+  waitpid(pid, &status, 0);
+  std::error_code ec;
+  if (!halfWay) fs::remove_all(dest, ec);
+  return halfWay;
+}
+
 // Every signal whose default action ends the process, sent once the collection's files are
 // being written: the run ends by that signal, and neither the collection nor its staging
-// folder is left. The run is stopped (SIGSTOP) the moment a staged file appears, so that the
-// signal surely lands half-way; it is delivered when the run goes on.
+// folder is left. The run is stopped the moment a staged file appears, so that the signal
+// surely lands half-way.
 TEST(PackEnds, EverySignalThatEndsTheRunLeavesNothingBehind) {
   TempDir root;
   const std::string source = root / "art";
@@ -85,59 +142,28 @@ TEST(PackEnds, EverySignalThatEndsTheRunLeavesNothingBehind) {
   for (int row = 0; row < 60; ++row) {
     lines += "\x1b[1;3" + std::to_string(row % 8) + "mrow " + std::to_string(row) + "\r\n";
   }
-  for (int i = 0; i < 800; ++i)
-    WriteFileBytes(source + "/piece" + std::to_string(i) + ".ans", lines);
-
-  const int signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE,     SIGALRM, SIGUSR1,
-                         SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,     SIGIO,   SIGPWR,
-                         SIGSYS,  SIGTRAP, SIGABRT, SIGRTMIN,  SIGRTMIN + 5};
+  int pieces = 0;
+  auto addPieces = [&](int n) {
+    for (int i = 0; i < n; ++i, ++pieces) {
+      WriteFileBytes(source + "/piece" + std::to_string(pieces) + ".ans", lines);
+    }
+  };
+  addPieces(300);
+  const int signals[] = {SIGHUP,    SIGINT,   SIGQUIT,      SIGTERM,   SIGPIPE, SIGALRM, SIGUSR1,
+                         SIGUSR2,   SIGXCPU,  SIGXFSZ,      SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,
+                         SIGSYS,    SIGTRAP,  SIGABRT,      SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,
+                         SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
   for (int signal : signals) {
     SCOPED_TRACE(strsignal(signal));
     std::string leaf = std::to_string(signal);
     leaf.insert(0, 1, 'c');
-    int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, root.Path.c_str(), IN_CREATE), 0);
-
-    // Started with every signal at its default and no core files, whatever this test inherits.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    std::string program = std::string(LUMIVOX_BUILD_DIR) + "/lumivox-pack", dest = root / leaf;
-    char* argv[] = {program.data(), const_cast<char*>(source.c_str()), dest.data(), nullptr};
-    rlimit noCore{0, 0}, before{};
-    getrlimit(RLIMIT_CORE, &before);
-    setrlimit(RLIMIT_CORE, &noCore);
-    pid_t pid = -1;
-    int spawned = posix_spawn(&pid, program.c_str(), &files, &attributes, argv, environ);
-    setrlimit(RLIMIT_CORE, &before);
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attributes);
-    ASSERT_EQ(spawned, 0);
-
-    const std::string staging = AwaitCreated(watch, "." + leaf + ".lumivox-pack-");
-    ASSERT_FALSE(staging.empty()) << "no staging folder appeared";
-    const std::string stagingPath = root / staging;
-    int inner = inotify_add_watch(watch, stagingPath.c_str(), IN_CREATE);
-    bool written = inner >= 0 && !fs::is_empty(stagingPath);
-    if (inner >= 0 && !written) written = !AwaitCreated(watch, "").empty();
-    kill(pid, SIGSTOP);
-    ASSERT_TRUE(written) << "no file was staged";
-    EXPECT_FALSE(fs::exists(dest)) << "the pack was done before the signal";
-    kill(pid, signal);
-    kill(pid, SIGCONT);
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    close(watch);
+    bool halfWay = false;
+    for (int attempt = 0; attempt < 4 && !halfWay; ++attempt) {
+      halfWay = SignalHalfWay(root.Path, source, leaf, signal, status);
+      if (!halfWay) addPieces(pieces);  // done too soon: twice as much to pack
+    }
+    ASSERT_TRUE(halfWay) << "every run was done before it could be stopped";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
         << "status " << std::hex << status;
     EXPECT_EQ(LeftIn(root.Path, {"art"}), std::vector<std::string>{});
@@ -259,9 +285,7 @@ TEST(PackEnds, AFullTemporaryFolderIsSaidToBeFull) {
   ToolResult probe =
       RunShell("unshare -rm sh -c " + Quoted("mount -t tmpfs -o size=64k none " + root / "tmp"));
   if (probe.ExitCode != 0) {
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "cannot mount a tmpfs: " << probe.Output;
-    GTEST_SKIP() << "cannot mount a tmpfs in a namespace of its own: " << probe.Output;
+    SKIP_WITHOUT("cannot mount a tmpfs in a namespace of its own: " + probe.Output);
   }
   for (const std::string& target : {root / "big.asc", root / "art"}) {
     SCOPED_TRACE(target);

@@ -20,6 +20,7 @@
 #include "tests/support/ArtScreens.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/PackFixtures.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 
 namespace fs = std::filesystem;
@@ -324,7 +325,7 @@ TEST(Pack, AFailureHalfWayWritesNothing) {
 // they are and the program ends normally.
 TEST(Pack, ArchiveArtIsPackedAndEveryPieceViewed) {
   std::string source = CorpusFolder("ansi");
-  if (!fs::is_directory(source)) GTEST_SKIP() << CorpusMissing("ansi");
+  if (!fs::is_directory(source)) SKIP_WITHOUT(CorpusMissing("ansi"));
   TempDir root;
   std::string dest = root / "collection";
   PackResult packed = RunPack("'" + source + "' '" + dest + "'");

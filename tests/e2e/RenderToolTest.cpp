@@ -28,6 +28,7 @@
 #include "tests/support/BlinkPhases.h"
 #include "tests/support/CollectionView.h"
 #include "tests/support/Corpus.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 
 namespace {
@@ -357,9 +358,7 @@ TEST(RenderTool, CellWidthFollowsThePieceUnlessTold) {
 TEST(RenderTool, APieceIsDrawnInTheFontSauceNamesInItsHeight) {
   struct stat fonts {};
   if (stat("/usr/share/consolefonts/Uni2-VGA14.psf.gz", &fonts) != 0) {
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "console-setup-linux is missing";
-    GTEST_SKIP() << "no console fonts (console-setup-linux)";
+    SKIP_WITHOUT("no console fonts (console-setup-linux)");
   }
   TempDir dir;
   const std::string row = "\xC9\xCD\xBB\r\n\xC8\xCD\xBC\r\n";
@@ -490,7 +489,7 @@ class RenderCorpus : public testing::TestWithParam<std::string> {};
 // in the viewer: every window cell equals the same cell of lumivox-render's picture (either
 // blink phase where cells blink), but for the cells the packer lists as cut.
 TEST_P(RenderCorpus, PieceEqualsTheViewersWindows) {
-  if (GetParam().empty()) GTEST_SKIP() << CorpusMissing("ansi");
+  if (GetParam().empty()) SKIP_WITHOUT(CorpusMissing("ansi"));
   const std::string source = CorpusFolder("ansi") + "/" + GetParam();
   TempDir dir;
   RunResult pack = RunProgram(dir.Path, kPack, {source, "packed"});
@@ -622,9 +621,39 @@ TEST(RenderTool, ScaleRepeatsDotsAndAspectIsTheWindowsScaling) {
   EXPECT_TRUE(window.Pixels == scaled);
 }
 
-TEST(RenderTool, TallPictureCompressedInPiecesOnThreadsIsTheSamePicture) {
+// --optimize changes the file, never the picture: the same dots in no more bytes, for still
+// pictures, blinking ones as APNGs, 4:3 ones in RGB and sheets.
+TEST(RenderTool, OptimizeKeepsEveryDotInNoMoreBytes) {
   TempDir dir;
-  // 700 rows: about 4 MB of row data, compressed in four pieces.
+  ASSERT_EQ(mkdir((dir / "art").c_str(), 0755), 0);
+  WriteFileBytes(dir / "art/piece.ans", HandMadePiece(60) + "\x1b[5;31mblinking\x1b[0m\r\n");
+  const std::vector<std::vector<std::string>> cases = {{"art/piece.ans"},
+                                                       {"art/piece.ans", "--animate"},
+                                                       {"art/piece.ans", "--aspect"},
+                                                       {"--sheet", "art"}};
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(args.back());
+    std::vector<std::string> usual = args, smallest = args;
+    usual.insert(usual.end(), {"-o", "usual.png"});
+    smallest.insert(smallest.end(), {"--optimize", "-o", "smallest.png"});
+    ASSERT_EQ(Render(dir.Path, usual).ExitCode, 0);
+    ASSERT_EQ(Render(dir.Path, smallest).ExitCode, 0);
+    PngPicture a, b;
+    ASSERT_TRUE(ReadPngFile(dir / "usual.png", a));
+    ASSERT_TRUE(ReadPngFile(dir / "smallest.png", b));
+    EXPECT_EQ(a.Width, b.Width);
+    EXPECT_TRUE(a.Pixels == b.Pixels);
+    const std::string usualBytes = ReadFileBytes(dir / "usual.png");
+    const std::string smallestBytes = ReadFileBytes(dir / "smallest.png");
+    EXPECT_LE(smallestBytes.size(), usualBytes.size());
+    EXPECT_EQ(smallestBytes.find("acTL") != std::string::npos,
+              usualBytes.find("acTL") != std::string::npos);
+  }
+}
+
+TEST(RenderTool, TallPictureIsTheSamePictureOnOneThreadOrFour) {
+  TempDir dir;
+  // 700 rows: about 4 MB of row data at one dot a dot, 16 MB at two, held and compressed whole.
   WriteFileBytes(dir / "tall.ans", HandMadePiece(700));
   for (const char* scale : {"1", "2"}) {
     SCOPED_TRACE(scale);

@@ -18,6 +18,7 @@
 #include "tests/support/CollectionView.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/PackedPieces.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 #include "tools/collection/Conversion.h"
 #include "tools/lumivox-demo/Collection.h"
@@ -93,7 +94,7 @@ void RoundTrip(const std::string& source, const std::string& dest, CellTally& ta
 
 TEST(RoundTrip, EveryCorpusFileShowsAsTheEnginesCanvas) {
   std::string source = CorpusFolder("ansi");
-  if (!fs::is_directory(source)) GTEST_SKIP() << CorpusMissing("ansi");
+  if (!fs::is_directory(source)) SKIP_WITHOUT(CorpusMissing("ansi"));
   TempDir root;
   CellTally tally;
   auto start = std::chrono::steady_clock::now();
@@ -270,9 +271,10 @@ TEST(RoundTrip, TheDemoCollectionShowsEveryPieceWhole) {
     const PartFile& part = report.Pieces[0].Parts[0];
     std::string written = ReadFileBytes(dir / part.FileName);
     EXPECT_EQ(written, files[part.FileName]);
+    written = written.substr(0, written.find('\x1a'));  // the lines, before any data part
     for (size_t at = 0, end; at < written.size(); at = end + 2) {
       end = written.find("\r\n", at);
-      EXPECT_LE(end - at, kViewerLineBytes);
+      EXPECT_LE(end - at, 255u);  // the viewer keeps at most 255 bytes of a line
     }
     EXPECT_EQ(report.Pieces[0].TooLongCells, 0);
     ArtPiece piece;

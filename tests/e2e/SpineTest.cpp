@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST(Spine, ScanScreenFadesInWhiteAtColumn30Row12) {
 }
 
 TEST(Spine, UnreadableDescribedFileEndsWithRuntimeError5) {
-  if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv";
+  if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0) SKIP_WITHOUT("no setpriv");
   TempDir dir;
   WriteDataFiles(dir.Path);
   WriteFileBytes(dir / "A.ANS", DescribedFile("First piece"));

@@ -20,6 +20,7 @@
 #include "tests/support/CollectionView.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/PackedPieces.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 
 namespace fs = std::filesystem;
@@ -120,7 +121,7 @@ class ViewerDots : public testing::TestWithParam<Source> {};
 
 TEST_P(ViewerDots, EveryPackedPieceShowsAsTheRenderDrawsIt) {
   const Source& source = GetParam();
-  if (source.Name.empty()) GTEST_SKIP() << CorpusMissing("formats");
+  if (source.Name.empty()) SKIP_WITHOUT(CorpusMissing("formats"));
   const std::string path = CorpusFolder(source.Folder) + "/" + source.Name;
   const std::vector<PackEntry> entries = EntriesOf(path, source.Folder == "packs");
   std::map<std::string, std::string> files;
@@ -192,19 +193,9 @@ TEST_P(ViewerDots, EveryPackedPieceShowsAsTheRenderDrawsIt) {
   RunResult run = RunLumivox(collection, {"/silent"},
                              {{"LUMIVOX_KEYS", keys + "Esc"}, {"LUMIVOX_DUMP_PNG", "1"}});
   ASSERT_EQ(run.ExitCode, 0) << run.Stdout << run.Stderr;
-  std::vector<std::string> texts;
-  for (const auto& e : fs::directory_iterator(collection + "/dumps")) {
-    const std::string n = e.path().filename().string();
-    if (n.size() > 4 && n.substr(n.size() - 4) == ".txt") texts.push_back(n);
-  }
-  std::sort(texts.begin(), texts.end());
-  const std::vector<Dump> dumps = ReadDumps(collection);
-  ASSERT_EQ(dumps.size(), texts.size());
   std::vector<std::string> pages;  // the PNG of each viewer screen waiting for a key
-  for (size_t i = 0; i < dumps.size(); ++i) {
-    if (dumps[i].Kind == "key" && IsViewer(dumps[i])) {
-      pages.push_back(collection + "/dumps/" + texts[i].substr(0, texts[i].size() - 4) + ".png");
-    }
+  for (const Dump& d : ReadDumps(collection)) {
+    if (d.Kind == "key" && IsViewer(d)) pages.push_back(collection + "/dumps/" + d.Base + ".png");
   }
 
   std::map<const PieceReport*, PieceResult> results;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tests/support/ArtScreens.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 
 namespace {
@@ -346,7 +347,7 @@ TEST(Viewer, FileRemovedAfterTheScanEndsWithError2) {
 }
 
 TEST(Viewer, FileMadeUnreadableAfterTheScanEndsWithError5) {
-  if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv";
+  if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0) SKIP_WITHOUT("no setpriv");
   TempDir dir;
   WriteDataFiles(dir.Path);
   WriteFileBytes(dir / "LOCKED.ANS", DescribedFile("soon locked", NumberedLines(3)));

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < cells; ++i) canvas.Cells[i] = {data[1 + 2 * i], data[2 + 2 * i]};
   for (int y = 0; y < canvas.Height; ++y) {
     ReflowedRow row = ReflowRow(canvas, y, firstColumn, first);
-    if (row.Bytes.size() > kViewerLineBytes) Fail("line longer than 255 bytes", y, 0);
+    if (row.Bytes.size() > 255) Fail("line longer than 255 bytes (all the viewer keeps)", y, 0);
     bool lost[kViewerColumns] = {};
     for (const LostCell& l : row.Lost) lost[l.Column] = true;
     for (uint8_t start : {uint8_t(0x07), uint8_t(0x0F), uint8_t(0xFF)}) {

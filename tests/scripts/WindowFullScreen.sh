@@ -5,8 +5,7 @@
 # in the middle and black bars around it.
 source "$(dirname "$0")/support/Window.bash"
 if ! command -v openbox >/dev/null; then
-  echo "skipped: openbox is not installed"
-  exit 77
+  SkipWithout "openbox is not installed"
 fi
 StartDisplay
 dir=$WORK/collection

@@ -11,8 +11,7 @@ if [ -n "${LUMIVOX_FONT:-}" ]; then
   exit 77
 fi
 if [ ! -f /usr/share/consolefonts/default8x16.psf.gz ]; then
-  echo "skipped: no console-data font"
-  exit 77
+  SkipWithout "no console-data font (/usr/share/consolefonts/default8x16.psf.gz)"
 fi
 StartDisplay
 dir=$WORK/collection

@@ -41,5 +41,9 @@ kill -0 "$LUMIVOX_PID" 2>/dev/null || fail "the screenshot key ended the hold"
 xdotool key space
 code=0
 wait "$LUMIVOX_PID" || code=$?
-[ "$code" = 0 ] || fail "the key after the end gave $code, not the program's 0"
+if [ "$code" != 0 ]; then
+  cat "$dir/stderr.txt" >&2
+  tail -5 "$dir/trace.txt" >&2
+  fail "the key after the end gave $code, not the program's 0"
+fi
 echo "ok"

@@ -3,9 +3,11 @@
 # metadata appstreamcli validate, the art types build a shared-mime-info database in which an
 # .ANS, an XBin told by its signature, an .IDF and a .TND get the viewer's types while .asc and
 # .bin keep theirs, and the entry names every type of the package and no archive's type (a zip
-# is no art: the viewer is not offered for every one), each also in the AppStream metadata. Each check runs where its tool is
-# installed.
+# is no art: the viewer is not offered for every one), each also in the AppStream metadata. Each
+# check runs where its tool is installed; in a CI run every tool must be.
 set -euo pipefail
+source "$(dirname "$0")/support/Prerequisites.bash"
+NeedInCi desktop-file-validate appstreamcli update-mime-database
 build=$2
 root=$(mktemp -d /tmp/lumivox-desktop-XXXXXX)
 trap 'rm -rf "$root"' EXIT
@@ -76,5 +78,5 @@ if command -v update-mime-database >/dev/null 2>&1; then
   done
   checked=$((checked + 1))
 fi
-[ "$checked" -gt 0 ] || { echo "none of the validators is installed: skipped"; exit 77; }
+[ "$checked" -gt 0 ] || SkipWithout "none of the validators is installed"
 echo "desktop files valid ($checked checks)"

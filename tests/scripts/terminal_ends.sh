@@ -10,18 +10,16 @@ dir=$WORK/collection
 make_collection "$dir" A.ANS '@@DESCRIPT "First piece"\r\nhello\r\n' \
   B.ANS '@@DESCRIPT "Second piece"\r\n'
 
-# Starts a run and waits until it has taken the terminal (raw mode, alternate screen).
+# Whether the run has taken the terminal (raw mode, alternate screen).
+terminal_taken() {
+  stty -F "$(pane_tty)" -a 2>/dev/null | grep -q -- '-icanon' &&
+    tmux -L "$SOCKET" display -p -t 0 '#{alternate_on}' | grep -qx 1
+}
+
+# Starts a run and waits until it has taken the terminal.
 start_and_wait_for_raw() {
   start_in_pane "$@"
-  local _
-  for _ in $(seq 100); do
-    if stty -F "$(pane_tty)" -a 2>/dev/null | grep -q -- '-icanon' &&
-      tmux -L "$SOCKET" display -p -t 0 '#{alternate_on}' | grep -qx 1; then
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "the program did not take the terminal"
+  wait_until 60 terminal_taken || fail "the program did not take the terminal"
 }
 
 end_pane() {

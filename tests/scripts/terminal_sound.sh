@@ -5,7 +5,7 @@
 # the audio device only) never comes into the process.
 source "$(dirname "$0")/terminal_support.bash"
 
-[ -f "$BUILD/demo/Vok.VKM" ] || { echo "no demo collection: skipped"; exit 77; }
+[ -f "$BUILD/demo/Vok.VKM" ] || fail "no demo collection in $BUILD/demo"
 dir=$WORK/demo
 mkdir -p "$dir"
 cp "$BUILD"/demo/* "$dir/"

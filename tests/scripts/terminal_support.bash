@@ -11,9 +11,9 @@ LUMIVOX=$(realpath "$1")
 BUILD=$(realpath "$2")
 PANEDIFF=$BUILD/panediff
 
+source "$(dirname "${BASH_SOURCE[0]}")/support/Prerequisites.bash"
 if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux is not installed: skipped"
-  exit 77
+  SkipWithout "tmux is not installed"
 fi
 
 WORK=$(mktemp -d)
@@ -72,8 +72,11 @@ run_headless() {
 }
 
 # Starts the program in a new pane of WIDTH x HEIGHT in the collection DIR, with the terminal
-# host. The pane's shell clears the screen, records `stty -g` in $WORK/stty.before, runs the
-# program (its pid in $WORK/pid), prints "EXIT=N" and records $WORK/stty.after.
+# host, and returns once it runs. The pane's shell clears the screen, records `stty -g` in
+# $WORK/stty.before, runs the program (its pid in $WORK/pid, then said down the pipe
+# $WORK/started), prints "EXIT=N", records $WORK/stty.after and then says N down the pipe
+# $WORK/ended (read by wait_for_exit). This shell holds both pipes open for reading and writing,
+# so that neither side ever blocks opening one and a read ends at the moment of the write.
 # Arguments: DIR WIDTH HEIGHT [VAR=VALUE...] [-- program arguments...]
 start_in_pane() {
   local dir=$1 width=$2 height=$3
@@ -85,18 +88,24 @@ start_in_pane() {
   done
   [ $# -gt 0 ] && shift
   args=("$@")
-  rm -f "$WORK/pid" "$WORK/stty.before" "$WORK/stty.after"
+  rm -f "$WORK/pid" "$WORK/stty.before" "$WORK/stty.after" "$WORK/started" "$WORK/ended"
+  mkfifo "$WORK/started" "$WORK/ended"
+  [ -z "${STARTED_FD:-}" ] || exec {STARTED_FD}>&- {ENDED_FD}>&-
+  exec {STARTED_FD}<>"$WORK/started" {ENDED_FD}<>"$WORK/ended"
   {
     echo '#!/bin/bash'
     echo "cd $(printf '%q' "$dir")"
     echo "stty -g >$WORK/stty.before"
     printf '%s\n' "printf '\\033[H\\033[2J'"
-    printf 'sh -c '\''echo $$ >%s; exec env -u DISPLAY -u WAYLAND_DISPLAY LUMIVOX_HOST=terminal COLORTERM=truecolor %s "$@"'\'' lumivox' \
-      "$WORK/pid" "${env[*]:-}"
+    printf 'sh -c '\''echo $$ >%s; echo $$ >%s; exec env -u DISPLAY -u WAYLAND_DISPLAY LUMIVOX_HOST=terminal COLORTERM=truecolor %s "$@"'\'' lumivox' \
+      "$WORK/pid" "$WORK/started" "${env[*]:-}"
     printf ' %q' "$LUMIVOX" "${args[@]}"
     echo
-    echo 'echo "EXIT=$?"'
+    echo 'code=$?'
+    # shellcheck disable=SC2016 # expanded by the pane's shell
+    echo 'echo "EXIT=$code"'
     echo "stty -g >$WORK/stty.after"
+    echo "echo \$code >$WORK/ended"
     echo 'exec sleep 600'
   } >"$WORK/pane.sh"
   chmod +x "$WORK/pane.sh"
@@ -105,12 +114,21 @@ start_in_pane() {
   tmux -L "$SOCKET" -f /dev/null new-session -d -x "$width" -y "$height" "$WORK/pane.sh"
   tmux -L "$SOCKET" set -g set-clipboard on
   tmux -L "$SOCKET" select-pane -t 0 -T lumivox-test
-  local _
-  for _ in $(seq 100); do
-    [ -s "$WORK/pid" ] && return 0
+  local pid=""
+  read -r -t 120 -u "$STARTED_FD" pid || true
+  [ -n "$pid" ] || fail "the program did not start in the pane"
+}
+
+# Waits until a command succeeds, looking every 50 ms for at most SECONDS (a bound for a run gone
+# wrong, far above any wait of a loaded machine); false after that.
+# Arguments: SECONDS COMMAND [arguments...]
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep 0.05
   done
-  fail "the program did not start in the pane"
 }
 
 program_pid() {
@@ -164,23 +182,14 @@ exit_line() {
   tmux -L "$SOCKET" capture-pane -p -t 0 | grep -o 'EXIT=[0-9]*' | head -1 || true
 }
 
-# Waits (up to SECONDS) until the program has ended; its exit code in PANE_EXIT.
+# Waits (up to SECONDS) until the program has ended and the pane's shell has recorded the
+# terminal's settings after it; its exit code in PANE_EXIT.
 # shellcheck disable=SC2034  # PANE_EXIT is read by the scripts that source this file
 wait_for_exit() {
-  local seconds=$1 _ _tick line
-  for _ in $(seq $((seconds * 20))); do
-    line=$(exit_line)
-    if [ -n "$line" ]; then
-      PANE_EXIT=${line#EXIT=}
-      for _tick in $(seq 40); do
-        [ -s "$WORK/stty.after" ] && return 0
-        sleep 0.05
-      done
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "the program did not end within $seconds seconds"
+  local seconds=$1
+  PANE_EXIT=""
+  read -r -t "$seconds" -u "$ENDED_FD" PANE_EXIT || true
+  [ -n "$PANE_EXIT" ] || fail "the program did not end within $seconds seconds"
 }
 
 # Waits (up to SECONDS) until a pane row (0-based) shows TEXT from a column (0-based) on.

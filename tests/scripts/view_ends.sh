@@ -44,17 +44,15 @@ env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR="$art/tmp" XDG_RUNTIME_DIR="$WORK/runti
 rmdir "$art/tmp"
 echo "ok: TMPDIR inside the target"
 
-# Waits until lumivox-view has started the viewer in the pane: the child's pid in VIEWER.
+# Whether lumivox-view's viewer runs in the pane and has taken the terminal: its pid in VIEWER.
+viewer_running() {
+  VIEWER=$(pgrep -P "$(program_pid)" -x lumivox || true)
+  [ -n "$VIEWER" ] && stty -F "$(pane_tty)" -a 2>/dev/null | grep -q -- '-icanon'
+}
+
+# Waits until lumivox-view has started the viewer in the pane.
 wait_for_viewer() {
-  local _
-  for _ in $(seq 200); do
-    VIEWER=$(pgrep -P "$(program_pid)" -x lumivox || true)
-    if [ -n "$VIEWER" ] && stty -F "$(pane_tty)" -a 2>/dev/null | grep -q -- '-icanon'; then
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "lumivox-view did not start the viewer"
+  wait_until 60 viewer_running || fail "lumivox-view did not start the viewer"
 }
 
 # The panes run lumivox-view, which starts the viewer with the terminal host.
@@ -64,7 +62,7 @@ start_in_pane "$WORK" 80 25 "TMPDIR=$WORK/tmp" -- "$art"
 wait_for_viewer
 [ -n "$(find "$WORK/tmp" -mindepth 1 -maxdepth 1)" ] || fail "no temporary collection while viewing"
 kill -TERM "$(program_pid)"
-wait_for_exit 10
+wait_for_exit 60
 [ "$PANE_EXIT" = 143 ] || fail "SIGTERM: exit code $PANE_EXIT, not 143"
 expect_terminal_restored
 expect_no_leftovers "SIGTERM"
@@ -74,7 +72,7 @@ echo "ok: SIGTERM to lumivox-view"
 start_in_pane "$WORK" 80 25 "TMPDIR=$WORK/tmp" -- "$art"
 wait_for_viewer
 kill -SEGV "$VIEWER"
-wait_for_exit 10
+wait_for_exit 60
 [ "$PANE_EXIT" = 139 ] || fail "a crash of the viewer: exit code $PANE_EXIT, not 139"
 expect_no_leftovers "a crash of the viewer"
 echo "ok: a crash of the viewer"

@@ -7,7 +7,7 @@ source "$(dirname "$0")/support/Window.bash"
 
 VIEW=$BUILD/lumivox-view
 [ -x "$VIEW" ] || fail "no $VIEW"
-command -v xmessage >/dev/null || { echo "skipped: xmessage is not installed"; exit 77; }
+command -v xmessage >/dev/null || SkipWithout "xmessage is not installed"
 StartDisplay
 mkdir -p "$WORK/no-art" "$WORK/tmp"
 

@@ -3,16 +3,20 @@
 # demo collection, with the same keys on the same machine, writes byte-identical dumps (text and
 # PNG), the same audio copy and the same final screen, through the headless host.
 #
-# Run as: bash web_node.sh LUMIVOX_BINARY BUILD_DIR (skipped, 77, without the web build).
+# Run as: bash web_node.sh LUMIVOX_BINARY BUILD_DIR (skipped without the web build, failed so
+# in a CI run).
 set -euo pipefail
 LUMIVOX=$(realpath "$1")
 BUILD=$(realpath "$2")
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 WEB=${LUMIVOX_WEB_BUILD:-$ROOT/build-web}
 NODE_PROGRAM=$WEB/lumivox-node.js
-if ! command -v node >/dev/null || [ ! -f "$NODE_PROGRAM" ]; then
-  echo "no web build ($NODE_PROGRAM; scripts/web makes it) or no node: skipped"
-  exit 77
+source "$ROOT/tests/scripts/support/Prerequisites.bash"
+if ! command -v node >/dev/null; then
+  SkipWithout "node is not installed"
+fi
+if [ ! -f "$NODE_PROGRAM" ]; then
+  SkipWithout "no web build ($NODE_PROGRAM; scripts/web makes it)"
 fi
 [ -f "$BUILD/demo/Vok.VKM" ] || {
   echo "FAIL: no demo collection in $BUILD/demo"

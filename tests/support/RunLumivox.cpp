@@ -2,6 +2,7 @@
 #include "tests/support/RunLumivox.h"
 
 #include "platform/Cp437.h"
+#include "tests/support/TempDir.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,7 +13,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 
 extern char** environ;
@@ -29,6 +33,37 @@ std::vector<std::string> SplitGlyphs(const std::string& row) {
     i += n;
   }
   return glyphs;
+}
+
+// The program as an unprivileged user can start it: the build may lie in a folder that only its
+// owner may enter (a checkout under /root), so the executable and the modules it loads from
+// beside itself (*.so) are copied, once a test process, into a temporary folder anyone may
+// enter. Empty, with the reason, when the copy cannot be made.
+std::string RunnableByAnyone(const std::string& binary, std::string& reason) {
+  namespace fs = std::filesystem;
+  static std::unique_ptr<TempDir> folder;
+  static std::map<std::string, std::string> copies;
+  if (auto known = copies.find(binary); known != copies.end()) return known->second;
+  if (!folder) folder = std::make_unique<TempDir>();
+  fs::path from(binary);
+  fs::path place = fs::path(folder->Path) / std::to_string(copies.size());
+  std::error_code error;
+  fs::create_directory(place, error);
+  std::vector<fs::path> files = {from};
+  for (const auto& entry : fs::directory_iterator(from.parent_path(), error)) {
+    if (entry.path().extension() == ".so") files.push_back(entry.path());
+  }
+  for (const fs::path& file : files) {
+    if (error) break;
+    fs::copy_file(file, place / file.filename(), fs::copy_options::overwrite_existing, error);
+  }
+  if (error) {
+    reason = "cannot copy " + binary + " where an unprivileged user can run it: " + error.message();
+    return "";
+  }
+  chmod(place.c_str(), 0755);
+  for (const fs::path& file : files) chmod((place / file.filename()).c_str(), 0755);
+  return copies[binary] = (place / from.filename()).string();
 }
 
 }  // namespace
@@ -96,6 +131,9 @@ RunResult RunLumivox(const std::string& dir, const std::vector<std::string>& arg
   envp.push_back(nullptr);
   std::vector<std::string> argStrings;
   if (asNobody) {
+    std::string reason;
+    binary = RunnableByAnyone(binary, reason);
+    if (binary.empty()) return RunResult{-1, "", reason};
     argStrings = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   }
   argStrings.push_back(binary);
@@ -158,6 +196,7 @@ std::vector<Dump> ReadDumps(const std::string& dir) {
   for (const std::string& n : names) {
     std::istringstream in(ReadFileBytes(dumpDir + "/" + n));
     Dump dump;
+    dump.Base = n.substr(0, n.size() - 4);
     size_t dash = n.find('-');
     dump.Kind = n.rfind("final", 0) == 0 ? "final" : n.substr(dash + 1, n.size() - dash - 5);
     std::getline(in, dump.Header);

@@ -21,8 +21,9 @@ struct RunResult {
 };
 
 // Runs build/lumivox in dir with the headless host; env entries are added (or, with an empty
-// value, removed); LUMIVOX_RUN_AS_NOBODY=1 runs it as an unprivileged user, LUMIVOX_RUN_BINARY=PATH
-// runs that copy of the program instead. Dumps go to dir/dumps when dumps is true.
+// value, removed); LUMIVOX_RUN_AS_NOBODY=1 runs it as an unprivileged user (from a copy anyone may
+// run, however closed the build's folder), LUMIVOX_RUN_BINARY=PATH runs that copy of the program
+// instead. Dumps go to dir/dumps when dumps is true.
 RunResult RunLumivox(const std::string& dir, const std::vector<std::string>& args,
                      const std::map<std::string, std::string>& env, bool dumps = true);
 
@@ -37,6 +38,9 @@ struct Dump {
   long long Millis = 0;
   bool NumLock = false;
   std::string Png;  // graphics dumps: the PNG's file name
+  // The dump's file name without ".txt"; with LUMIVOX_DUMP_PNG=1 a text dump's picture is
+  // dumps/Base.png.
+  std::string Base;
 
   // The attribute of a cell, 1-based.
   int Attr(int column, int row) const;

@@ -15,6 +15,7 @@
 #include "platform/TextFile.h"
 #include "platform/pc/Pc.h"
 #include "tests/support/Corpus.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/ScreenSnapshot.h"
 #include "tests/support/TestMachine.h"
 
@@ -184,7 +185,7 @@ void StartViewerWindow() {
 // stays in the window and nothing outside it changes.
 TEST(AnsiCorpus, EveryArtFileStaysInTheViewerWindow) {
   std::filesystem::path dir = CorpusFolder("ansi");
-  if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << CorpusMissing("ansi");
+  if (!std::filesystem::is_directory(dir)) SKIP_WITHOUT(CorpusMissing("ansi"));
   struct ReturnHome {
     std::filesystem::path Home = std::filesystem::current_path();
     ~ReturnHome() { std::filesystem::current_path(Home); }

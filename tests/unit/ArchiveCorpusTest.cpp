@@ -12,6 +12,7 @@
 #include "archive/ZipDirectory.h"
 #include "archive/legacy/OldZip.h"
 #include "tests/support/Corpus.h"
+#include "tests/support/Prerequisites.h"
 
 namespace fs = std::filesystem;
 
@@ -45,7 +46,7 @@ std::vector<uint8_t> ReadFile(const fs::path& path) {
 // Each member through the old-method decoders directly, against the stored CRC.
 TEST(ArchiveCorpusTest, OldMethodMembersDecodeToTheirStoredCrc) {
   std::vector<fs::path> packs = CorpusPacks();
-  if (packs.empty()) GTEST_SKIP() << CorpusMissing("packs");
+  if (packs.empty()) SKIP_WITHOUT(CorpusMissing("packs"));
   std::map<int, int> decoded;  // method: members
   for (const fs::path& pack : packs) {
     std::vector<uint8_t> bytes = ReadFile(pack);
@@ -74,7 +75,7 @@ TEST(ArchiveCorpusTest, OldMethodMembersDecodeToTheirStoredCrc) {
 // The whole reader: every pack read with no entry left out and every archive error empty.
 TEST(ArchiveCorpusTest, EveryPackReadsWithEveryEntry) {
   std::vector<fs::path> packs = CorpusPacks();
-  if (packs.empty()) GTEST_SKIP() << CorpusMissing("packs");
+  if (packs.empty()) SKIP_WITHOUT(CorpusMissing("packs"));
   for (const fs::path& pack : packs) {
     ArchiveContents contents;
     ASSERT_TRUE(ReadArchiveFile(pack.string(), ArchiveLimits{}, contents)) << pack;
@@ -89,7 +90,7 @@ TEST(ArchiveCorpusTest, EveryPackReadsWithEveryEntry) {
 // The zip inside a zip is opened and its entries named under it; folders are kept in names.
 TEST(ArchiveCorpusTest, InnerZipAndFoldersAreNamedUnderTheirParents) {
   std::string folder = CorpusFolder("packs");
-  if (!fs::exists(folder + "/fx_16c_mock-with-archive.zip")) GTEST_SKIP() << CorpusMissing("packs");
+  if (!fs::exists(folder + "/fx_16c_mock-with-archive.zip")) SKIP_WITHOUT(CorpusMissing("packs"));
   auto names = [](const std::string& path) {
     ArchiveContents contents;
     EXPECT_TRUE(ReadArchiveFile(path, ArchiveLimits{}, contents)) << path;

@@ -15,6 +15,7 @@
 
 #include "archive/Archive.h"
 #include "archive/EntryName.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 #include "tests/support/TempDir.h"
 
@@ -457,7 +458,7 @@ TEST(ArchiveTest, DosNamesAreCodePage437) {
 
 // Archives made by the arj program in each of its methods read back byte for byte.
 TEST(ArchiveTest, ArjArchivesOfEveryMethodReadBack) {
-  if (std::system("command -v arj >/dev/null 2>&1") != 0) GTEST_SKIP() << "arj is not installed";
+  if (std::system("command -v arj >/dev/null 2>&1") != 0) SKIP_WITHOUT("arj is not installed");
   TempDir dir;
   std::string text;
   for (int i = 0; text.size() < 60000; ++i) {

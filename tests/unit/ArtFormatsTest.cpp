@@ -17,6 +17,7 @@
 #include "art/ArtPalette.h"
 #include "art/ArtReader.h"
 #include "tests/support/Corpus.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/TempDir.h"
 #include "tools/ansilove-cells/AnsiloveCells.h"
 
@@ -110,7 +111,7 @@ ArtCanvas Rewrapped(const ArtCanvas& canvas, int width) {
 // --- each format on its fixtures -------------------------------------------------------------
 
 TEST(ArtFormats, OnePictureInSixFormatsShowsTheSame) {
-  if (!HaveFixtures()) GTEST_SKIP() << CorpusMissing("formats");
+  if (!HaveFixtures()) SKIP_WITHOUT(CorpusMissing("formats"));
   const ArtPiece ansi = ReadFixture("al_bs-alove.ans");
   ASSERT_EQ(ansi.Canvas.Width, 80);
   ASSERT_EQ(ansi.Canvas.Height, 59);
@@ -149,7 +150,7 @@ TEST(ArtFormats, OnePictureInSixFormatsShowsTheSame) {
 }
 
 TEST(ArtFormats, HandCheckedRows) {
-  if (!HaveFixtures()) GTEST_SKIP() << CorpusMissing("formats");
+  if (!HaveFixtures()) SKIP_WITHOUT(CorpusMissing("formats"));
   // The small test files: one row each, read off their bytes by hand.
   const ArtPiece idf = ReadFixture("itm_t_test1.idf");
   ASSERT_EQ(idf.Canvas.Height, 1);
@@ -219,7 +220,7 @@ TEST(ArtFormats, HandCheckedRows) {
 
 TEST(ArtFormats, SameScreenAsAvatarAsPcBoardAndAsAnsi) {
   const std::string ans = CorpusFolder("ansi") + "/icy_Members01.ans";
-  if (!HaveFixtures() || !fs::exists(ans)) GTEST_SKIP() << CorpusMissing("formats");
+  if (!HaveFixtures() || !fs::exists(ans)) SKIP_WITHOUT(CorpusMissing("formats"));
   const std::vector<uint8_t> bytes = ReadBytes(ans);
   ArtPiece ansi;
   std::string reason;
@@ -232,9 +233,9 @@ TEST(ArtFormats, SameScreenAsAvatarAsPcBoardAndAsAnsi) {
 }
 
 TEST(ArtFormats, AgreeWithAnsilove) {
-  if (!HaveFixtures()) GTEST_SKIP() << CorpusMissing("formats");
+  if (!HaveFixtures()) SKIP_WITHOUT(CorpusMissing("formats"));
   const std::string ansilove = FindAnsilove();
-  if (ansilove.empty()) GTEST_SKIP() << "ansilove is not installed";
+  if (ansilove.empty()) SKIP_WITHOUT("ansilove is not installed");
   TempDir dir;
   // ansilove's own 8x16 font and VGA colours, for the formats that bring none.
   AnsiloveGlyphs glyphs;
@@ -318,7 +319,7 @@ namespace {
 // as ansilove draws it (bit 3 staying the foreground's intensity too).
 TEST(ArtFormats, A512GlyphXBinAgreesWithAnsilove) {
   const std::string ansilove = FindAnsilove();
-  if (ansilove.empty()) GTEST_SKIP() << "ansilove is not installed";
+  if (ansilove.empty()) SKIP_WITHOUT("ansilove is not installed");
   TempDir dir;
   std::string xbin = std::string("XBIN\x1a\x10\x00\x02\x00\x10\x12", 11);  // 16x2, font, 512
   for (int g = 0; g < 512; ++g) {

@@ -11,6 +11,7 @@
 #include "art/ArtReader.h"
 #include "art/Sauce.h"
 #include "tests/support/Corpus.h"
+#include "tests/support/Prerequisites.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ TEST(ArtSauce, DamagedVersionIsNotTrustedButNotDrawn) {
 TEST(ArtSauce, TheCorpusFileWithABrokenRecord) {
   const std::string path = CorpusFolder("formats") + "/sx_LD-NS1-BADSAUCE.ANS";
   std::ifstream in(path, std::ios::binary);
-  if (!in) GTEST_SKIP() << CorpusMissing("formats");
+  if (!in) SKIP_WITHOUT(CorpusMissing("formats"));
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ArtPiece piece;
   std::string reason;

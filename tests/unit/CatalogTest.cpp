@@ -14,10 +14,15 @@
 namespace {
 
 struct HeaderCase {
+  const char* Name;  // the case's name in test names and messages
   const char* Line;
   bool Described;
   const char* Description;
 };
+
+void PrintTo(const HeaderCase& c, std::ostream* out) {
+  *out << c.Name;
+}
 
 class HeaderTest : public ::testing::TestWithParam<HeaderCase> {};
 
@@ -33,18 +38,24 @@ TEST_P(HeaderTest, Parses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, HeaderTest,
-    ::testing::Values(HeaderCase{"@@DESCRIPT \"Dark Forest\"", true, "Dark Forest"},
-                      HeaderCase{"@@descript \"lower case marker\"", true, "lower case marker"},
-                      HeaderCase{"@@DESCRIPT \"Quoted\" and more words", true, "Quoted"},
-                      HeaderCase{"@@DESCRIPT \"\"", true, ""},
-                      HeaderCase{"@@DESCRIPT no quote at all", false, ""},
-                      HeaderCase{"@@DESCRIPT \"open only", true, "open only"},
-                      // The quote stands before the marker: after the first "@@" no quote remains.
-                      HeaderCase{"\"quoted\" @@DeScRiPt", true, "DeScRiPt"},
-                      HeaderCase{"x@@y @@DESCRIPT \"after extra\"", true, "after extra"},
-                      HeaderCase{"@@DESCRIPT \"  blanks kept  \"", true, "  blanks kept  "},
-                      HeaderCase{"", false, ""},
-                      HeaderCase{"DESCRIPT \"missing at signs\"", false, ""}));
+    ::testing::Values(
+        HeaderCase{"Plain", "@@DESCRIPT \"Dark Forest\"", true, "Dark Forest"},
+        HeaderCase{"LowerCaseMarker", "@@descript \"lower case marker\"", true,
+                   "lower case marker"},
+        HeaderCase{"WordsAfterTheQuote", "@@DESCRIPT \"Quoted\" and more words", true, "Quoted"},
+        HeaderCase{"EmptyDescription", "@@DESCRIPT \"\"", true, ""},
+        HeaderCase{"NoQuote", "@@DESCRIPT no quote at all", false, ""},
+        HeaderCase{"OpenQuoteOnly", "@@DESCRIPT \"open only", true, "open only"},
+        // The quote stands before the marker: after the first "@@" no quote remains.
+        HeaderCase{"QuoteBeforeTheMarker", "\"quoted\" @@DeScRiPt", true, "DeScRiPt"},
+        HeaderCase{"AtSignsBeforeTheMarker", "x@@y @@DESCRIPT \"after extra\"", true,
+                   "after extra"},
+        HeaderCase{"BlanksKept", "@@DESCRIPT \"  blanks kept  \"", true, "  blanks kept  "},
+        HeaderCase{"EmptyLine", "", false, ""},
+        HeaderCase{"NoAtSigns", "DESCRIPT \"missing at signs\"", false, ""}),
+    [](const ::testing::TestParamInfo<HeaderCase>& param) {
+      return std::string(param.param.Name);
+    });
 
 class TextFileTest : public ::testing::Test {
  protected:

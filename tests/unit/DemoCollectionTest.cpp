@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "picturefile/PcxEncoder.h"
+#include "tools/collection/Conversion.h"
 #include "tools/lumivox-demo/ArtFile.h"
 #include "tools/lumivox-demo/Collection.h"
 #include "tools/lumivox-demo/PcxWriter.h"
@@ -167,6 +168,9 @@ TEST(DemoArt, EveryPieceHasAShortHeaderCrLfLinesAndStaysWithin79Columns) {
     EXPECT_TRUE(names.insert(a.File.FileName).second);
     EXPECT_LE(a.File.Description.size(), 28u);
     EXPECT_EQ(a.File.Description.find('"'), std::string::npos);
+    // The marked pieces are an artist's files (XBin, or rows too long for a line), made into
+    // collection files by the pack (TheMarkedPiecesNeedTheirMarkers).
+    if (a.NeedsMarkers) continue;
     std::string bytes = ArtFileBytes(a.File);
     EXPECT_EQ(bytes.rfind("@@DESCRIPT \"" + a.File.Description + "\"\r\n", 0), 0u);
     std::string text = bytes.substr(0, bytes.find('\x1a'));
@@ -205,8 +209,8 @@ TEST(DemoArt, TheCollectionHoldsEachKindOfPiece) {
   };
   // The colour chart shows every foreground on every background.
   std::set<int> attributes;
-  const Canvas& chart = find("COLOURS.ANS").Picture;
-  for (const Cell& c : chart.Cells) attributes.insert(c.Attribute);
+  const ArtCanvas& chart = find("COLOURS.ANS").Picture;
+  for (const ArtCell& c : chart.Cells) attributes.insert(c.Attribute);
   for (int fg = 0; fg < 16; ++fg) {
     for (int bg = 0; bg < 8; ++bg) EXPECT_TRUE(attributes.count(Attr(fg, bg))) << fg << bg;
   }
@@ -222,7 +226,7 @@ TEST(DemoArt, TheCollectionHoldsEachKindOfPiece) {
   // Blinking cells, and a SAUCE record after an end-of-file mark.
   bool blinks = false;
   for (const DrawnArt& a : art) {
-    for (const Cell& c : a.Picture.Cells) blinks |= (c.Attribute & 0x80) != 0;
+    for (const ArtCell& c : a.Picture.Cells) blinks |= (c.Attribute & 0x80) != 0;
   }
   EXPECT_TRUE(blinks);
   bool sauce = false;
@@ -235,6 +239,47 @@ TEST(DemoArt, TheCollectionHoldsEachKindOfPiece) {
     sauce = true;
   }
   EXPECT_TRUE(sauce);
+}
+
+// One piece for each of the markers the viewer's own format cannot do without, and each of
+// them packed with it.
+TEST(DemoArt, TheMarkedPiecesNeedTheirMarkers) {
+  std::vector<DrawnArt> art;
+  std::string error;
+  ASSERT_TRUE(CollectArt(LUMIVOX_DEMO_ART_DIR, art, error)) << error;
+  std::vector<PackEntry> entries;
+  for (const DrawnArt& a : art) {
+    if (!a.NeedsMarkers) continue;
+    entries.push_back(
+        {a.File.FileName, [source = ArtSourceBytes(a.File)](std::string& bytes, std::string&) {
+           bytes = source;
+           return true;
+         }});
+  }
+  ConversionReport report;
+  ASSERT_TRUE(ConvertArt(
+      entries, CollectionDataFiles(),
+      [](const std::string&, const std::string&, std::string&) { return true; }, report, error))
+      << error;
+  const struct {
+    const char* File;
+    bool FileMarks::*Mark;
+  } kinds[] = {{"RAINBOW.ANS", &FileMarks::FullRows},
+               {"EDGE.XB", &FileMarks::Column80},
+               {"OUTLINE.XB", &FileMarks::OwnFont},
+               {"SUNSET.XB", &FileMarks::OwnPalette}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.File);
+    bool found = false;
+    for (const PieceReport& p : report.Pieces) {
+      if (p.Source != k.File) continue;
+      found = true;
+      EXPECT_TRUE(p.Converted);
+      EXPECT_TRUE(p.Marks.*k.Mark);
+      EXPECT_EQ(p.Column80 + p.Unwritable + p.TooLongCells, 0);
+    }
+    EXPECT_TRUE(found);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/pc/Font.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestMachine.h"
 #include "tests/support/VgaReference.h"
@@ -111,7 +112,7 @@ TEST(VgaFont, DefaultFontHasTheVgaGlyphsWhereTheConsoleFontDiffers) {
   const char* chosen = std::getenv("LUMIVOX_FONT");
   if (chosen && *chosen) GTEST_SKIP() << "LUMIVOX_FONT names another font";
   gzFile f = gzopen("/usr/share/consolefonts/default8x16.psf.gz", "rb");
-  if (!f) GTEST_SKIP() << "no console-data font";
+  if (!f) SKIP_WITHOUT("no console-data font");
   std::vector<uint8_t> file(1 << 16);
   file.resize(static_cast<size_t>(std::max(0, gzread(f, file.data(), file.size()))));
   gzclose(f);

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "tests/support/Corpus.h"
+#include "tests/support/Prerequisites.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST(ModuleChoice, ExtensionsAreLibopenmptsOwn) {
 
 TEST(ModuleChoice, CorpusModulesPlayAndTheLargestIsChosen) {
   const std::string folder = CorpusFolder("mod");
-  if (!fs::exists(folder)) GTEST_SKIP() << CorpusMissing("mod");
+  if (!fs::exists(folder)) SKIP_WITHOUT(CorpusMissing("mod"));
   Loaded pack;
   for (const auto& entry : fs::directory_iterator(folder)) {
     pack.Add("music/" + entry.path().filename().string(), ReadBytes(entry.path().string()));
@@ -85,7 +86,7 @@ TEST(ModuleChoice, CorpusModulesPlayAndTheLargestIsChosen) {
 
 TEST(ModuleChoice, ModuleWithSauceRecordBehindItPlays) {
   const std::string path = CorpusFolder("formats") + "/sx_XC-SLOW2.S3M";
-  if (!fs::exists(path)) GTEST_SKIP() << CorpusMissing("formats");
+  if (!fs::exists(path)) SKIP_WITHOUT(CorpusMissing("formats"));
   Loaded pack;
   pack.Add("XC-SLOW2.S3M", ReadBytes(path));
   pack.Add("FILE_ID.DIZ", std::vector<uint8_t>(400, 'a'));

@@ -19,6 +19,7 @@
 #include "platform/pc/Pc.h"
 #include "platform/pc/Render.h"
 #include "tests/support/Corpus.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestMachine.h"
@@ -197,7 +198,7 @@ std::string Replace(std::string text, const std::string& what, const std::string
 }
 
 TEST(PcxImageMagick, PicturesWrittenByImageMagickShowTheSamePixels) {
-  if (!HaveImageMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  if (!HaveImageMagick()) SKIP_WITHOUT("ImageMagick's convert is not installed");
   TempDir dir;
   for (const MadeByImageMagick& m : kMade) {
     SCOPED_TRACE(m.Name);
@@ -241,7 +242,7 @@ HeaderKind KindOf(const std::string& bytes) {
 TEST(PcxImageMagick, CorpusPicturesShowAsImageMagickReadsThemOrGiveTheirMessage) {
   std::string folder = CorpusFolder("pcx");
   DIR* d = opendir(folder.c_str());
-  if (!d) GTEST_SKIP() << CorpusMissing("pcx");
+  if (!d) SKIP_WITHOUT(CorpusMissing("pcx"));
   std::vector<std::string> names;
   while (dirent* e = readdir(d)) {
     std::string n = e->d_name;

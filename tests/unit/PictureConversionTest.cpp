@@ -27,6 +27,7 @@
 #include "media/Quantize.h"
 #include "picturefile/PcxEncoder.h"
 #include "tests/support/Corpus.h"
+#include "tests/support/Prerequisites.h"
 
 namespace {
 
@@ -267,7 +268,7 @@ TEST(ConvertPicture, JpegPhotoIsQuantizedNotDithered) {
 
 TEST(ConvertPicture, CorpusPictures) {
   const std::string formats = CorpusFolder("formats");
-  if (!fs::exists(formats + "/gr_CIJF.PCX")) GTEST_SKIP() << CorpusMissing("formats");
+  if (!fs::exists(formats + "/gr_CIJF.PCX")) SKIP_WITHOUT(CorpusMissing("formats"));
   // A 320x200 PCX of 256 colours: every pixel exactly as it was.
   const auto cijf = ReadBytes(formats + "/gr_CIJF.PCX");
   RgbPicture original;
@@ -297,7 +298,7 @@ TEST(ConvertPicture, CorpusPictures) {
 
 TEST(ConvertPicture, CorpusPcxFilesConvertOrSayWhy) {
   const std::string folder = CorpusFolder("pcx");
-  if (!fs::exists(folder)) GTEST_SKIP() << CorpusMissing("pcx");
+  if (!fs::exists(folder)) SKIP_WITHOUT(CorpusMissing("pcx"));
   int converted = 0;
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
@@ -327,7 +328,7 @@ TEST(ConvertPicture, PcxDecodedAsTheViewerDecodesIt) {
       if (ext == ".pcx" || ext == ".PCX") files.push_back(entry.path().string());
     }
   }
-  if (files.empty()) GTEST_SKIP() << CorpusMissing("pcx");
+  if (files.empty()) SKIP_WITHOUT(CorpusMissing("pcx"));
   int compared = 0;
   for (const std::string& file : files) {
     const auto bytes = ReadBytes(file);

@@ -1,6 +1,7 @@
 // The picture-file library's PNG: pictures written and read back dot for dot, indexed at each
-// bit depth and RGB past 256 colours, animations whose first frame is the plain picture, and
-// the faults of a file that cannot be written or a picture refused by its size.
+// bit depth and RGB past 256 colours, each way the writer compresses, animations whose first
+// frame is the plain picture, and the faults of a file that cannot be written or a picture
+// refused by its size.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,22 +47,44 @@ void PrintTo(const PictureCase& c, std::ostream* out) {
 
 class PngRoundTrip : public testing::TestWithParam<PictureCase> {};
 
+// Each way the writer compresses: held and compressed whole, held and the smallest of several
+// filterings kept, and streamed through zlib as the rows arrive (a frame over the hold limit).
+struct CompressionCase {
+  const char* Name;
+  PngCompression Compression;
+};
+const CompressionCase kCompressions[] = {
+    {"held", PngCompression{}},
+    {"smallest", PngCompression{true, size_t{64} << 20}},
+    {"streamed", PngCompression{false, 0}},
+};
+
 TEST_P(PngRoundTrip, ReadsBackTheSameDots) {
   const PictureCase& c = GetParam();
   TempDir dir;
-  const std::string path = dir / "p.png";
   const std::vector<uint32_t> dots = Pattern(c);
-  std::string error;
-  ASSERT_TRUE(WritePngFile(path.c_str(), c.Width, c.Height, dots.data(), &error)) << error;
-  const std::vector<uint8_t> bytes = FileBytes(path);
-  ASSERT_GT(bytes.size(), 33u);
-  EXPECT_EQ(bytes[24], c.Depth) << "bit depth";
-  EXPECT_EQ(bytes[25], c.Rgb ? 2 : 3) << "colour type";
-  PngPicture back;
-  ASSERT_TRUE(ReadPngFile(path, back));
-  ASSERT_EQ(back.Width, c.Width);
-  ASSERT_EQ(back.Height, c.Height);
-  for (size_t i = 0; i < dots.size(); ++i) ASSERT_EQ(back.Pixels[i], dots[i]) << "dot " << i;
+  for (const CompressionCase& how : kCompressions) {
+    SCOPED_TRACE(how.Name);
+    const std::string path = dir / (std::string(how.Name) + ".png");
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::string error;
+    const bool written =
+        WritePngFrames(f, c.Width, c.Height, {dots.data()}, 1, 1, error, how.Compression);
+    std::fclose(f);
+    ASSERT_TRUE(written) << error;
+    const std::vector<uint8_t> bytes = FileBytes(path);
+    ASSERT_GT(bytes.size(), 33u);
+    EXPECT_EQ(bytes[24], c.Depth) << "bit depth";
+    EXPECT_EQ(bytes[25], c.Rgb ? 2 : 3) << "colour type";
+    PngPicture back;
+    ASSERT_TRUE(ReadPngFile(path, back));
+    ASSERT_EQ(back.Width, c.Width);
+    ASSERT_EQ(back.Height, c.Height);
+    for (size_t i = 0; i < dots.size(); ++i) ASSERT_EQ(back.Pixels[i], dots[i]) << "dot " << i;
+  }
+  // The smallest is no larger than the usual.
+  EXPECT_LE(ReadFileBytes(dir / "smallest.png").size(), ReadFileBytes(dir / "held.png").size());
 }
 
 INSTANTIATE_TEST_SUITE_P(

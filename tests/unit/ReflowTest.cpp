@@ -4,10 +4,14 @@
 // to show the shortest forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
+#include "console/AnsiInterpreter.h"
 #include "console/AnsiOutput.h"
+#include "console/ScreenCells.h"
 #include "console/TextConsole.h"
 #include "tests/support/TestMachine.h"
 #include "tools/collection/CellLook.h"
@@ -91,6 +95,15 @@ ArtCanvas Alternating() {
   return c;
 }
 
+// 41 cells in red and green by turns and then letters in the last one's colour: 5 letters make
+// the row 255 bytes at its shortest, 6 make it 256.
+ArtCanvas AlternatingThen(int letters) {
+  ArtCanvas c = MakeCanvas({"", ""});
+  for (int x = 0; x < 41; ++x) c.At(x, 1) = {'A', static_cast<uint8_t>(x % 2 ? 0x02 : 0x04)};
+  for (int x = 41; x < 41 + letters; ++x) c.At(x, 1) = {'B', 0x04};
+  return c;
+}
+
 std::vector<Case> Cases() {
   std::vector<Case> cases;
   cases.push_back({"plain text: the first line resets, the next assume light grey",
@@ -128,6 +141,9 @@ std::vector<Case> Cases() {
                    {}});
   cases.push_back(
       {"a row beyond 255 bytes loses the fewest cells it must", Alternating(), {}, 0, 0, 1});
+  cases.push_back({"a row of 255 bytes at its shortest is kept whole", AlternatingThen(5), {}});
+  cases.push_back(
+      {"a row of 256 bytes at its shortest loses a cell", AlternatingThen(6), {}, 0, 0, 1});
   ArtCanvas ice = Filled(1, 0, 30, 'i', 0xE1, MakeCanvas({"", ""}));
   ice.IceColours = true;
   cases.push_back({"iCE colours: bit 7 is a bright background", ice, {}});
@@ -141,7 +157,8 @@ TEST(Reflow, EachRuleOnAHandMadeCanvas) {
     std::vector<std::string> lines;
     int column80 = 0, unwritable = 0, tooLong = 0;
     for (const ReflowedRow& r : rows) {
-      EXPECT_LE(r.Bytes.size(), kViewerLineBytes);
+      // The viewer keeps at most 255 bytes of a line (a line is one of its strings).
+      EXPECT_LE(r.Bytes.size(), 255u);
       EXPECT_EQ(DrawLine(r.Bytes, 0x07).EndAttribute, kLineEndAttribute) << "ends in 07h";
       lines.push_back(r.Bytes);
       for (const LostCell& l : r.Lost) {
@@ -169,6 +186,58 @@ TEST(Reflow, EachRuleOnAHandMadeCanvas) {
       DrawInWindow(lines, 1, static_cast<int>(lines.size()) - 1, kLineEndAttribute);
       ExpectShown(c.Canvas, rows, 1, static_cast<int>(lines.size()) - 1);
     }
+  }
+}
+
+// The glyphs a line holds outside its escape sequences, in order; false when an Esc begins
+// anything but a complete control sequence (Esc, "[", parameters, a final letter).
+bool WrittenGlyphs(const std::string& line, std::vector<uint8_t>& glyphs) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    const uint8_t b = static_cast<uint8_t>(line[i]);
+    if (b != 0x1B) {
+      glyphs.push_back(b);
+      continue;
+    }
+    if (i + 1 >= line.size() || line[i + 1] != '[') return false;
+    i += 2;
+    while (i < line.size() &&
+           (std::isdigit(static_cast<unsigned char>(line[i])) || line[i] == ';')) {
+      ++i;
+    }
+    if (i >= line.size() || !std::isalpha(static_cast<unsigned char>(line[i]))) return false;
+  }
+  return true;
+}
+
+// Every glyph in a row: the ones the viewer takes as controls when it reads and draws a line
+// (7 the bell, 8 back space, 10 line feed, 12 the window cleared, 13 the line's end, 26 the
+// file's end, 27 a sequence) are never written, only their background shown, each counted
+// lost; every other glyph is written and shows.
+TEST(Reflow, GlyphsTheViewerTakesAsControlsAreNeverWritten) {
+  const std::vector<uint8_t> controls = {7, 8, 10, 12, 13, 26, 27};
+  for (int g = 0; g < 256; ++g) {
+    SCOPED_TRACE("glyph " + std::to_string(g));
+    const uint8_t glyph = static_cast<uint8_t>(g);
+    const bool control = std::find(controls.begin(), controls.end(), glyph) != controls.end();
+    ArtCanvas canvas = WithCells(MakeCanvas({"", "a b"}, 0x1E), {{1, 1, glyph, 0x1E}});
+    std::vector<ReflowedRow> rows = ReflowAll(canvas);
+    std::vector<std::string> lines;
+    for (const ReflowedRow& r : rows) {
+      lines.push_back(r.Bytes);
+      std::vector<uint8_t> written;
+      ASSERT_TRUE(WrittenGlyphs(r.Bytes, written)) << "a broken sequence in the line";
+      for (uint8_t c : controls) {
+        EXPECT_EQ(std::count(written.begin(), written.end(), c), 0) << "writes " << int(c);
+      }
+    }
+    ASSERT_EQ(rows[1].Lost.size(), control ? 1u : 0u);
+    if (control) {
+      EXPECT_EQ(rows[1].Lost[0].Column, 1);
+      EXPECT_EQ(rows[1].Lost[0].Kind, LossKind::Unwritable);
+    }
+    StartTestMachine();
+    DrawInWindow(lines, 0, 1, 0x0F);
+    ExpectShown(canvas, rows, 0, 1);
   }
 }
 
@@ -214,6 +283,64 @@ TEST(Reflow, RepeatedRowsAsIfEachWereTheOnlyOne) {
       EXPECT_EQ(got.Lost[k].Kind, want[i].Lost[k].Kind) << "call " << i;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// With the markers' help nothing is lost: a glyph in column 80 in a bright colour, control
+// glyphs, and a row of noise far longer than 255 bytes, drawn by the interpreter as the viewer
+// draws a marked file (the wrap held at the right edge, glyph sequences on, continuation lines
+// joined without their ESC), each show as drawn; the lines are at most 255 bytes and the row
+// below is where it belongs.
+TEST(ReflowMarks, MarkedFilesLoseNoCell) {
+  ArtCanvas canvas = MakeCanvas({"", "", "below"});
+  canvas.At(79, 0) = {'#', 0x0E};
+  canvas.At(0, 0) = {7, 0x1F};
+  canvas.At(1, 0) = {13, 0x2E};
+  canvas.At(2, 0) = {26, 0x3D};
+  canvas.At(3, 0) = {27, 0x4C};
+  for (int x = 0; x < 80; ++x) canvas.At(x, 1) = {uint8_t(33 + x), uint8_t((x * 37) & 0x7F)};
+  canvas.At(79, 1) = {13, 0x0F};
+  const ReflowMarks all = {true, true, true};
+  StartTestMachine();
+  HoldWrapAtRightEdge(true);
+  AnsiInterpreter.GlyphSequences = true;
+  std::vector<std::string> lines;
+  std::vector<ReflowedRow> rows;
+  for (int y = 0; y < canvas.Height; ++y) {
+    rows.push_back(ReflowRow(canvas, y, 0, y == 0, all));
+    EXPECT_TRUE(rows.back().Lost.empty()) << "row " << y;
+    std::string joined;
+    for (const std::string& line : ContinuationLines(rows.back().Bytes)) {
+      EXPECT_LE(line.size(), kViewerLineBytes);
+      joined += line;
+      if (joined.back() == '\x1b' && joined.size() < rows.back().Bytes.size()) joined.pop_back();
+    }
+    EXPECT_EQ(joined, rows.back().Bytes);
+    EXPECT_EQ(rows.back().Bytes.find('\x1a'), std::string::npos);
+    lines.push_back(rows.back().Bytes);
+  }
+  EXPECT_GT(rows[1].Bytes.size(), kViewerLineBytes);
+  EXPECT_TRUE(rows[0].Needs.Column80 && rows[0].Needs.ControlGlyphs);
+  EXPECT_TRUE(rows[1].Needs.FullRows);
+  EXPECT_FALSE(rows[2].Needs.FullRows || rows[2].Needs.Column80 || rows[2].Needs.ControlGlyphs);
+  DrawInWindow(lines, 0, 2, 0x07);
+  ExpectShown(canvas, rows, 0, 2);
+  HoldWrapAtRightEdge(false);
+  AnsiInterpreter.GlyphSequences = false;
+}
+
+// Without the markers the same row loses column 80 and the control glyphs, as before.
+TEST(ReflowMarks, WithoutMarkersColumn80AndControlGlyphsAreLost) {
+  ArtCanvas canvas = MakeCanvas({""});
+  canvas.At(79, 0) = {'#', 0x0E};
+  canvas.At(0, 0) = {7, 0x1F};
+  const ReflowedRow row = ReflowRow(canvas, 0, 0, true);
+  ASSERT_EQ(row.Lost.size(), 2u);
+  EXPECT_EQ(row.Lost[0].Kind, LossKind::Unwritable);
+  EXPECT_EQ(row.Lost[1].Kind, LossKind::Column80);
 }
 
 }  // namespace

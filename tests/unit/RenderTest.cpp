@@ -14,6 +14,7 @@
 
 #include "platform/Machine.h"
 #include "platform/pc/Font.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/TestMachine.h"
 #include "tests/support/VgaReference.h"
 
@@ -232,7 +233,7 @@ TEST(TextLookReference, EveryGlyphInEveryAttributeDrawsAsTheVga) {
   if (chosen && *chosen) GTEST_SKIP() << "LUMIVOX_FONT names another font";
   ReferenceFont font;
   const char* reason = "";
-  if (!LoadReferenceFont(font, reason)) GTEST_SKIP() << reason;
+  if (!LoadReferenceFont(font, reason)) SKIP_WITHOUT(reason);
   StartTestMachine();
   Pc.Vga.Crtc[0x0A] = 0x20;  // no cursor
   Frame frame;

@@ -13,6 +13,7 @@
 #include "art/CodePages.h"
 #include "art/ConsoleFont.h"
 #include "art/SauceFonts.h"
+#include "tests/support/Prerequisites.h"
 
 namespace {
 
@@ -22,12 +23,9 @@ bool FontsMissing() {
   return !std::filesystem::exists(std::string(kFonts) + "/Uni2-VGA14.psf.gz");
 }
 
-#define REQUIRE_CONSOLE_FONTS()                                                      \
-  if (FontsMissing()) {                                                              \
-    const char* ci = std::getenv("CI");                                              \
-    if (ci && std::string(ci) == "true") FAIL() << "console-setup-linux is missing"; \
-    GTEST_SKIP() << "no console fonts in " << kFonts << " (console-setup-linux)";    \
-  }
+#define REQUIRE_CONSOLE_FONTS() \
+  if (FontsMissing())           \
+  SKIP_WITHOUT(std::string("no console fonts in ") + kFonts + " (console-setup-linux)")
 
 ConsoleFont FontFile(const std::string& name) {
   ConsoleFont font;

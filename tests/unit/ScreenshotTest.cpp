@@ -7,10 +7,14 @@
 
 #include <cstdlib>
 
+#include <vector>
+
 #include "picturefile/PngReader.h"
-#include "platform/pc/Render.h"
+#include "platform/pc/Pc.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 #include "tests/support/TestMachine.h"
+#include "tests/support/VgaReference.h"
 
 namespace {
 
@@ -24,23 +28,34 @@ TEST(ScreenshotTest, NumbersFollowTheFilesThere) {
 }
 
 TEST(ScreenshotTest, SavesTheDisplayInThePicturesDirectory) {
+  const char* chosen = std::getenv("LUMIVOX_FONT");
+  if (chosen && *chosen) GTEST_SKIP() << "LUMIVOX_FONT names another font";
+  ReferenceFont font;
+  const char* reason = "";
+  if (!LoadReferenceFont(font, reason)) SKIP_WITHOUT(reason);
   TempDir pictures, other;
   StartTestMachine();
-  FillScreen(0xDB, 0x1E);
+  // Every glyph, in attributes of every foreground and background without blink, no cursor.
+  Pc.Vga.Crtc[0x0A] = 0x20;
+  for (int i = 0; i < 2000; ++i) {
+    Pc.TextMemory[i * 2] = static_cast<uint8_t>(i);
+    Pc.TextMemory[i * 2 + 1] = static_cast<uint8_t>((i * 37 + i / 256) & 0x7F);
+  }
   setenv("XDG_PICTURES_DIR", pictures.Path.c_str(), 1);
   std::string path;
   ASSERT_TRUE(SaveScreenshot(0, path));
   EXPECT_EQ(path, pictures / "lumivox-screenshot-1.png");
-  // The picture is the display as the emulated VGA draws it, dot for dot.
+  // The picture is the display as a VGA shows it, dot for dot: held against a reference made
+  // from the font file and the Dac's levels alone, not against the program's own drawing.
   PngPicture png;
   ASSERT_TRUE(ReadPngFile(path, png)) << path;
-  EXPECT_EQ(png.Width, 720);
-  EXPECT_EQ(png.Height, 400);
-  Frame frame;
-  RenderDisplay(frame, 0);
-  ASSERT_EQ(png.Pixels.size(), frame.Pixels.size());
+  ASSERT_EQ(png.Width, 720);
+  ASSERT_EQ(png.Height, 400);
+  std::vector<uint32_t> reference(720 * 400);
+  DrawReferenceCells(font, Pc.TextMemory, 80, 25, false, true, reference.data(), 720);
+  ASSERT_EQ(png.Pixels.size(), reference.size());
   for (size_t i = 0; i < png.Pixels.size(); ++i) {
-    ASSERT_EQ(png.Pixels[i], frame.Pixels[i]) << "dot " << i;
+    ASSERT_EQ(png.Pixels[i] & 0xFFFFFF, reference[i]) << "dot " << i % 720 << "," << i / 720;
   }
   // Not a directory: the current one.
   setenv("XDG_PICTURES_DIR", (pictures / "missing").c_str(), 1);

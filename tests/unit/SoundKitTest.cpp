@@ -13,6 +13,7 @@
 #include "platform/pc/Pc.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/ModWriter.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/SoundMachine.h"
 
 namespace {
@@ -198,7 +199,7 @@ TEST_F(SoundKitTest, ExpandedMemoryOnA386OrBetter) {
 
 TEST_F(SoundKitTest, EveryCorpusModuleLoadsWithLibopenmptsChannelCount) {
   std::filesystem::path corpus = CorpusFolder("mod");
-  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << CorpusMissing("mod");
+  if (!std::filesystem::is_directory(corpus)) SKIP_WITHOUT(CorpusMissing("mod"));
   int modules = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     std::string name = entry.path().filename().string();

@@ -97,6 +97,18 @@ TEST(TerminalKeys, SequencesOfTheCommonTerminalsBecomeBiosKeystrokes) {
       {"shift+F1 (old xterm)", "\x1bO2P", {K(0, 0x54)}},
       {"ctrl+F5", "\x1b[15;5~", {K(0, 0x62)}},
       {"alt+F10", "\x1b[21;3~", {K(0, 0x71)}},
+      // xterm's Meta (parameters 9 to 16, 1 + 8 + the others) is the PC's Alt, with the others
+      // held or not: alt wins over shift and ctrl.
+      {"meta+F1 (xterm 9)", "\x1b[1;9P", {K(0, 0x68)}},
+      {"meta+shift+F1 (xterm 10)", "\x1b[1;10P", {K(0, 0x68)}},
+      {"meta+alt+F1 (xterm 11)", "\x1b[1;11P", {K(0, 0x68)}},
+      {"meta+alt+shift+F1 (xterm 12)", "\x1b[1;12P", {K(0, 0x68)}},
+      {"meta+ctrl+F5 (xterm 13)", "\x1b[15;13~", {K(0, 0x6C)}},
+      {"meta+ctrl+shift+F5 (xterm 14)", "\x1b[15;14~", {K(0, 0x6C)}},
+      {"meta+ctrl+alt+F5 (xterm 15)", "\x1b[15;15~", {K(0, 0x6C)}},
+      {"meta+ctrl+alt+shift+F5 (xterm 16)", "\x1b[15;16~", {K(0, 0x6C)}},
+      {"meta+down (xterm 9): enhanced only, none", "\x1b[1;9B", {}},
+      {"meta+shift+F1, old xterm", "\x1b[10P", {K(0, 0x68)}},
       {"shift+F12: none", "\x1b[24;2~", {}},
       {"shift+tab", "\x1b[Z", {K(0, 0x0F)}},
       // The keypad in application mode, left to the emulated NumLock.

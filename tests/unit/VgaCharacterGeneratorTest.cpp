@@ -17,6 +17,7 @@
 #include "platform/pc/Pc.h"
 #include "platform/pc/Render.h"
 #include "platform/pc/RomFonts.h"
+#include "tests/support/Prerequisites.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestMachine.h"
 
@@ -395,8 +396,8 @@ TEST_F(VgaCharacterGeneratorTest, HeadlessDumpOfEightDotModeIs640DotsAcross) {
 // The ROM's 8x14 and 8x8 fonts: the VGA typeface's glyphs from Debian's console fonts, found
 // through their Unicode tables, all but the few those fonts lack.
 TEST(RomFonts, TakeTheVgaTypefaceInCodePage437Order) {
-  if (!std::getenv("CI") && VgaFontFileGlyphs(14) == 0) {
-    GTEST_SKIP() << "console-setup-linux's Uni2-VGA14 is not installed (scripts/setup)";
+  if (VgaFontFileGlyphs(14) == 0) {
+    SKIP_WITHOUT("console-setup-linux's Uni2-VGA14 is not installed (scripts/setup)");
   }
   EXPECT_GE(VgaFontFileGlyphs(14), 248);
   EXPECT_GE(VgaFontFileGlyphs(8), 248);

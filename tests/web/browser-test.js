@@ -3,7 +3,9 @@
 // compares the page with the native program's headless run of the same keys.
 //
 //   node browser-test.js LUMIVOX_BINARY DEMO_DIR LUMIVOX_WEB_SCRIPT
-// Exit 0: all passed; 1: a failure; 77: no chromium (skipped).
+// Exit 0: all passed; 1: a failure; 77: skipped for want of chromium or playwright-core, except
+// in a CI run (CI=true), which must run everything and fails for want of them (as a missing
+// corpus fails a part of the run there).
 'use strict';
 
 const fs = require('fs');
@@ -27,17 +29,25 @@ function findChromium() {
   return null;
 }
 
-const chromiumPath = findChromium();
-if (!chromiumPath) {
-  console.log('no chromium on PATH: skipped');
+const ciRun = process.env.CI === 'true';
+
+// Ends the run for want of something: skipped, or failed in a CI run.
+function skipWithout(what) {
+  if (ciRun) {
+    console.log('FAIL: missing in a CI run (CI=true), where nothing may skip: ' + what);
+    process.exit(1);
+  }
+  console.log('skipped: ' + what);
   process.exit(77);
 }
+
+const chromiumPath = findChromium();
+if (!chromiumPath) skipWithout('no chromium on PATH');
 let chromium;
 try {
   ({ chromium } = require('playwright-core'));
 } catch (err) {
-  console.log('playwright-core is not installed (scripts/setup runs npm ci in tests/web): skipped');
-  process.exit(77);
+  skipWithout('playwright-core is not installed (scripts/setup runs npm ci in tests/web)');
 }
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'lumivox-web-test-'));
@@ -332,6 +342,9 @@ async function main() {
         Buffer.from(r.result.audio, 'base64').equals(want.audio),
         `corpus art packed: the ${wantNames.length} dump files and the audio copy equal the native run's`);
       await r.page.close();
+    } else if (ciRun) {
+      check(false, 'corpus art packed: missing in a CI run (CI=true): ' + path.join(corpus, 'ansi') +
+        (fs.existsSync(pack) ? '' : ' or ' + pack));
     } else {
       console.log('skipped: the corpus art (no ' + path.join(corpus, 'ansi') + ')');
     }

@@ -435,7 +435,10 @@ void DistinguishTitles(std::vector<Piece>& pieces) {
   for (size_t i = 0; i < pieces.size(); ++i) alike[pieces[i].Report.Description].push_back(i);
   std::map<std::string, int> used;
   for (const Piece& p : pieces) ++used[p.Report.Description];
-  for (auto& [title, members] : alike) {
+  for (auto& group : alike) {
+    // Named, not bound: the lambda below uses the title, which clang 14 cannot capture.
+    const std::string& title = group.first;
+    const std::vector<size_t>& members = group.second;
     if (members.size() < 2) continue;
     std::vector<size_t> tagged;
     for (size_t i : members) {

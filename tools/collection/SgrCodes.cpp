@@ -1,5 +1,6 @@
 // The table of shortest colour changes, searched once.
 #include "tools/collection/SgrCodes.h"
+#include "platform/AnsiColours.h"
 
 #include <array>
 #include <memory>
@@ -9,7 +10,6 @@
 namespace {
 
 constexpr uint8_t kResetAttribute = 0x07;
-constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // ANSI colour number to PC colour
 
 struct Parameter {
   int Value;
@@ -124,8 +124,9 @@ uint8_t ApplySgrParameter(uint8_t a, int v) {
     case 8:
       return static_cast<uint8_t>(((a & 0x70) >> 4) * 0x11);
     default:
-      if (v >= 30 && v <= 37) return static_cast<uint8_t>((a & 0xF8) | kAnsiToPc[v - 30]);
-      if (v >= 40 && v <= 47) return static_cast<uint8_t>((a & 0x8F) | (kAnsiToPc[v - 40] << 4));
+      if (v >= 30 && v <= 37) return static_cast<uint8_t>((a & 0xF8) | PcColourOfAnsi(v - 30));
+      if (v >= 40 && v <= 47)
+        return static_cast<uint8_t>((a & 0x8F) | (PcColourOfAnsi(v - 40) << 4));
       return a;
   }
 }

@@ -133,7 +133,7 @@ bool ParseArtMarkup(const std::string& text, DrawnArt& art, std::string& error) 
     error = "art wider than " + std::to_string(kMaxArtWidth) + " columns";
     return false;
   }
-  art.Picture = Canvas(static_cast<int>(width), static_cast<int>(glyphs.size()));
+  art.Picture = BlankCanvas(static_cast<int>(width), static_cast<int>(glyphs.size()));
   for (size_t y = 0; y < glyphs.size(); ++y) {
     for (size_t x = 0; x < width; ++x) {
       char32_t g = x < glyphs[y].size() ? glyphs[y][x] : U' ';

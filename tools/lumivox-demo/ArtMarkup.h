@@ -15,11 +15,15 @@
 #include <string>
 
 #include "tools/lumivox-demo/ArtFile.h"
-#include "tools/lumivox-demo/Canvas.h"
+#include "tools/lumivox-demo/Drawing.h"
 
 struct DrawnArt {
   ArtFile File;  // name, description, SAUCE; the body is the canvas encoded
-  Canvas Picture{0, 0};
+  ArtCanvas Picture = BlankCanvas(0, 0);
+  // Drawn to show what only a marked collection file holds (docs/collection-files.md): a
+  // row longer than a line, column 80, a font or colours of its own; the body may be a
+  // binary format's bytes.
+  bool NeedsMarkers = false;
 };
 
 // Parses the markup text; false with a message naming the line when it is malformed.

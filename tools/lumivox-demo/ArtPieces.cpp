@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "art/SgrText.h"
+#include "platform/AnsiColours.h"
 #include "tools/lumivox-demo/ArtMarkup.h"
-#include "tools/lumivox-demo/Canvas.h"
+#include "tools/lumivox-demo/Drawing.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ const Letter& LetterOf(char c) {
 }
 
 // Draws a word in the block letters with a colour per row and a shadow; returns its width.
-int BlockWord(Canvas& canvas, const char* word, int left, int top, const uint8_t (&colours)[5]) {
+int BlockWord(ArtCanvas& canvas, const char* word, int left, int top, const uint8_t (&colours)[5]) {
   int x = left;
   for (int i = 0; word[i]; ++i) {
     const Letter& l = LetterOf(word[i]);
@@ -62,10 +64,10 @@ int BlockWord(Canvas& canvas, const char* word, int left, int top, const uint8_t
       for (size_t k = 0; k < row.size(); ++k) {
         if (row[k] == ' ') continue;
         int cx = x + static_cast<int>(k), cy = top + r;
-        canvas.Put(cx, cy, static_cast<uint8_t>(row[k]), colours[r]);
+        Put(canvas, cx, cy, static_cast<uint8_t>(row[k]), colours[r]);
         // The shadow falls one cell right and down, onto empty cells only.
-        if (canvas.Inside(cx + 1, cy + 1) && canvas.At(cx + 1, cy + 1).Char == ' ') {
-          canvas.Put(cx + 1, cy + 1, kLight, Attr(8));
+        if (Inside(canvas, cx + 1, cy + 1) && canvas.At(cx + 1, cy + 1).Glyph == ' ') {
+          Put(canvas, cx + 1, cy + 1, kLight, Attr(8));
         }
       }
     }
@@ -74,15 +76,15 @@ int BlockWord(Canvas& canvas, const char* word, int left, int top, const uint8_t
   return x - 2 - left;
 }
 
-void Stars(Canvas& c, int top, int bottom, int count, uint32_t seed) {
+void Stars(ArtCanvas& c, int top, int bottom, int count, uint32_t seed) {
   Random random(seed);
   static const uint8_t kGlyphs[] = {kDot, kDot, '.', '+', '*', kSquare};
   static const uint8_t kColours[] = {8, 8, 7, 7, 15, 11};
   for (int i = 0; i < count; ++i) {
     int x = random.Below(c.Width), y = top + random.Below(bottom - top);
-    if (c.At(x, y).Char != ' ') continue;
+    if (c.At(x, y).Glyph != ' ') continue;
     int k = random.Below(6);
-    c.Put(x, y, kGlyphs[k], Attr(kColours[random.Below(6)], (c.At(x, y).Attribute >> 4) & 7));
+    Put(c, x, y, kGlyphs[k], Attr(kColours[random.Below(6)], (c.At(x, y).Attribute >> 4) & 7));
   }
 }
 
@@ -93,10 +95,12 @@ std::string At(int row, int column) {
 }
 
 std::string Sgr(uint8_t attribute) {
-  return SgrChange(-1, attribute);
+  std::string sgr;
+  AppendSgrForAttribute(sgr, attribute);
+  return sgr;
 }
 
-DrawnArt Drawn(const char* name, const char* description, const Canvas& c) {
+DrawnArt Drawn(const char* name, const char* description, const ArtCanvas& c) {
   DrawnArt art;
   art.File.FileName = name;
   art.File.Description = description;
@@ -112,61 +116,61 @@ std::string Repeat(uint8_t ch, int n) {
 }  // namespace
 
 DrawnArt MakeLogoPiece() {
-  Canvas c(79, 16);
+  ArtCanvas c = BlankCanvas(79, 16);
   // Bars that fade out from the middle towards both edges.
   for (int x = 0; x < 79; ++x) {
     double d = std::abs(x - 39) / 39.0;
     uint8_t shade = d < 0.2 ? kFull : d < 0.45 ? kDark : d < 0.7 ? kMedium : kLight;
-    c.Put(x, 1, shade, Attr(d < 0.45 ? 13 : 5));
-    c.Put(x, 13, shade, Attr(d < 0.45 ? 9 : 1));
+    Put(c, x, 1, shade, Attr(d < 0.45 ? 13 : 5));
+    Put(c, x, 13, shade, Attr(d < 0.45 ? 9 : 1));
   }
   Stars(c, 2, 13, 40, 77);
-  for (int y = 3; y < 10; ++y) c.Fill(9, y, 62, 1, ' ', Attr(7));
+  for (int y = 3; y < 10; ++y) Fill(c, 9, y, 62, 1, ' ', Attr(7));
   const uint8_t colours[5] = {Attr(15), Attr(11), Attr(3), Attr(9), Attr(1)};
   BlockWord(c, "LUMIVOX", 11, 3, colours);
-  c.Centre(10, "\xfa\xfa\xfa t h e   t e x t - m o d e   a r t   c o l l e c t i o n \xfa\xfa\xfa",
-           Attr(13));
-  c.Centre(11, "sixteen rows at a time, on a VGA of your own", Attr(8));
-  c.Text(66, 14, "-lmvx '95", Attr(8));
+  Centre(c, 10, "\xfa\xfa\xfa t h e   t e x t - m o d e   a r t   c o l l e c t i o n \xfa\xfa\xfa",
+         Attr(13));
+  Centre(c, 11, "sixteen rows at a time, on a VGA of your own", Attr(8));
+  Text(c, 66, 14, "-lmvx '95", Attr(8));
   return Drawn("LOGO.ANS", "Lumivox logo", c);
 }
 
 DrawnArt MakeColourChart() {
   static const char* const kNames[8] = {"black", "blue",    "green", "cyan",
                                         "red",   "magenta", "brown", "grey"};
-  static const int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // PC colour -> ANSI digit
-  Canvas c(79, 22);
-  c.Centre(0, "T H E   S I X T E E N   C O L O U R S   O N   E I G H T", Attr(15));
-  c.Text(2, 2, "fg", Attr(8));
+  ArtCanvas c = BlankCanvas(79, 22);
+  Centre(c, 0, "T H E   S I X T E E N   C O L O U R S   O N   E I G H T", Attr(15));
+  Text(c, 2, 2, "fg", Attr(8));
   for (int fg = 0; fg < 16; ++fg) {
     char label[4];
     std::snprintf(label, sizeof label, "%2d", fg);
-    c.Text(13 + fg * 4, 2, label, Attr(fg == 0 ? 8 : fg));
+    Text(c, 13 + fg * 4, 2, label, Attr(fg == 0 ? 8 : fg));
   }
-  c.Text(2, 3, "bg", Attr(8));
-  for (int x = 12; x < 77; ++x) c.Put(x, 3, 196, Attr(8));
+  Text(c, 2, 3, "bg", Attr(8));
+  for (int x = 12; x < 77; ++x) Put(c, x, 3, 196, Attr(8));
   for (int bg = 0; bg < 8; ++bg) {
     int y = 4 + bg * 2;
     char label[16];
-    std::snprintf(label, sizeof label, "4%d %s", kAnsi[bg], kNames[bg]);
-    c.Text(1, y, label, Attr(7));
-    c.Put(11, y, 179, Attr(8));
-    c.Put(11, y + 1, 179, Attr(8));
+    std::snprintf(label, sizeof label, "4%d %s", AnsiColourOfPc(bg), kNames[bg]);
+    Text(c, 1, y, label, Attr(7));
+    Put(c, 11, y, 179, Attr(8));
+    Put(c, 11, y + 1, 179, Attr(8));
     for (int fg = 0; fg < 16; ++fg) {
       int x = 12 + fg * 4;
-      c.Text(x, y, " Aa ", Attr(fg, bg));
+      Text(c, x, y, " Aa ", Attr(fg, bg));
       static const uint8_t kRamp[4] = {kFull, kDark, kMedium, kLight};
-      for (int k = 0; k < 4; ++k) c.Put(x + k, y + 1, kRamp[k], Attr(fg, bg));
+      for (int k = 0; k < 4; ++k) Put(c, x + k, y + 1, kRamp[k], Attr(fg, bg));
     }
   }
-  c.Text(1, 21, "ESC[1;3Xm = bright foreground X, ESC[4Xm = background X.  Blink: ESC[5m", Attr(8));
+  Text(c, 1, 21, "ESC[1;3Xm = bright foreground X, ESC[4Xm = background X.  Blink: ESC[5m",
+       Attr(8));
   return Drawn("COLOURS.ANS", "All colours, fg on bg", c);
 }
 
 // "The long way down": from the stars past a lighthouse into the sea, 230 lines.
 DrawnArt MakeScroller() {
   constexpr int W = 79, H = 230, Sky = 40, Tower = 70, Sea = 150, Floor = 212;
-  Canvas c(W, H);
+  ArtCanvas c = BlankCanvas(W, H);
   Random random(4242);
   // Space and a ringed planet.
   Stars(c, 0, Sky, 160, 9);
@@ -176,21 +180,21 @@ DrawnArt MakeScroller() {
       double d = std::sqrt(dx * dx + dy * dy);
       if (d < 6.2) {
         uint8_t shade = d < 3 ? kFull : d < 4.6 ? kDark : d < 5.6 ? kMedium : kLight;
-        c.Put(x, y, shade, Attr(dx + dy < 0 ? 13 : 5));
+        Put(c, x, y, shade, Attr(dx + dy < 0 ? 13 : 5));
       }
       double ring = std::abs((y - 13) - (x - 58) * 0.12);
-      if (ring < 0.6 && std::abs(dx) > 5 && std::abs(dx) < 11) c.Put(x, y, 196, Attr(14));
+      if (ring < 0.6 && std::abs(dx) > 5 && std::abs(dx) < 11) Put(c, x, y, 196, Attr(14));
     }
   }
-  c.Text(3, 3, "a long way down", Attr(15));
-  c.Text(3, 4, "scroll with Down, Page Down", Attr(8));
+  Text(c, 3, 3, "a long way down", Attr(15));
+  Text(c, 3, 4, "scroll with Down, Page Down", Attr(8));
   // The sky: blue deepening upwards, clouds in shaded blocks.
   for (int y = Sky; y < Sea; ++y) {
     uint8_t bg = y < Sky + 8 ? 0 : 1;
     for (int x = 0; x < W; ++x) {
       uint8_t ch = ' ';
       if (y < Sky + 8) ch = (y - Sky) > (x * 7 + y * 3) % 9 ? kLight : ' ';
-      c.Put(x, y, ch, Attr(1, bg));
+      Put(c, x, y, ch, Attr(1, bg));
     }
   }
   for (int cloud = 0; cloud < 9; ++cloud) {
@@ -201,11 +205,11 @@ DrawnArt MakeScroller() {
       for (int dx = -half; dx <= half; ++dx) {
         int edge = half - std::abs(dx);
         uint8_t ch = edge > 2 ? kFull : edge > 1 ? kDark : edge > 0 ? kMedium : kLight;
-        c.Put(cx + dx, cy + dy, ch, Attr(dy == 2 ? 7 : 15, 1));
+        Put(c, cx + dx, cy + dy, ch, Attr(dy == 2 ? 7 : 15, 1));
       }
     }
   }
-  for (int i = 0; i < 6; ++i) c.Put(10 + i * 9, Sky + 20 + (i * 5) % 11, 'v', Attr(0, 1));
+  for (int i = 0; i < 6; ++i) Put(c, 10 + i * 9, Sky + 20 + (i * 5) % 11, 'v', Attr(0, 1));
   // The lighthouse: a beam, a lamp room, a striped tower on rocks.
   const int lx = 39;
   for (int x = 0; x < W; ++x) {
@@ -214,23 +218,23 @@ DrawnArt MakeScroller() {
     int spread = d / 8;
     for (int dy = -spread; dy <= spread; ++dy) {
       uint8_t shade = d < 14 ? kDark : d < 26 ? kMedium : kLight;
-      c.Put(x, Tower + dy, shade, Attr(14, 1));
+      Put(c, x, Tower + dy, shade, Attr(14, 1));
     }
   }
-  c.Text(lx - 2, Tower - 3, "\xdc\xdb\xdc", Attr(4, 1));
-  c.Text(lx - 3, Tower - 2, "\xdc\xdb\xdb\xdb\xdc", Attr(4, 1));
-  c.Text(lx - 3, Tower - 1, "\xb3\xdb\xdb\xdb\xb3", Attr(14, 1));
-  c.Text(lx - 3, Tower, "\xb3\xdb\xdb\xdb\xb3", Attr(15, 1));
-  c.Text(lx - 3, Tower + 1, "\xb3\xdb\xdb\xdb\xb3", Attr(14, 1));
-  c.Text(lx - 4, Tower + 2, "\xdf\xdf\xdf\xdf\xdf\xdf\xdf", Attr(8, 1));
+  Text(c, lx - 2, Tower - 3, "\xdc\xdb\xdc", Attr(4, 1));
+  Text(c, lx - 3, Tower - 2, "\xdc\xdb\xdb\xdb\xdc", Attr(4, 1));
+  Text(c, lx - 3, Tower - 1, "\xb3\xdb\xdb\xdb\xb3", Attr(14, 1));
+  Text(c, lx - 3, Tower, "\xb3\xdb\xdb\xdb\xb3", Attr(15, 1));
+  Text(c, lx - 3, Tower + 1, "\xb3\xdb\xdb\xdb\xb3", Attr(14, 1));
+  Text(c, lx - 4, Tower + 2, "\xdf\xdf\xdf\xdf\xdf\xdf\xdf", Attr(8, 1));
   for (int y = Tower + 3; y < Sea - 6; ++y) {
     int half = 2 + (y - Tower) / 22;
     uint8_t stripe = ((y - Tower - 3) / 6) % 2 ? 4 : 7;
     for (int dx = -half; dx <= half; ++dx) {
       uint8_t ch = dx == -half ? kDark : dx == half ? kMedium : kFull;
-      c.Put(lx + dx, y, ch, Attr(stripe == 4 ? 4 : 15, 1));
+      Put(c, lx + dx, y, ch, Attr(stripe == 4 ? 4 : 15, 1));
     }
-    if ((y - Tower) % 17 == 8) c.Put(lx, y, kSquare, Attr(14, 0));
+    if ((y - Tower) % 17 == 8) Put(c, lx, y, kSquare, Attr(14, 0));
   }
   for (int y = Sea - 6; y < Sea; ++y) {
     int half = 6 + (y - (Sea - 6)) * 4;
@@ -238,11 +242,11 @@ DrawnArt MakeScroller() {
       int r = (dx * 7 + y * 13) % 5;
       // Rocks in one colour, shaded by glyph: a line changing colour every cell or two would
       // not fit the viewer's 255 characters.
-      c.Put(lx + dx, y, r < 2 ? kFull : r < 4 ? kDark : kMedium, Attr(8, 1));
+      Put(c, lx + dx, y, r < 2 ? kFull : r < 4 ? kDark : kMedium, Attr(8, 1));
     }
   }
-  c.Text(58, Tower + 20, "the keeper", Attr(7, 1));
-  c.Text(58, Tower + 21, "never sleeps", Attr(7, 1));
+  Text(c, 58, Tower + 20, "the keeper", Attr(7, 1));
+  Text(c, 58, Tower + 21, "never sleeps", Attr(7, 1));
   // The sea: waves at the top, bubbles and fish, darker with depth.
   for (int y = Sea; y < Floor; ++y) {
     for (int x = 0; x < W; ++x) {
@@ -250,50 +254,50 @@ DrawnArt MakeScroller() {
       uint8_t fg = 3;
       if (y == Sea) ch = (x % 6 < 3) ? kUpper : kLower, fg = 11;
       if (y == Sea + 1) ch = (x % 6 == 4) ? '~' : ' ', fg = 11;
-      c.Put(x, y, ch, Attr(fg, y < Sea + 30 ? 1 : 0));
+      Put(c, x, y, ch, Attr(fg, y < Sea + 30 ? 1 : 0));
     }
   }
   for (int y = Sea + 30; y < Sea + 37; ++y) {  // the light fades out below the surface water
     for (int x = 0; x < W; ++x) {
       int threshold = (x * 5 + y * 3) % 7;
-      if (threshold < Sea + 37 - y) c.Put(x, y, y < Sea + 33 ? kMedium : kLight, Attr(1));
+      if (threshold < Sea + 37 - y) Put(c, x, y, y < Sea + 33 ? kMedium : kLight, Attr(1));
     }
   }
   for (int i = 0; i < 70; ++i) {
     int x = random.Below(W), y = Sea + 3 + random.Below(Floor - Sea - 4);
-    c.Put(x, y, random.Below(3) ? 'o' : 248, Attr(y < Sea + 30 ? 11 : 3, y < Sea + 30 ? 1 : 0));
+    Put(c, x, y, random.Below(3) ? 'o' : 248, Attr(y < Sea + 30 ? 11 : 3, y < Sea + 30 ? 1 : 0));
   }
   static const char* const kFish[] = {"><>", "<><", "><(((\xf8>", "<\xf8)))><"};
   static const uint8_t kFishColours[] = {14, 12, 10, 13, 11, 6};
   for (int i = 0; i < 16; ++i) {
     int y = Sea + 4 + i * 3 + random.Below(2);
     int x = 2 + random.Below(W - 12);
-    c.Text(x, y, kFish[random.Below(4)], Attr(kFishColours[i % 6], y < Sea + 30 ? 1 : 0));
+    Text(c, x, y, kFish[random.Below(4)], Attr(kFishColours[i % 6], y < Sea + 30 ? 1 : 0));
   }
   for (int depth = 0; depth < 6; ++depth) {
     char label[24];
     std::snprintf(label, sizeof label, "\xc4\xc4 %d m", depth * 10 + 10);
     int y = Sea + 5 + depth * 10;
-    c.Text(0, y, label, Attr(8, y < Sea + 30 ? 1 : 0));
+    Text(c, 0, y, label, Attr(8, y < Sea + 30 ? 1 : 0));
   }
   // Seaweed, then the sand and a chest at the bottom.
   for (int i = 0; i < 10; ++i) {
     int x = 4 + i * 8 + random.Below(3), h = 4 + random.Below(7);
-    for (int k = 0; k < h; ++k) c.Put(x + (k % 2), Floor - 1 - k, k % 2 ? '(' : ')', Attr(2));
+    for (int k = 0; k < h; ++k) Put(c, x + (k % 2), Floor - 1 - k, k % 2 ? '(' : ')', Attr(2));
   }
   for (int y = Floor; y < H; ++y) {
     for (int x = 0; x < W; ++x) {
       int r = (x * 31 + y * 17 + x * y) % 7;
       uint8_t ch = y == Floor ? kLower : r < 2 ? kDark : r < 4 ? kMedium : kLight;
-      c.Put(x, y, ch, Attr(y == Floor ? 6 : (r % 2 ? 6 : 14), y == Floor ? 0 : 6));
+      Put(c, x, y, ch, Attr(y == Floor ? 6 : (r % 2 ? 6 : 14), y == Floor ? 0 : 6));
     }
   }
-  c.Text(54, Floor - 3, "\xdc\xdc\xdc\xdc\xdc\xdc", Attr(6));
-  c.Text(54, Floor - 2, "\xdb\xcd\xcd\xfe\xcd\xdb", Attr(6));
-  c.Put(57, Floor - 2, kSquare, Attr(14));
-  c.Text(54, Floor - 1, "\xdb\xdb\xdb\xdb\xdb\xdb", Attr(6));
-  c.Centre(Floor + 8, "  the bottom. press Esc to swim back up  ", Attr(15, 6));
-  c.Centre(Floor + 10, " 230 lines ", Attr(0, 6));
+  Text(c, 54, Floor - 3, "\xdc\xdc\xdc\xdc\xdc\xdc", Attr(6));
+  Text(c, 54, Floor - 2, "\xdb\xcd\xcd\xfe\xcd\xdb", Attr(6));
+  Put(c, 57, Floor - 2, kSquare, Attr(14));
+  Text(c, 54, Floor - 1, "\xdb\xdb\xdb\xdb\xdb\xdb", Attr(6));
+  Centre(c, Floor + 8, "  the bottom. press Esc to swim back up  ", Attr(15, 6));
+  Centre(c, Floor + 10, " 230 lines ", Attr(0, 6));
   return Drawn("DESCENT.ANS", "A long way down", c);
 }
 

@@ -9,6 +9,7 @@
 #include "tools/collection/Conversion.h"
 #include "tools/lumivox-demo/ArtPieces.h"
 #include "tools/lumivox-demo/DriverFiles.h"
+#include "tools/lumivox-demo/MarkedPieces.h"
 #include "tools/lumivox-demo/Pictures.h"
 #include "tools/lumivox-demo/Tune.h"
 
@@ -30,7 +31,8 @@ bool WriteBytes(const fs::path& path, const std::string& bytes, std::string& err
 }  // namespace
 
 bool CollectArt(const std::string& artDir, std::vector<DrawnArt>& pieces, std::string& error) {
-  pieces = {MakeLogoPiece(), MakeColourChart(), MakeScroller(), MakePositionedPiece()};
+  pieces = {MakeLogoPiece(),       MakeColourChart(),   MakeScroller(),     MakePositionedPiece(),
+            MakeWideColourPiece(), MakeColumn80Piece(), MakeOwnFontPiece(), MakeOwnPalettePiece()};
   std::vector<fs::path> files;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(artDir, ec)) {

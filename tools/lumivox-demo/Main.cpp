@@ -30,7 +30,7 @@ void PreviewPicture(const Picture& p, const fs::path& path) {
 }
 
 // A canvas as the VGA shows text: 9x16 cells in the default colours (blink shown steady).
-void PreviewCanvas(const Canvas& c, const fs::path& path) {
+void PreviewCanvas(const ArtCanvas& c, const fs::path& path) {
   static const uint32_t kColours[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                                         0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                                         0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
@@ -41,12 +41,12 @@ void PreviewCanvas(const Canvas& c, const fs::path& path) {
   const uint8_t* font = VgaFont();
   for (int y = 0; y < c.Height; ++y) {
     for (int x = 0; x < c.Width; ++x) {
-      const Cell& cell = c.At(x, y);
+      const ArtCell& cell = c.At(x, y);
       for (int gy = 0; gy < 16; ++gy) {
-        uint8_t bits = font[cell.Char * 16 + gy];
+        uint8_t bits = font[cell.Glyph * 16 + gy];
         for (int gx = 0; gx < 9; ++gx) {
           bool on = gx < 8 ? (bits >> (7 - gx)) & 1
-                           : (cell.Char >= 0xC0 && cell.Char <= 0xDF && (bits & 1));
+                           : (cell.Glyph >= 0xC0 && cell.Glyph <= 0xDF && (bits & 1));
           uint32_t colour =
               on ? kColours[cell.Attribute & 15] : kColours[(cell.Attribute >> 4) & 7];
           f.Pixels[static_cast<size_t>(y * 16 + gy) * f.Width + x * 9 + gx] = colour;

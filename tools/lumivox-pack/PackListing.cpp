@@ -65,6 +65,78 @@ std::string MediaLine(const PackEntry& m, const MediaChoice& media, bool noPictu
                                     : "a picture: not the opening picture (the first is)";
 }
 
+struct ListingCounts {
+  int Pieces = 0, Cut = 0, Split = 0, Renamed = 0, LeftOut = 0;
+};
+
+// What the listing says of a piece that was converted: its title, its files, what was cut.
+void AddPiece(std::string& out, const PieceReport& p, ListingCounts& counts) {
+  std::string name = EscapedName(p.Source);
+  std::string line = "\"";
+  line += TitleForTerminal(p.Description);
+  line += '"';
+  if (p.OwnHeader) line += " (its own header)";
+  if (p.Ice) line += " iCE colours";
+  if (p.Marks.Any()) line += (p.Ice ? ", " : " ") + MarksSaid(p.Marks);
+  Add(out, "  %-28s %s\n", name.c_str(), line.c_str());
+  if (p.Parts.size() > 1) {
+    std::string files;
+    for (const PartFile& f : p.Parts) {
+      files += ' ';
+      files += EscapedName(f.FileName);
+    }
+    Add(out, "  %-28s split in %zu parts (%s):%s\n", "", p.Parts.size(), p.SplitReason.c_str(),
+        files.c_str());
+    ++counts.Split;
+  } else if (p.Parts.size() == 1 && p.Parts[0].FileName != p.Source) {
+    std::string why;
+    if (p.Renamed) {
+      why += " (";
+      why += p.Renaming;
+      why += ')';
+    }
+    Add(out, "  %-28s written as %s%s\n", "", EscapedName(p.Parts[0].FileName).c_str(),
+        why.c_str());
+  }
+  counts.Renamed += p.Renamed;
+  std::string loss = LossText(p);
+  if (!loss.empty()) {
+    Add(out, "  %-28s cut: %s\n", "", loss.c_str());
+    ++counts.Cut;
+  }
+  for (const std::string& n : p.Notes) Add(out, "  %-28s note: %s\n", "", EscapedName(n).c_str());
+}
+
+// The modules and pictures: which became the collection's, which were passed over and why;
+// then the summary.
+void AddMediaAndSummary(std::string& out, const ConversionReport& report, const PackContents& pack,
+                        const MediaChoice& media, const ListingPlace& place,
+                        const ListingCounts& counts) {
+  for (const PackEntry& m : pack.Media) {
+    Add(out, "  %-28s %s\n", EscapedName(m.Name).c_str(),
+        EscapedName(MediaLine(m, media, place.NoPicture)).c_str());
+  }
+  if (media.Music.Source.empty()) Add(out, "lumivox-pack: the music is the demo collection's\n");
+  if (!media.Music.Source.empty() && !media.Music.InPack) {
+    Add(out, "lumivox-pack: the music is %s\n", EscapedName(media.Music.Source).c_str());
+  }
+  if (media.Picture.Source.empty()) {
+    Add(out, "lumivox-pack: the opening picture is the demo collection's\n");
+  } else if (!media.Picture.InPack) {
+    Add(out, "lumivox-pack: the opening picture is %s\n",
+        EscapedName(media.Picture.Source).c_str());
+  }
+  Add(out,
+      "lumivox-pack: %s converted into %s (%d cut, %d split, %d renamed), %d left out; with the "
+      "data files in %s; start lumivox there\n",
+      Plural(counts.Pieces, "piece", "pieces").c_str(),
+      Plural(report.Files, "art file", "art files").c_str(), counts.Cut, counts.Split,
+      counts.Renamed, counts.LeftOut, place.DestShown.c_str());
+  if (report.Files > kCatalogueEntries) {
+    Add(out, "lumivox-pack: the menu lists the first %d of them\n", kCatalogueEntries);
+  }
+}
+
 }  // namespace
 
 bool SomeEntryUnreadable(const ConversionReport& report) {
@@ -83,79 +155,23 @@ std::string LeftOutListing(const ConversionReport& report, const PackContents& p
 std::string PackListing(const ConversionReport& report, const PackContents& pack,
                         const MediaChoice& media, const ListingPlace& place) {
   std::string out;
-  int pieces = 0, cut = 0, split = 0, renamed = 0, leftOut = 0;
+  ListingCounts counts;
   for (const PieceReport& p : report.Pieces) {
     if (!p.Converted) {
       AddLeftOut(out, p.Source, p.LeftOut);
-      ++leftOut;
+      ++counts.LeftOut;
       continue;
     }
-    ++pieces;
-    std::string name = EscapedName(p.Source);
-    std::string line = "\"";
-    line += TitleForTerminal(p.Description);
-    line += '"';
-    if (p.OwnHeader) line += " (its own header)";
-    if (p.Ice) line += " iCE colours";
-    if (p.Marks.Any()) line += (p.Ice ? ", " : " ") + MarksSaid(p.Marks);
-    Add(out, "  %-28s %s\n", name.c_str(), line.c_str());
-    if (p.Parts.size() > 1) {
-      std::string files;
-      for (const PartFile& f : p.Parts) {
-        files += ' ';
-        files += EscapedName(f.FileName);
-      }
-      Add(out, "  %-28s split in %zu parts (%s):%s\n", "", p.Parts.size(), p.SplitReason.c_str(),
-          files.c_str());
-      ++split;
-    } else if (p.Parts.size() == 1 && p.Parts[0].FileName != p.Source) {
-      std::string why;
-      if (p.Renamed) {
-        why += " (";
-        why += p.Renaming;
-        why += ')';
-      }
-      Add(out, "  %-28s written as %s%s\n", "", EscapedName(p.Parts[0].FileName).c_str(),
-          why.c_str());
-    }
-    renamed += p.Renamed;
-    std::string loss = LossText(p);
-    if (!loss.empty()) {
-      Add(out, "  %-28s cut: %s\n", "", loss.c_str());
-      ++cut;
-    }
-    for (const std::string& n : p.Notes) Add(out, "  %-28s note: %s\n", "", EscapedName(n).c_str());
+    ++counts.Pieces;
+    AddPiece(out, p, counts);
   }
   for (const SkippedSource& s : pack.Skipped) {
     AddLeftOut(out, s.Name, s.Reason);
-    ++leftOut;
+    ++counts.LeftOut;
   }
   for (const SkippedSource& s : pack.Notes) {
     Add(out, "  %-28s note: %s\n", EscapedName(s.Name).c_str(), EscapedName(s.Reason).c_str());
   }
-  // The modules and pictures: which became the collection's, which were passed over and why.
-  for (const PackEntry& m : pack.Media) {
-    Add(out, "  %-28s %s\n", EscapedName(m.Name).c_str(),
-        EscapedName(MediaLine(m, media, place.NoPicture)).c_str());
-  }
-  if (media.Music.Source.empty()) Add(out, "lumivox-pack: the music is the demo collection's\n");
-  if (!media.Music.Source.empty() && !media.Music.InPack) {
-    Add(out, "lumivox-pack: the music is %s\n", EscapedName(media.Music.Source).c_str());
-  }
-  if (media.Picture.Source.empty()) {
-    Add(out, "lumivox-pack: the opening picture is the demo collection's\n");
-  } else if (!media.Picture.InPack) {
-    Add(out, "lumivox-pack: the opening picture is %s\n",
-        EscapedName(media.Picture.Source).c_str());
-  }
-  Add(out,
-      "lumivox-pack: %s converted into %s (%d cut, %d split, %d renamed), %d left out; with the "
-      "data files in %s; start lumivox there\n",
-      Plural(pieces, "piece", "pieces").c_str(),
-      Plural(report.Files, "art file", "art files").c_str(), cut, split, renamed, leftOut,
-      place.DestShown.c_str());
-  if (report.Files > kCatalogueEntries) {
-    Add(out, "lumivox-pack: the menu lists the first %d of them\n", kCatalogueEntries);
-  }
+  AddMediaAndSummary(out, report, pack, media, place, counts);
   return out;
 }

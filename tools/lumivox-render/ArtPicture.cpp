@@ -1,7 +1,7 @@
 // Drawing a canvas into a PNG: at one dot a dot and in whole multiples the picture is drawn in
-// colour numbers one cell row at a time, straight into the PNG's indexed rows, so that memory
-// stays a band whatever the height; the 4:3 picture is drawn whole and scaled by the window's
-// own scaler.
+// colour numbers one cell row at a time, straight into the PNG's indexed rows (which the writer
+// holds packed, at most four bits a dot, or streams past its hold limit); the 4:3 picture is
+// drawn whole and scaled by the window's own scaler.
 #include "tools/lumivox-render/ArtPicture.h"
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 #include "platform/pc/PictureScaler.h"
 #include "platform/pc/Render.h"
 #include "platform/pc/Video.h"
-#include "tools/lumivox-render/Jobs.h"
 
 namespace {
 
@@ -74,105 +73,14 @@ void DrawCellRows(const ArtCanvas& canvas, const TextLook& look, int left, int t
   }
 }
 
-// A tall picture's frame is compressed in pieces of about this much row data.
-constexpr size_t kPieceBytes = 1 << 20;
-constexpr size_t kWindow = 32768;  // deflate's reach back
-
-// One piece of a frame's deflate stream: cell rows first..last, primed with the row data before
-// them (drawn again from the cell rows above) and ended on a byte boundary, or finished when it
-// is the frame's last.
-struct Piece {
-  std::string Bytes;
-  uLong Adler = 1;
-  size_t Length = 0;
-};
-
-Piece CompressPiece(const ArtCanvas& canvas, const TextLook& look, int left, int top, int right,
-                    int first, int last, bool final, int scale, int width, int depth) {
-  Piece piece;
-  PngRowPacker packer(width, depth, false);
-  const size_t lineBytes = 1 + (static_cast<size_t>(width) * depth + 7) / 8;
-  const int linesPerCell = look.FontHeight * scale;
-  const int contextLines = static_cast<int>(kWindow / lineBytes) + 2;
-  const int start = std::max(top, first - (contextLines + linesPerCell - 1) / linesPerCell);
-  z_stream stream{};
-  deflateInit2(&stream, kPngCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  std::vector<uint8_t> before, out(64 * 1024);
-  bool firstLine = true, primed = false;
-  auto deflateSome = [&](const uint8_t* data, size_t size, int flush) {
-    stream.next_in = const_cast<Bytef*>(data);
-    stream.avail_in = static_cast<uInt>(size);
-    do {
-      stream.next_out = out.data();
-      stream.avail_out = static_cast<uInt>(out.size());
-      deflate(&stream, flush);
-      piece.Bytes.append(reinterpret_cast<const char*>(out.data()), out.size() - stream.avail_out);
-    } while (stream.avail_out == 0);
-  };
-  DrawCellRows(canvas, look, left, start, right, last, scale, [&](int y, const uint32_t* dots) {
-    const std::vector<uint8_t>& row = packer.Pack(dots);
-    if (y < first) {
-      // The first row drawn again has no row above it: unless it is the frame's first, its
-      // filter may differ from the frame's, and it is left out of the priming.
-      if (!firstLine || start == top) before.insert(before.end(), row.begin(), row.end());
-      firstLine = false;
-      return;
-    }
-    if (!primed && !before.empty()) {
-      const size_t keep = std::min(before.size(), kWindow);
-      deflateSetDictionary(&stream, before.data() + before.size() - keep, static_cast<uInt>(keep));
-    }
-    primed = true;
-    deflateSome(row.data(), row.size(), Z_NO_FLUSH);
-    piece.Adler = adler32(piece.Adler, row.data(), static_cast<uInt>(row.size()));
-    piece.Length += row.size();
-  });
-  deflateSome(nullptr, 0, final ? Z_FINISH : Z_SYNC_FLUSH);
-  deflateEnd(&stream);
-  return piece;
-}
-
-// Rows top..bottom, columns left..right of the canvas as the PNG's frame at (x, y): streamed
-// through the writer, or for a tall picture compressed in pieces on several threads, which in
-// order are the frame's one zlib stream.
+// Rows top..bottom, columns left..right of the canvas as the PNG's frame at (x, y).
 void WriteCellRows(const ArtCanvas& canvas, const TextLook& look, int left, int top, int right,
-                   int bottom, const PictureOptions& options, int x, int y, PngWriter& png) {
-  const int scale = options.Scale;
+                   int bottom, int scale, int x, int y, PngWriter& png) {
   const int width = (right - left + 1) * TextCellWidth(look) * scale;
   const int height = (bottom - top + 1) * look.FontHeight * scale;
-  const size_t cellBytes =
-      (1 + (static_cast<size_t>(width) * png.BitDepth() + 7) / 8) * look.FontHeight * scale;
-  const int pieceCells = static_cast<int>(std::max<size_t>(1, kPieceBytes / cellBytes));
-  const int pieces = (bottom - top + 1 + pieceCells - 1) / pieceCells;
-  if (pieces == 1 || options.Threads <= 1) {
-    png.BeginFrame(x, y, width, height, kBlinkDelayNumerator, kBlinkDelayDenominator);
-    DrawCellRows(canvas, look, left, top, right, bottom, scale,
-                 [&](int, const uint32_t* dots) { png.WriteRow(dots); });
-    png.EndFrame();
-    return;
-  }
-  png.BeginFrame(x, y, width, height, kBlinkDelayNumerator, kBlinkDelayDenominator, true);
-  static const uint8_t kZlibHeader[2] = {0x78, 0x5E};  // deflate, 32 KiB window, fast
-  png.WriteData(kZlibHeader, 2);
-  uLong adler = 1;
-  // In waves of as many pieces as threads, so that memory holds only those.
-  for (int wave = 0; wave < pieces; wave += options.Threads) {
-    const int count = std::min(options.Threads, pieces - wave);
-    std::vector<Piece> done(count);
-    RunParallel(count, count, [&](int i) {
-      const int first = top + (wave + i) * pieceCells;
-      const int last = std::min(bottom, first + pieceCells - 1);
-      done[i] = CompressPiece(canvas, look, left, top, right, first, last, last == bottom, scale,
-                              width, png.BitDepth());
-    });
-    for (const Piece& piece : done) {
-      png.WriteData(reinterpret_cast<const uint8_t*>(piece.Bytes.data()), piece.Bytes.size());
-      adler = adler32_combine(adler, piece.Adler, static_cast<z_off_t>(piece.Length));
-    }
-  }
-  const uint8_t check[4] = {static_cast<uint8_t>(adler >> 24), static_cast<uint8_t>(adler >> 16),
-                            static_cast<uint8_t>(adler >> 8), static_cast<uint8_t>(adler)};
-  png.WriteData(check, 4);
+  png.BeginFrame(x, y, width, height, kBlinkDelayNumerator, kBlinkDelayDenominator);
+  DrawCellRows(canvas, look, left, top, right, bottom, scale,
+               [&](int, const uint32_t* dots) { png.WriteRow(dots); });
   png.EndFrame();
 }
 
@@ -198,7 +106,7 @@ std::vector<uint32_t> UsedColours(const ArtCanvas& canvas, const TextLook& look,
 }
 
 bool WriteScaledPicture(const ArtCanvas& canvas, TextLook look, bool animate, int width, int height,
-                        std::FILE* file, std::string& error) {
+                        const PngCompression& compression, std::FILE* file, std::string& error) {
   Frame native;
   native.Width = canvas.Width * TextCellWidth(look);
   native.Height = canvas.Height * look.FontHeight;
@@ -215,7 +123,7 @@ bool WriteScaledPicture(const ArtCanvas& canvas, TextLook look, bool animate, in
   std::vector<const uint32_t*> shown = {frames[0].data()};
   if (animate) shown.push_back(frames[1].data());
   return WritePngFrames(file, width, height, shown, kBlinkDelayNumerator, kBlinkDelayDenominator,
-                        error);
+                        error, compression);
 }
 
 }  // namespace
@@ -292,21 +200,24 @@ bool WriteArtPicture(const ArtCanvas& canvas, const PictureOptions& options, std
             " dots, more than can be scaled in memory";
     return false;
   }
+  PngCompression compression;
+  compression.Smallest = options.Optimize;
   int left = 0, top = 0, right = 0, bottom = 0;
   const bool animate = options.Animate && BlinkingCells(canvas, look, left, top, right, bottom);
   if (options.Aspect) {
     return WriteScaledPicture(canvas, look, animate, static_cast<int>(width),
-                              static_cast<int>(height), file, error);
+                              static_cast<int>(height), compression, file, error);
   }
   TextLook numbers = look;
   const std::vector<uint32_t> palette = UsedColours(canvas, look, numbers.Colours);
-  PngWriter png(file, static_cast<int>(width), static_cast<int>(height), palette);
+  PngWriter png(file, static_cast<int>(width), static_cast<int>(height), palette, compression);
   if (animate) png.Animate(2, 0);
-  WriteCellRows(canvas, numbers, 0, 0, canvas.Width - 1, canvas.Height - 1, options, 0, 0, png);
+  WriteCellRows(canvas, numbers, 0, 0, canvas.Width - 1, canvas.Height - 1, options.Scale, 0, 0,
+                png);
   if (animate) {
     // The hidden phase only where something blinks; the rest stays from the first frame.
     numbers.BlinkShown = false;
-    WriteCellRows(canvas, numbers, left, top, right, bottom, options,
+    WriteCellRows(canvas, numbers, left, top, right, bottom, options.Scale,
                   left * TextCellWidth(numbers) * options.Scale,
                   top * numbers.FontHeight * options.Scale, png);
   }

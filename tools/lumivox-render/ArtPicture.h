@@ -17,7 +17,7 @@ struct PictureOptions {
   int DotsPerCell = 0;       // 8 or 9; 0: as the piece asks (9 when it does not say)
   bool Animate = false;      // blinking cells as an APNG; else the phase they show in
   int64_t MaxDots = 100000;  // larger pictures (either way) are refused
-  int Threads = 1;           // a tall picture is compressed in pieces on this many threads
+  bool Optimize = false;     // the smallest file, at many times the time (PngCompression)
 };
 
 // The blink's phases last 16 VGA frames at 70.086 Hz: 16 / 70.086 s = 8000 / 35043 s.

@@ -33,7 +33,7 @@ std::vector<Cover> PlanCovers(int from, int to) {
     uint32_t total = 0;
     for (int s = c.First; s <= last; ++s) {
       const double part = std::min<double>(end, s + 1) - std::max<double>(start, s);
-      c.Weights.push_back(static_cast<uint32_t>(part / (end - start) * 65536 + 0.5));
+      c.Weights.push_back(static_cast<uint32_t>(std::lround(part / (end - start) * 65536)));
       total += c.Weights.back();
     }
     c.Weights.back() += 65536 - total;  // the weights sum to one exactly
@@ -165,7 +165,9 @@ bool WriteContactSheet(const std::vector<SheetEntry>& entries, const SheetOption
                     &sheet[static_cast<size_t>(y + thumbHeight + kTitleGap) * width + left], width);
     }
   }
-  return WritePngFrames(file, width, height, {sheet.data()}, 1, 1, error);
+  PngCompression compression;
+  compression.Smallest = options.Optimize;
+  return WritePngFrames(file, width, height, {sheet.data()}, 1, 1, error, compression);
 }
 
 std::vector<std::string> SheetFiles(const std::string& folder, std::string& error) {

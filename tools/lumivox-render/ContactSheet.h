@@ -16,6 +16,7 @@ struct SheetOptions {
   bool Aspect = false;   // thumbnails at 4:3, as the window shows the screen
   int DotsPerCell = 9;
   int64_t MaxDots = 100000;
+  bool Optimize = false;  // the smallest file, at many times the time (PngCompression)
 };
 
 // The layout: a gap around and between the thumbnails, each with its title line (the VGA font's

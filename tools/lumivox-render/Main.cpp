@@ -42,6 +42,7 @@ void Usage(std::FILE* to) {
                "                   letter spacing or its format, else the VGA's 9)\n"
                "  --font-rows 16   a font of another height in the viewer's 16-row form\n"
                "  --animate        blinking cells as an animated PNG at the VGA's blink rate\n"
+               "  --optimize       the smallest PNG files, at many times the time\n"
                "  --sheet DIR      a contact sheet of the art files in DIR\n"
                "  --columns N      thumbnails a row on the sheet (default 4)\n"
                "  --thumb-width N  a thumbnail's width in dots (default 160)\n"
@@ -112,6 +113,8 @@ bool ParseArguments(int argc, char** argv, Arguments& a) {
       a.Picture.Aspect = a.Sheets.Aspect = true;
     } else if (arg == "--animate") {
       a.Picture.Animate = true;
+    } else if (arg == "--optimize") {
+      a.Picture.Optimize = a.Sheets.Optimize = true;
     } else if (arg == "-v") {
       a.Verbose = true;
     } else if (arg == "-h" || arg == "--help") {
@@ -135,7 +138,6 @@ bool ParseArguments(int argc, char** argv, Arguments& a) {
   a.Sheets.Columns = static_cast<int>(columns);
   a.Sheets.ThumbWidth = static_cast<int>(thumbWidth);
   a.Threads = static_cast<int>(threads);
-  a.Picture.Threads = a.Threads > 0 ? a.Threads : Cores();
   const char* wrong = nullptr;
   if (!a.Sheet.empty() && !a.Files.empty()) wrong = "--sheet takes a folder, not files";
   if (!a.Sheet.empty() && !a.Folder.empty()) wrong = "--sheet writes one picture: use -o";

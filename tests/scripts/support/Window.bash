@@ -9,6 +9,7 @@ BUILD=$(realpath "${2:?usage: SCRIPT LUMIVOX_BINARY BUILD_DIR}")
 # Read by the scripts that source this file.
 # shellcheck disable=SC2034
 SUPPORT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$SUPPORT/Prerequisites.bash"
 WORK=$(mktemp -d)
 PIDS=()
 
@@ -22,33 +23,34 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Fails the test, with what the last lumivox started said on its standard error.
 fail() {
+  if [ -n "${LUMIVOX_DIR:-}" ] && [ -s "$LUMIVOX_DIR/stderr.txt" ]; then
+    sed 's/^/  lumivox: /' "$LUMIVOX_DIR/stderr.txt" >&2
+  fi
   echo "FAIL: $*" >&2
   exit 1
 }
 
-# Starts Xvfb on a free display (exit 77, skipped, when the tools are missing).
+# Starts Xvfb on a free display (skipped, or failed in a CI run, when it cannot).
 StartDisplay() {
   for tool in Xvfb xdotool import compare convert python3; do
     if ! command -v "$tool" >/dev/null; then
-      echo "skipped: $tool is not installed"
-      exit 77
+      SkipWithout "$tool is not installed"
     fi
   done
-  # The file is there before the background job opens it, so that the first read cannot miss it.
-  : >"$WORK/display"
+  # Xvfb writes its display's number down a pipe once it accepts clients; the read ends then, or
+  # at once when Xvfb ends without a display.
+  mkfifo "$WORK/display"
   Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$WORK/display" \
     >"$WORK/xvfb.log" 2>&1 &
   PIDS+=($!)
   local number=""
-  for _ in $(seq 100); do
-    number=$(tr -dc 0-9 <"$WORK/display")
-    [ -n "$number" ] && break
-    sleep 0.1
-  done
+  read -r -t 60 number <"$WORK/display" || true
+  number=$(tr -dc 0-9 <<<"$number")
   if [ -z "$number" ]; then
-    echo "skipped: Xvfb did not start"
-    exit 77
+    sed 's/^/  Xvfb: /' "$WORK/xvfb.log" >&2
+    SkipWithout "Xvfb did not start"
   fi
   export DISPLAY=":$number"
   unset WAYLAND_DISPLAY
@@ -76,6 +78,7 @@ StartWindow() {
   (cd "$dir" && exec env ASAN_OPTIONS="${ASAN_OPTIONS:-}$leaks" LUMIVOX_HOST=sdl LUMIVOX_TRACE="$dir/trace.txt" "$LUMIVOX" "$@" \
     >"$dir/stdout.txt" 2>"$dir/stderr.txt") &
   LUMIVOX_PID=$!
+  LUMIVOX_DIR=$dir
   PIDS+=("$LUMIVOX_PID")
 }
 
@@ -108,6 +111,35 @@ StartAtMenu() {
 
 Capture() {
   import -window "$1" "$2"
+}
+
+# Captures the window into FILE until the check (a command given FILE last) holds, for up to
+# SECONDS: the trace tells the moment a screen is complete, and the window presents it within a
+# frame or so after. False, with the last capture in FILE, when it never holds.
+# Arguments: WINDOW FILE SECONDS CHECK...
+CaptureUntil() {
+  local window=$1 file=$2 deadline=$((SECONDS + $3))
+  shift 3
+  while :; do
+    Capture "$window" "$file"
+    "$@" "$file" && return 0
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+  done
+}
+
+# The dots in which two pictures of one size differ.
+DifferingDots() {
+  { compare -metric AE "$1" "$2" null: 2>&1 || true; } | cut -d' ' -f1
+}
+
+# Whether two pictures are equal dot for dot.
+SameDots() {
+  [ "$(DifferingDots "$1" "$2")" = 0 ]
+}
+
+# Whether two pictures differ by less than a bound. Arguments: BOUND PICTURE PICTURE
+Within() {
+  Below "$(Difference "$2" "$3")" "$1"
 }
 
 # The normalised root-mean-square difference of two pictures of one size (0: equal, 1: opposite).
