@@ -36,7 +36,8 @@ for c in "${sheet_cases[@]}"; do
   [ "$status" = 1 ] || { cat err.txt; fail "sheet ${args[*]}: exit code $status, not 1"; }
   [ "$(wc -l <err.txt)" = 1 ] || { cat err.txt; fail "sheet ${args[*]}: not one line"; }
   grep -qF "lumivox-render: sheet: ${c#*|}" err.txt || { cat err.txt; fail "sheet ${args[*]}: message"; }
-  [ -z "$(ls -A | grep -v -x -e sheet -e out.txt -e err.txt)" ] || fail "sheet ${args[*]}: left $(ls -A)"
+  left=$(find . -mindepth 1 -maxdepth 1 ! -name sheet ! -name out.txt ! -name err.txt)
+  [ -z "$left" ] || fail "sheet ${args[*]}: left $left"
   echo "ok: sheet ${args[*]} refused before drawing"
 done
 rm -rf sheet out.txt err.txt
@@ -64,7 +65,7 @@ device=${device:-device}
 # What stands in the folder, described (type, link target, contents' sum), to see it unchanged.
 describe() {
   local f
-  for f in $(ls -A | sort); do
+  for f in $(find . -mindepth 1 -maxdepth 1 -printf '%P\n' | sort); do
     printf '%s %s %s\n' "$f" "$(stat -c %F "$f")" \
       "$( ([ -L "$f" ] && readlink "$f") || ([ -f "$f" ] && md5sum <"$f") || ([ -d "$f" ] && ls -A "$f") || true)"
   done
@@ -103,7 +104,7 @@ printf 'old\n' >target.png
 chmod 640 target.png
 ln -s target.png link.png
 "$RENDER" piece.ans -o link.png 2>err.txt || { cat err.txt; fail "-o a link to a file"; }
-[ -L link.png ] && [ "$(readlink link.png)" = target.png ] || fail "the link was replaced"
+if [ ! -L link.png ] || [ "$(readlink link.png)" != target.png ]; then fail "the link was replaced"; fi
 [ "$(head -c 4 target.png | tail -c 3)" = PNG ] || fail "the link's target is no PNG"
 [ "$(stat -c %a target.png)" = 640 ] || fail "the replaced file's permissions: $(stat -c %a target.png)"
 echo "ok: a link to a regular file is written through"
