@@ -44,8 +44,8 @@ void TerminalPainter::ScrollMovedBand(int columns, int rows, int originRow, std:
   if (changedRows < 2) return;
   // The run of rows that each show what another row showed, the same distance away, that holds
   // the most changed rows (shift > 0 moves the content up: a new row r is the old row r + shift).
-  // Rows that did not change may sit inside the run (block art has identical rows); the run is
-  // trimmed to its first and last changed rows.
+  // Rows that did not change belong to the run too (block art has identical rows): the row a
+  // move brings in at the run's edge is then the one that needs drawing.
   int bestShift = 0, bestFirst = 0, bestLast = -1, bestChanged = 0;
   for (int shift = 1 - rows; shift < rows; ++shift) {
     if (shift == 0) continue;
@@ -53,12 +53,12 @@ void TerminalPainter::ScrollMovedBand(int columns, int rows, int originRow, std:
     for (int row = 0; row <= rows; ++row) {
       int from = row + shift;
       bool moved = row < rows && from >= 0 && from < rows && SameRow(row, from, columns);
-      if (moved && changed[row]) {
+      if (moved) {
         if (first < 0) first = row;
         last = row;
-        ++count;
+        count += changed[row];
       }
-      if (!moved && count > 0) {
+      if (!moved && first >= 0) {
         if (count > bestChanged) {
           bestShift = shift;
           bestFirst = first;
