@@ -36,6 +36,8 @@ void Put16(uint8_t* p, uint16_t v) {
 PngFiltering UsualFiltering(bool rgb) {
   return rgb ? PngFiltering::SubOrRepeat : PngFiltering::None;
 }
+// Frames of more row data than this try their filterings in turn rather than side by side.
+constexpr size_t kSideBySideTrials = size_t{16} << 20;
 constexpr PngFiltering kTried[] = {PngFiltering::None, PngFiltering::NoneOrRepeat,
                                    PngFiltering::SubOrRepeat, PngFiltering::LeastPerRow};
 
@@ -135,7 +137,7 @@ void PngWriter::BeginFrame(int x, int y, int width, int height, uint16_t delayNu
   Above.assign(RowBytes, 0);
   Filtered.assign(RowBytes + 1, 0);
   Stream = z_stream{};
-  if (deflateInit(&Stream, kPngStreamLevel) != Z_OK) {
+  if (deflateInit(&Stream, Compression.Smallest ? Z_BEST_COMPRESSION : kPngStreamLevel) != Z_OK) {
     Failure = "out of memory";
     return;
   }
@@ -191,7 +193,8 @@ void PngWriter::CompressHeldFrame() {
       Failure = "out of memory";
     }
   } else {
-    // Each filtering on a thread of its own (they only read the rows), the smallest kept.
+    // Each filtering on a thread of its own (they only read the rows), the smallest kept; a
+    // large frame's in turn, so that its memory holds one filtering at a time.
     struct Trial {
       std::unique_ptr<uint8_t[]> Data;
       size_t Size = 0;
@@ -206,6 +209,10 @@ void PngWriter::CompressHeldFrame() {
     };
     std::vector<std::thread> threads;
     for (size_t i = 1; i < kTrials; ++i) {
+      if (size > kSideBySideTrials) {
+        run(i);
+        continue;
+      }
       try {
         threads.emplace_back(run, i);
       } catch (const std::system_error&) {

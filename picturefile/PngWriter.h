@@ -22,7 +22,8 @@ struct PngCompression {
   // Several filterings each compressed at libdeflate's highest level, the smallest kept: some
   // ten to a hundred times the time, for files about a fifth smaller.
   bool Smallest = false;
-  // Frames of more packed row data than this stream through zlib instead of being held whole.
+  // Frames of more packed row data than this stream through zlib instead of being held whole
+  // (at zlib's highest level for the smallest).
   size_t HoldLimit = size_t{64} << 20;
 };
 

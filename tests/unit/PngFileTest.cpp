@@ -48,7 +48,8 @@ void PrintTo(const PictureCase& c, std::ostream* out) {
 class PngRoundTrip : public testing::TestWithParam<PictureCase> {};
 
 // Each way the writer compresses: held and compressed whole, held and the smallest of several
-// filterings kept, and streamed through zlib as the rows arrive (a frame over the hold limit).
+// filterings kept, and streamed through zlib as the rows arrive (a frame over the hold limit),
+// at its usual level and at its highest.
 struct CompressionCase {
   const char* Name;
   PngCompression Compression;
@@ -57,6 +58,7 @@ const CompressionCase kCompressions[] = {
     {"held", PngCompression{}},
     {"smallest", PngCompression{true, size_t{64} << 20}},
     {"streamed", PngCompression{false, 0}},
+    {"smallest-streamed", PngCompression{true, 0}},
 };
 
 TEST_P(PngRoundTrip, ReadsBackTheSameDots) {
