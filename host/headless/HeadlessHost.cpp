@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/common/DeliverKey.h"
 #include "host/common/FinalScreen.h"
 #include "picturefile/PngWriter.h"
 #include "platform/System.h"
@@ -18,6 +17,7 @@
 #include "platform/pc/BiosKeys.h"
 #include "platform/pc/MessageText.h"
 #include "platform/pc/Pc.h"
+#include "platform/pc/PcKey.h"
 #include "platform/pc/Render.h"
 #include "platform/pc/ScreenText.h"
 #include "platform/pc/Signals.h"

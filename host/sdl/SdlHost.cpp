@@ -20,7 +20,6 @@
 
 #include <time.h>
 
-#include "host/common/DeliverKey.h"
 #include "host/common/FinalScreen.h"
 #include "host/common/KeyEvents.h"
 #include "host/common/WaitLoop.h"
@@ -30,6 +29,7 @@
 #include "host/sdl/SdlWindow.h"
 #include "platform/System.h"
 #include "platform/pc/Pc.h"
+#include "platform/pc/PcKey.h"
 #include "platform/pc/Render.h"
 #include "platform/pc/ScreenText.h"
 #include "platform/pc/Signals.h"

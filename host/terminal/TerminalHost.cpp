@@ -15,11 +15,11 @@
 #include <cstdlib>
 #include <limits>
 
-#include "host/common/DeliverKey.h"
 #include "host/terminal/TerminalFinalScreen.h"
 #include "host/terminal/TerminalKeys.h"
 #include "platform/System.h"
 #include "platform/pc/Pc.h"
+#include "platform/pc/PcKey.h"
 #include "platform/pc/Signals.h"
 
 namespace {

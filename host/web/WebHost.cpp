@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "host/common/DeliverKey.h"
 #include "host/common/FinalScreen.h"
 #include "host/common/KeyEvents.h"
 #include "host/common/WaitLoop.h"
@@ -19,6 +18,7 @@
 #include "platform/System.h"
 #include "platform/pc/Audio.h"
 #include "platform/pc/Pc.h"
+#include "platform/pc/PcKey.h"
 #include "platform/pc/Render.h"
 #include "platform/pc/ScreenText.h"
 

@@ -13,6 +13,7 @@
 #include "platform/pc/Devices.h"
 #include "platform/pc/Host.h"
 #include "platform/pc/Pc.h"
+#include "platform/pc/PcKey.h"
 
 void KeyboardService(Registers& r) {
   switch (r.Ah()) {
@@ -71,6 +72,26 @@ void PressCtrlBreak() {
   Pc.KeyCount = 0;
   PushKeystroke(0, 0);
   if (Pc.Vectors[0x1B]) Pc.Vectors[0x1B]();
+}
+
+void DeliverKey(const PcKey& key) {
+  switch (key.Type) {
+    case PcKey::Kind::Keystroke:
+      PushKeystroke(key.Character, key.ScanCode);
+      break;
+    case PcKey::Kind::Keypad:
+      PushKeypadKey(key.Pad);
+      break;
+    case PcKey::Kind::NumLock:
+      PressNumLock();
+      break;
+    case PcKey::Kind::PrintScreen:
+      PressPrintScreen();
+      break;
+    case PcKey::Kind::CtrlBreak:
+      PressCtrlBreak();
+      break;
+  }
 }
 
 bool KeyBufferEmpty() {

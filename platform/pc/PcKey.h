@@ -1,7 +1,7 @@
 // A key as the emulated PC receives it, whichever host read it: a keystroke that the keyboard
 // BIOS stores (character and scan code), a keypad key that the emulated NumLock flag reads as a
 // digit or a cursor key, or one of the keys that act at once (NumLock, Print Screen,
-// Ctrl+Break). DeliverKey (host/common/DeliverKey.h) hands it to the keyboard.
+// Ctrl+Break). DeliverKey hands it to the keyboard.
 #pragma once
 
 #include <cstdint>
@@ -23,3 +23,7 @@ struct PcKey {
   static PcKey CtrlBreak() { return {Kind::CtrlBreak}; }
   bool operator==(const PcKey&) const = default;
 };
+
+// The key reaches the keyboard as if typed, the same for every host; a keystroke that finds the
+// buffer full is dropped, as the BIOS drops it (Keyboard.cpp).
+void DeliverKey(const PcKey& key);

@@ -130,7 +130,8 @@ TEST(CollectionMarkers, OwnFontAndColoursWhileShownAndTheVgasForTheMenu) {
 
 TEST(CollectionMarkers, DamagedDataShowsThePieceInTheVgasFontAndColours) {
   const Screens vga = ShowMarked(Header("") + kBody);
-  std::string palette(OwnColours().begin(), OwnColours().end());
+  const std::vector<uint8_t> colours = OwnColours();  // one vector: both iterators from it
+  std::string palette(colours.begin(), colours.end());
   const std::string good = PieceDataPart(OwnColours(), FrameFont());
   auto footer = [](const std::string& blocks) {
     const uint32_t n = static_cast<uint32_t>(blocks.size());
