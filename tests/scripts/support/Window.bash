@@ -88,7 +88,13 @@ WaitForTrace() {
     if [ -f "$dir/trace.txt" ] && [ "$(grep -c "^$word " "$dir/trace.txt")" -ge "$count" ]; then
       return 0
     fi
-    kill -0 "$LUMIVOX_PID" 2>/dev/null || return 1
+    if ! kill -0 "$LUMIVOX_PID" 2>/dev/null; then
+      local code=0
+      wait "$LUMIVOX_PID" || code=$?
+      echo "  lumivox ended with $code before the trace had $count \"$word\" lines" >&2
+      kill -0 "${PIDS[0]}" 2>/dev/null || echo "  Xvfb has ended: $(tail -3 "$WORK/xvfb.log")" >&2
+      return 1
+    fi
     sleep 0.05
   done
   return 1
