@@ -1,7 +1,9 @@
-// A zip's members read from its central directory: stored and deflated members with zlib,
+// A zip's members read from its central directory: stored and deflated members with libdeflate,
 // shrunk, reduced and imploded ones with the old-method decoders, any other method through
 // libarchive; every member's CRC checked against the directory's.
-#include <zlib.h>
+#include <libdeflate.h>
+
+#include <memory>
 
 #include "archive/ArchiveReading.h"
 #include "archive/EntryName.h"
@@ -14,56 +16,41 @@ namespace {
 // quarter of data, and a stored block's header is 5 bytes in 65,535.
 constexpr size_t kDeflateGrowth = 1032;
 
-// Inflates into `out` as the data arrive, with the CRC taken a piece at a time while the piece
-// is still in the cache. The buffer is given at most what the data can hold, however large the
-// stated size, so that a damaged member claiming megabytes costs little.
+struct DecompressorFree {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// Inflates the member whole into a buffer of its stated size. A stated size that the data
+// cannot reach is refused before anything is allocated, so that a damaged member claiming
+// megabytes costs nothing.
 bool Inflate(const uint8_t* data, size_t size, size_t expected, std::vector<uint8_t>& out,
-             uint32_t& crc, std::string& reason) {
+             std::string& reason) {
   out.clear();
-  size_t room = size < SIZE_MAX / kDeflateGrowth - 1024 ? size * kDeflateGrowth + 1024 : SIZE_MAX;
-  out.reserve(std::min(expected, room));
-  z_stream z{};
-  if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
-    reason = "zlib cannot start";
+  if (size < SIZE_MAX / kDeflateGrowth - 1024 && size * kDeflateGrowth + 1024 < expected) {
+    reason = "deflated data of " + std::to_string(size) + " bytes cannot hold the stated " +
+             std::to_string(expected);
     return false;
   }
-  z.next_in = const_cast<Bytef*>(data);
-  z.avail_in = uInt(std::min<size_t>(size, 0xFFFFFFFFu));
-  crc = uint32_t(crc32(0L, nullptr, 0));
-  int result = Z_OK;
-  constexpr size_t kPiece = size_t(1) << 18;
-  while (result == Z_OK && out.size() < out.capacity()) {
-    size_t done = out.size();
-    size_t piece = std::min(kPiece, out.capacity() - done);
-    out.resize(done + piece);
-    z.next_out = out.data() + done;
-    z.avail_out = uInt(piece);
-    result = inflate(&z, Z_NO_FLUSH);
-    size_t produced = piece - z.avail_out;
-    out.resize(done + produced);
-    crc = uint32_t(crc32(crc, out.data() + done, uInt(produced)));
-    if (result == Z_BUF_ERROR && produced == 0) break;
-    if (result == Z_BUF_ERROR) result = Z_OK;
+  static thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
+      libdeflate_alloc_decompressor());
+  if (!decompressor) {
+    reason = "no memory to inflate";
+    return false;
   }
-  if (result == Z_OK && z.avail_in > 0) {
-    // The stated size is reached with data left: more than stated, or the end still to come.
-    uint8_t spare;
-    z.next_out = &spare;
-    z.avail_out = 1;
-    result = inflate(&z, Z_NO_FLUSH);
-    if (z.avail_out == 0) {
-      inflateEnd(&z);
-      reason = "deflated data hold more than the stated size";
-      return false;
-    }
+  out.resize(expected);
+  size_t produced = 0;
+  libdeflate_result result = libdeflate_deflate_decompress_ex(
+      decompressor.get(), data, size, out.data(), expected, nullptr, &produced);
+  if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
+    reason = "deflated data hold more than the stated size";
+    return false;
   }
-  inflateEnd(&z);
-  if (result != Z_STREAM_END) {
+  if (result != LIBDEFLATE_SUCCESS) {
     reason = "deflated data are damaged or cut short";
     return false;
   }
-  if (out.size() != expected) {
-    reason = "deflated data hold " + std::to_string(out.size()) + " bytes, not the stated " +
+  if (produced != expected) {
+    reason = "deflated data hold " + std::to_string(produced) + " bytes, not the stated " +
              std::to_string(expected);
     return false;
   }
@@ -108,8 +95,6 @@ bool ReadZipArchive(const uint8_t* data, size_t size, ArchiveReading& reading,
       size_t packedSize = size_t(m.CompressedSize);
       size_t expected = size_t(m.Size);
       bool decoded = false;
-      bool crcTaken = false;
-      uint32_t crc = 0;
       if (m.Method == 0) {
         if (packedSize != expected) {
           entry.Error = "stored member whose sizes differ";
@@ -118,8 +103,7 @@ bool ReadZipArchive(const uint8_t* data, size_t size, ArchiveReading& reading,
           decoded = true;
         }
       } else if (m.Method == 8) {
-        decoded = Inflate(packed, packedSize, expected, entry.Bytes, crc, entry.Error);
-        crcTaken = true;
+        decoded = Inflate(packed, packedSize, expected, entry.Bytes, entry.Error);
       } else if (IsOldZipMethod(m.Method)) {
         decoded =
             DecodeOldZip(m.Method, m.Flags, packed, packedSize, expected, entry.Bytes, entry.Error);
@@ -129,7 +113,7 @@ bool ReadZipArchive(const uint8_t* data, size_t size, ArchiveReading& reading,
         entry.Error = "compression method " + std::to_string(m.Method) + " not supported";
       }
       if (decoded) {
-        if (!crcTaken) crc = uint32_t(crc32(0L, entry.Bytes.data(), uInt(entry.Bytes.size())));
+        uint32_t crc = libdeflate_crc32(0, entry.Bytes.data(), entry.Bytes.size());
         if (crc != m.Crc) {
           entry.Error = "CRC wrong (stored " + Hex(m.Crc) + ", read " + Hex(crc) + "), left out";
         }

@@ -172,12 +172,6 @@ bool ReadLiteralCode(MsbBitReader& bits, const Code& lengthCode, Code& code, std
   return true;
 }
 
-void CopyBack(std::vector<uint8_t>& out, size_t distance, size_t length, size_t expected) {
-  for (size_t i = 0; i < length && out.size() < expected; ++i) {
-    out.push_back(distance > out.size() ? 0 : out[out.size() - distance]);
-  }
-}
-
 bool DecodeBlocks(MsbBitReader& bits, size_t expected, std::vector<uint8_t>& out,
                   std::string& reason) {
   Code lengthCode, literalCode, distanceCode;
@@ -210,7 +204,7 @@ bool DecodeBlocks(MsbBitReader& bits, size_t expected, std::vector<uint8_t>& out
         return false;
       }
       size_t distance = p == 0 ? 0 : (size_t(1) << (p - 1)) + bits.Read(p - 1);
-      CopyBack(out, distance + 1, length, expected);
+      CopyFromWindow(out, distance + 1, std::min<size_t>(length, expected - out.size()));
     }
     if (bits.Overrun()) {
       reason = "ARJ data end early";
@@ -243,7 +237,7 @@ bool DecodeFast(MsbBitReader& bits, size_t expected, std::vector<uint8_t>& out,
     } else {
       length += kThreshold - 1;
       uint32_t distance = ReadPrefixed(bits, 9, 13);
-      CopyBack(out, size_t(distance) + 1, length, expected);
+      CopyFromWindow(out, size_t(distance) + 1, std::min<size_t>(length, expected - out.size()));
     }
     if (bits.Overrun()) {
       reason = "ARJ data end early";

@@ -15,8 +15,13 @@ struct LsbBitReader {
   uint32_t Peek(int count) const {
     size_t byte = BitPos >> 3;
     uint32_t value = 0;
-    for (size_t i = 0; i < 4; ++i) {
-      if (byte + i < Size) value |= uint32_t(Data[byte + i]) << (8 * i);
+    if (byte + 4 <= Size) {
+      value = uint32_t(Data[byte]) | uint32_t(Data[byte + 1]) << 8 |
+              uint32_t(Data[byte + 2]) << 16 | uint32_t(Data[byte + 3]) << 24;
+    } else {
+      for (size_t i = 0; i < 4; ++i) {
+        if (byte + i < Size) value |= uint32_t(Data[byte + i]) << (8 * i);
+      }
     }
     value >>= BitPos & 7;
     return value & ((uint32_t(1) << count) - 1);

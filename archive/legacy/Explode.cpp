@@ -98,7 +98,9 @@ bool Explode(const uint8_t* data, size_t size, bool bigWindow, bool literalTree,
              std::vector<uint8_t>& out, std::string& reason) {
   StartRoom(out, size, expected);
   LsbBitReader bits{data, size};
-  ShannonFanoTree literals, lengths, distances;
+  // Kept from member to member: three fresh tables of 192 KiB each would cost more in page
+  // faults than decoding a small member.
+  static thread_local ShannonFanoTree literals, lengths, distances;
   if (literalTree && !ReadTree(bits, 256, literals, reason)) return false;
   if (!ReadTree(bits, 64, lengths, reason) || !ReadTree(bits, 64, distances, reason)) {
     return false;
@@ -133,10 +135,7 @@ bool Explode(const uint8_t* data, size_t size, bool bigWindow, bool literalTree,
       size_t length = size_t(symbol);
       if (symbol == 63) length += bits.Read(8);
       length += minimumLength;
-      // Before the start of the output the window holds zeros.
-      for (size_t i = 0; i < length && out.size() < expected; ++i) {
-        out.push_back(distance > out.size() ? 0 : out[out.size() - distance]);
-      }
+      CopyFromWindow(out, distance, std::min(length, expected - out.size()));
     }
     if (bits.Overrun()) {
       reason = "imploded data end early";

@@ -25,14 +25,6 @@ struct FollowerSets {
   std::array<uint8_t, 256> Count{};
 };
 
-// Copies `length` bytes from `distance` back; before the start of the output the window holds
-// zeros.
-void CopyBack(std::vector<uint8_t>& out, size_t distance, size_t length, size_t expected) {
-  for (size_t i = 0; i < length && out.size() < expected; ++i) {
-    out.push_back(distance > out.size() ? 0 : out[out.size() - distance]);
-  }
-}
-
 }  // namespace
 
 bool Unreduce(const uint8_t* data, size_t size, int factor, size_t expected,
@@ -107,7 +99,7 @@ bool Unreduce(const uint8_t* data, size_t size, int factor, size_t expected,
         break;
       default: {
         size_t distance = ((code >> (8 - factor)) << 8) + c + 1;
-        CopyBack(out, distance, length + 3, expected);
+        CopyFromWindow(out, distance, std::min<size_t>(length + 3, expected - out.size()));
         state = 0;
         break;
       }

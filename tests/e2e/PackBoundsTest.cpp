@@ -1,6 +1,7 @@
 // Hostile archives of a few kilobytes, built here, each packed by the real lumivox-pack under a
 // memory limit well below what they claim: members that state 60 MB and hold four bytes of
-// garbage (zip, ARJ, the same in zips inside a zip), central records that all point at one
+// garbage (zip, ARJ, the same in zips inside a zip), members that inflate to 60 MB each under a
+// wrong CRC (what failed counts toward the whole), central records that all point at one
 // damaged member, text that could read as one entry a line (it is one piece), and a zip64 zip
 // of an old method. Each
 // ends with its exit code, a short listing that says what stopped it, and a destination that
@@ -139,6 +140,26 @@ std::vector<ZipMember> Garbage(int count) {
   return members;
 }
 
+// Members that each inflate to 60 MB of zeros (a stream of about 60 KB, shared) under a CRC that
+// is wrong.
+std::vector<ZipMember> WrongCrcs(int count) {
+  std::string zeros(kClaimed, '\0'), packed(compressBound(uLong(zeros.size())), '\0');
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+  z.next_in = reinterpret_cast<Bytef*>(zeros.data());
+  z.avail_in = uInt(zeros.size());
+  z.next_out = reinterpret_cast<Bytef*>(packed.data());
+  z.avail_out = uInt(packed.size());
+  deflate(&z, Z_FINISH);
+  packed.resize(z.total_out);
+  deflateEnd(&z);
+  std::vector<ZipMember> members;
+  for (int i = 0; i < count; ++i) {
+    members.push_back({"PIECE" + std::to_string(i) + ".ANS", 8, packed, kClaimed, 0x12345678});
+  }
+  return members;
+}
+
 // An ARJ header: the basic header (as `fields` gives its first 30 bytes), its name, CRC and no
 // extended header.
 std::string ArjHeader(std::string fields, const std::string& name) {
@@ -251,7 +272,11 @@ TEST(PackBounds, HostileArchivesStayWithinTheCaps) {
   };
   const Case cases[] = {
       {"zip members that claim 60 MB and hold garbage", "pack.zip",
-       [] { return Zip(Garbage(100)); }, 1, "deflated data are damaged", false},
+       [] { return Zip(Garbage(100)); }, 1, "deflated data of 4 bytes cannot hold the stated",
+       false},
+      {"zip members that inflate to 60 MB each under a wrong CRC", "pack.zip",
+       [] { return Zip(WrongCrcs(100)); }, 1, "bytes for the whole archive: the rest not read",
+       false},
       {"central records that all point at one damaged member", "pack.zip",
        [] { return Zip(Garbage(1), 25000); }, 1, "more than 20000 entries: the rest not read",
        false},
@@ -265,7 +290,7 @@ TEST(PackBounds, HostileArchivesStayWithinTheCaps) {
          }
          return Zip(inner);
        },
-       1, "deflated data are damaged", false},
+       1, "deflated data of 4 bytes cannot hold the stated", false},
       {"ARJ members that claim 60 MB and hold garbage", "pack.arj", [] { return ArjGarbage(100); },
        1, "ARJ", false},
       {"xz of one text line said again and again", "pack.xz",
