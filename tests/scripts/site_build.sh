@@ -50,6 +50,13 @@ open(src + '/1997/made up/HOSTILE.ANS', 'wb').write(
 open(src + '/1997/made up/PLAIN.ASC', 'wb').write(b'just some plain words here\r\n')
 open(src + '/1997/clash/X Y.ANS', 'wb').write(b'first of two\r\n')
 open(src + '/1997/clash/x-y.ans', 'wb').write(b'second of two\r\n')
+# A pack of more pieces than a page of thumbnails holds, and a piece of 100,000 rows.
+import os
+os.makedirs(src + '/1998/many')
+for n in range(1100):
+    open(src + '/1998/many/P%04d.ASC' % n, 'wb').write(b'piece %d\r\n' % n)
+os.makedirs(src + '/1998/tall')
+open(src + '/1998/tall/TALL.ASC', 'wb').write(b''.join(b'row %d\r\n' % n for n in range(100000)))
 PY
 
 OUT=$WORK/out
@@ -76,16 +83,20 @@ for page in "$OUT"/packs/*/p/*.html; do
   name=$(sed -n 's/.*File \(.*\), [A-Za-z ]*\.<\/p>$/\1/p' "$page" | head -1)
   ext=${name##*.}
   cp "$dir/../$original" "$WORK/piece.$ext"
+  # A page of a capped piece draws its first rows: the test's tall piece is plain text, a line a row.
+  if grep -q "This page shows the first 4000 of" "$page"; then
+    head -n 4000 "$dir/../$original" >"$WORK/piece.$ext"
+  fi
   animate=()
   grep -q '(blinking)</figcaption>' "$page" && animate=(--animate)
-  "$RENDER" "${animate[@]}" "$WORK/piece.$ext" -o "$WORK/piece.png" >/dev/null 2>&1
+  "$RENDER" "${animate[@]}" "$WORK/piece.$ext" -o "$WORK/piece.png" >/dev/null 2>&1 || rm -f "$WORK/piece.png"
   if ! cmp -s "$WORK/piece.png" "$dir/$picture"; then
     echo "FAIL: the picture of $page differs from lumivox-render's"
     failures=$((failures + 1))
   fi
   pages=$((pages + 1))
 done
-check '[ $pages -ge 8 ]' "pictures of $pages piece pages compared with lumivox-render's"
+check '[ $pages -ge 1100 ]' "pictures of $pages piece pages compared with lumivox-render's"
 
 hostile=$(ls "$OUT"/packs/1997-made-up-*/p/hostile.ans.html)
 check '! grep -q "<script>alert" "$hostile" && ! grep -q "Ann </script>" "$hostile"' "a hostile title is no markup"
@@ -101,6 +112,13 @@ check '[ -f "$clash/p/x-y.ans.html" ] && [ -f "$clash/p/x-y.ans-2.html" ]' "name
 check 'grep -q "Group &amp; Co" "$OUT/groups/index.html"' "the group page lists the SAUCE group"
 check 'ls "$OUT"/artists/ann-script-*.html >/dev/null' "the artist has a page"
 check 'grep -q "<h3>1996" "$OUT/index.html" && grep -q "<h3>1997" "$OUT/index.html"' "the front page by year"
+
+many=$(ls -d "$OUT"/packs/1998-many-*)
+check '[ "$(grep -c "<li><a href=\"p/" "$many/index.html")" = 500 ] && [ -f "$many/index-3.html" ] && [ ! -f "$many/index-4.html" ]' "1100 thumbnails split into pages of 500"
+check 'grep -q "Pieces 1001 to 1100 of 1100" "$many/index-3.html" && grep -q "rel=\"next\" href=\"index-2.html\"" "$many/index.html"' "the pages of thumbnails say which and link on"
+tall=$(ls "$OUT"/packs/1998-tall-*/p/tall.asc.html)
+check 'grep -q "first 4000 of the piece.s 100000 rows" "$tall" && grep -q "^row 3999$" "$tall" && ! grep -q "^row 4000$" "$tall"' "a piece of 100000 rows shows its first 4000, and says so"
+check 'grep -q "<img src=" "$tall"' "the tall piece still has its picture"
 
 # The unchanged second run writes nothing.
 find "$OUT" -printf '%i %T@ %s %p\n' | sort >"$WORK/before.txt"

@@ -412,12 +412,12 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
     std::string picture, picture2, thumb, pictureError;
     int64_t width = 0, height = 0;
     PictureSize(art, one, width, height);
-    const bool drawn = PictureBytes(art, one, picture, pictureError) &&
-                       PictureBytes(art, two, picture2, pictureError);
-    if (drawn) {
-      WriteSiteFile(out, base + stem + ".png", picture, error);
-      WriteSiteFile(out, base + stem + "@2x.png", picture2, error);
-    }
+    // The 2x picture where it is within the render's size limit (a tall piece has the 1x only).
+    const bool drawn = PictureBytes(art, one, picture, pictureError);
+    std::string ignored;
+    const bool drawnTwice = drawn && PictureBytes(art, two, picture2, ignored);
+    if (drawn) WriteSiteFile(out, base + stem + ".png", picture, error);
+    if (drawnTwice) WriteSiteFile(out, base + stem + "@2x.png", picture2, error);
     std::string thumbUrl;
     if (ThumbnailBytes(art, thumb, error)) {
       thumbUrl = stem + "-thumb.png";
@@ -463,10 +463,10 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
       body +=
           "<figure class=\"art\">\n<div class=\"frame\" style=\"width:" + std::to_string(width) +
           "px;height:" + std::to_string(height) + "px\">\n<img src=\"" + file + ".png\" srcset=\"" +
-          file + ".png 1x, " + file + "@2x.png 2x\" width=\"" + std::to_string(width) +
-          "\" height=\"" + std::to_string(height) + "\" alt=\"" + Html(description) + "\">\n" +
-          "<pre class=\"text\" data-cell-width=\"" + std::to_string(cellWidth) +
-          "\" style=\"font-size:" + std::to_string(cellHeight * 3 / 4) +
+          file + ".png 1x" + (drawnTwice ? ", " + file + "@2x.png 2x" : std::string()) +
+          "\" width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+          "\" alt=\"" + Html(description) + "\">\n" + "<pre class=\"text\" data-cell-width=\"" +
+          std::to_string(cellWidth) + "\" style=\"font-size:" + std::to_string(cellHeight * 3 / 4) +
           "px;line-height:" + std::to_string(cellHeight) + "px\" aria-label=\"" +
           Html(description) + ", as text\">" + text + "</pre>\n</div>\n" + "<figcaption>" +
           Html(description) + (one.Animate ? " (blinking)" : "") + "</figcaption>\n</figure>\n";
