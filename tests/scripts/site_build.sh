@@ -135,6 +135,17 @@ find "$OUT/packs" -path "*1996*" -printf '%i %T@ %s %p\n' | sort >"$WORK/others.
 check '[ -f "$clash/p/new.ans.html" ] && grep -q "new.ans.html" "$OUT/search.json"' "a changed pack and the indexes are rebuilt"
 check 'grep "$OUT/packs/[^ ]*1996" "$WORK/after.txt" | cmp -s - "$WORK/others.txt"' "the other packs are not written"
 
+# A piece gone from its pack takes its page and pictures along; a pack gone from the source its
+# pages and its place in the indexes.
+rm "$SRC/1997/clash/NEW.ANS"
+mv "$SRC/fx_sc_Zip.implode.zip" "$WORK/"
+"$SITE" --no-play "$SRC" "$OUT" >"$WORK/fourth.txt" 2>&1 || true
+check '[ ! -e "$clash/p/new.ans.html" ] && [ -z "$(find "$clash" -name "new.ans*")" ] && ! grep -q "new.ans.html" "$OUT/search.json"' "a piece gone from its pack leaves no file"
+check '[ -z "$(ls -d "$OUT"/packs/fx-sc-zip.implode-* 2>/dev/null)" ] && ! grep -q "implode" "$OUT/index.html" && [ -z "$(ls "$OUT"/.site/parts/fx-sc-zip.implode-* 2>/dev/null)" ]' "a pack gone from the source leaves no page"
+mv "$WORK/fx_sc_Zip.implode.zip" "$SRC/"
+printf 'a new piece\r\n' >"$SRC/1997/clash/NEW.ANS"
+"$SITE" --no-play "$SRC" "$OUT" >/dev/null 2>&1 || true
+
 # The map over packs through GNU parallel, then the join: the same site byte for byte.
 NeedInCi parallel
 if command -v parallel >/dev/null; then
