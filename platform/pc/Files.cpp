@@ -14,6 +14,7 @@
 
 #include "platform/DirSearch.h"
 #include "platform/Files.h"
+#include "platform/pc/Host.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Signals.h"
 
@@ -159,6 +160,7 @@ uint16_t OpenFile(const ShortString& name, FileAccess access, FileHandle& handle
   // (the listing made it); should a FIFO have taken the file's place since, the flag still keeps
   // the open and its reads from waiting.
   int flags = (access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY;
+  Host().AwaitFile(given.c_str());
   // The name as given first (the directory search's names are exact): a look through the
   // folder only when there is no such file.
   int fd = open(given.c_str(), flags);
