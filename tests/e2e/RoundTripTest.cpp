@@ -185,15 +185,21 @@ TEST(RoundTrip, TallWideAndHeavyPiecesAreSplitAndShowWhole) {
       EXPECT_EQ(part.Description.substr(part.Description.size() - suffix.size()), suffix);
       EXPECT_LE(part.Rows, kViewerLines);
       if (part.FirstColumn == 0) rows += part.Rows;
+      // Each line a heap copy (a row of continuation lines is several), at most 5000 lines.
       uint32_t heap = HeapCost(kMenuDescription);
+      int lines = 0;
       std::string bytes = ReadFileBytes(root / "collection/" + part.FileName);
+      bytes = bytes.substr(0, bytes.find('\x1a'));
       size_t at = bytes.find("\r\n") + 2;
       while (at < bytes.size()) {
         size_t end = bytes.find("\r\n", at);
         heap += HeapCost(end - at);
+        EXPECT_LE(end - at, kViewerLineBytes);
+        ++lines;
         at = end + 2;
       }
       EXPECT_LE(heap, kViewerHeap) << part.FileName;
+      EXPECT_LE(lines, kViewerLines) << part.FileName;
     }
     EXPECT_EQ(rows, piece.Height);
     if (std::string(c.What) == "heavy") {
