@@ -10,6 +10,9 @@
 
 # The folders' lines of the table: LUMIVOX_LAYER_<folder> lists what <folder> may include.
 function(lumivox_read_layers)
+  # A change of the table makes the views again at the next build.
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${CMAKE_SOURCE_DIR}/layers.txt)
   file(STRINGS ${CMAKE_SOURCE_DIR}/layers.txt lines)
   set(folders "")
   foreach(line IN LISTS lines)
