@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/sdl/LoadedLibraries.h"
+
 namespace {
 
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
@@ -165,6 +167,8 @@ bool SdlWindow::MakeWindow(int width, int height, Uint32 rendererFlags, std::str
     Close();
     return false;
   }
+  // The renderer has loaded its GL driver: it stays loaded (also when this window goes).
+  KeepLoadedLibraries();
   return true;
 }
 

@@ -9,8 +9,9 @@ dir=$WORK/collection
 MakeCollection "$dir"
 
 # Closing the window at the menu, as a window manager asks it to (through ALSA's audio, whose
-# library reports a missing sound device on standard error).
-SDL_AUDIODRIVER=alsa StartAtMenu "$dir"
+# library reports a missing sound device on standard error). In a sanitizer tree the leak check
+# is on for the ends by closing and by a signal: a leak report would change their exit codes.
+WINDOW_LEAKS=1 SDL_AUDIODRIVER=alsa StartAtMenu "$dir"
 python3 "$SUPPORT/CloseWindow.py" "$window"
 code=0
 wait "$LUMIVOX_PID" || code=$?
@@ -23,7 +24,7 @@ grep -q '^finish .* 0$' "$dir/trace.txt" || fail "the host did not finish"
 grep -q "ALSA lib" "$dir/stderr.txt" && fail "the audio libraries wrote on standard error"
 
 # SIGINT during the scan screen's fade-in: 130, with that screen on stdout.
-StartWindow "$dir"
+WINDOW_LEAKS=1 StartWindow "$dir"
 WaitForTrace "$dir" complete 1 || fail "the opening picture never came"
 WaitForTrace "$dir" complete 2 || fail "the scan screen never came"
 kill -INT "$LUMIVOX_PID"

@@ -76,3 +76,25 @@ wait_for_exit 60
 [ "$PANE_EXIT" = 139 ] || fail "a crash of the viewer: exit code $PANE_EXIT, not 139"
 expect_no_leftovers "a crash of the viewer"
 echo "ok: a crash of the viewer"
+
+# SIGKILL to lumivox-view, which cannot pass it on: the viewer is hung up on, gives the terminal
+# back and ends, instead of running on, orphaned, on the terminal. (Its temporary collection,
+# which nobody is left to remove, is removed here.)
+start_in_pane "$WORK" 80 25 "TMPDIR=$WORK/tmp" -- "$art"
+wait_for_viewer
+kill -KILL "$(program_pid)"
+# The pane's shell may print its EXIT line before the viewer leaves the alternate screen, which
+# takes the line with it: the viewer's end is waited for instead, then the shell's.
+for _ in $(seq 200); do
+  kill -0 "$VIEWER" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$VIEWER" 2>/dev/null && fail "SIGKILL: the viewer runs on, orphaned"
+for _ in $(seq 200); do
+  [ -s "$WORK/stty.after" ] && break
+  sleep 0.05
+done
+stty -F "$(pane_tty)" -g >"$WORK/stty.after"
+expect_terminal_restored
+rm -rf "$WORK/tmp"/lumivox-view-*
+echo "ok: SIGKILL to lumivox-view ends its viewer"

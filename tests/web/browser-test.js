@@ -12,22 +12,11 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { serve } = require('./static-server.js');
+const { findChromium, kChromiumArgs } = require('./chromium.js');
 const { execFileSync, spawnSync } = require('child_process');
 
 const [lumivox, demoDir, publishTool] = process.argv.slice(2).map((p) => path.resolve(p));
 
-function findChromium() {
-  for (const dir of (process.env.PATH || '').split(':')) {
-    const candidate = path.join(dir, 'chromium');
-    if (fs.existsSync(candidate)) {
-      // Debian's launcher is a shell script in front of the browser itself.
-      const real = '/usr/lib/chromium/chromium';
-      const text = fs.readFileSync(candidate).subarray(0, 2).toString();
-      return text === '#!' && fs.existsSync(real) ? real : candidate;
-    }
-  }
-  return null;
-}
 
 const ciRun = process.env.CI === 'true';
 
@@ -195,9 +184,7 @@ async function main() {
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath,
     headless: true,
-    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--no-first-run', '--disable-default-apps', '--mute-audio',
-      '--autoplay-policy=no-user-gesture-required'],
+    args: kChromiumArgs,
   });
   const servers = [];
   try {

@@ -6,7 +6,7 @@ const http = require('http');
 const path = require('path');
 
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.json': 'application/json' };
+  '.json': 'application/json', '.css': 'text/css', '.png': 'image/png' };
 
 // Resolves to the listening server.
 function serve(folder) {

@@ -15,8 +15,6 @@ namespace {
 
 constexpr int kScreenLines = 400, kScreenColumns = 80;
 constexpr uint8_t kTitleAttribute = 0x07;  // light grey on black
-// The sheet is composed in memory: bigger ones are refused (this many dots take 256 MB).
-constexpr int64_t kMaxSheetDots = int64_t{1} << 26;
 
 // One axis of the reduction: for each target dot, the source dots it covers and how much of
 // each (in 1/65536ths of the target dot).
@@ -107,6 +105,23 @@ void SheetSize(const SheetOptions& options, int count, int64_t& width, int64_t& 
   height = kSheetGap + rows * (ThumbHeight(options) + kTitleGap + kTitleHeight + kSheetGap);
 }
 
+bool CheckSheetSize(const SheetOptions& options, int count, std::string& error) {
+  int64_t width = 0, height = 0;
+  SheetSize(options, count, width, height);
+  const std::string size = "a sheet of " + std::to_string(count) + " pieces would be " +
+                           std::to_string(width) + "x" + std::to_string(height) + " dots, ";
+  if (width > options.MaxDots || height > options.MaxDots) {
+    error = size + "more than the " + std::to_string(options.MaxDots) + " allowed either way";
+    return false;
+  }
+  if (width * height > kMaxSheetDots) {
+    error = size + "more than the " + std::to_string(kMaxSheetDots) +
+            " a sheet may have (fewer pieces, columns or a smaller --thumb-width)";
+    return false;
+  }
+  return true;
+}
+
 bool MakeSheetEntry(const SourcePiece& piece, const SheetOptions& options, SheetEntry& entry,
                     std::string& error) {
   const ArtCanvas& canvas = piece.Art.Canvas;
@@ -124,18 +139,9 @@ bool MakeSheetEntry(const SourcePiece& piece, const SheetOptions& options, Sheet
 bool WriteContactSheet(const std::vector<SheetEntry>& entries, const SheetOptions& options,
                        std::FILE* file, std::string& error) {
   const int count = static_cast<int>(entries.size());
+  if (!CheckSheetSize(options, count, error)) return false;
   int64_t width64 = 0, height64 = 0;
   SheetSize(options, count, width64, height64);
-  if (width64 > options.MaxDots || height64 > options.MaxDots) {
-    error = "the sheet would be " + std::to_string(width64) + "x" + std::to_string(height64) +
-            " dots, more than the " + std::to_string(options.MaxDots) + " allowed either way";
-    return false;
-  }
-  if (width64 * height64 > kMaxSheetDots) {
-    error = "the sheet would be " + std::to_string(width64) + "x" + std::to_string(height64) +
-            " dots, more than can be composed in memory";
-    return false;
-  }
   const int width = static_cast<int>(width64), height = static_cast<int>(height64);
   std::vector<uint32_t> sheet(static_cast<size_t>(width) * height, 0);
   TextLook title;

@@ -28,6 +28,12 @@ int ThumbHeight(const SheetOptions& options);
 void ThumbPlace(const SheetOptions& options, int i, int& x, int& y);
 void SheetSize(const SheetOptions& options, int count, int64_t& width, int64_t& height);
 
+// The sheet is composed in memory, 4 bytes a dot: larger sheets are refused (64 Mi dots, 256 MB;
+// the thumbnails before it take as much again at most).
+constexpr int64_t kMaxSheetDots = int64_t{1} << 26;
+// False, with the reason, when the sheet for count pieces is over either cap.
+bool CheckSheetSize(const SheetOptions& options, int count, std::string& error);
+
 struct SheetEntry {
   std::string Title;            // code page 437
   std::vector<uint32_t> Thumb;  // ThumbWidth x ThumbHeight, 0x00RRGGBB

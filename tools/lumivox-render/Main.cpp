@@ -18,9 +18,9 @@
 #include "platform/pc/Font.h"
 #include "tools/lumivox-render/ArtPicture.h"
 #include "tools/lumivox-render/ArtSource.h"
-#include "tools/lumivox-render/AtomicOutput.h"
 #include "tools/lumivox-render/ContactSheet.h"
 #include "tools/lumivox-render/Jobs.h"
+#include "tools/output-file/OutputFile.h"
 #include "tools/terminal-text/TerminalText.h"
 
 namespace {
@@ -185,6 +185,16 @@ std::vector<int> LargestFirst(const std::vector<std::string>& files) {
   return order;
 }
 
+// The files a run reads, which no output may replace.
+std::vector<FileIdentity> Identities(const std::vector<std::string>& files) {
+  std::vector<FileIdentity> identities;
+  for (const std::string& file : files) {
+    FileIdentity identity;
+    if (IdentifyFile(file, identity)) identities.push_back(identity);
+  }
+  return identities;
+}
+
 std::string Message(const std::string& path, const std::string& what) {
   return std::string(kName) + ": " + EscapedName(path) + ": " + what;
 }
@@ -208,6 +218,7 @@ int RenderFiles(const Arguments& a) {
     outputs.push_back(out);
   }
   if (!a.Folder.empty() && !MakeFolder(a.Folder)) return 1;
+  const std::vector<FileIdentity> inputs = Identities(a.Files);
   const int count = static_cast<int>(a.Files.size());
   Progress progress(count, count > 1 && isatty(STDERR_FILENO));
   std::vector<char> failed(count, 0);
@@ -217,14 +228,14 @@ int RenderFiles(const Arguments& a) {
     const std::string& file = a.Files[i];
     SourcePiece piece;
     std::string error;
-    AtomicOutput out;
+    OutputFile out;
     if (!ReadSourcePiece(file, piece, error)) {
       progress.Message(Message(file, error));
       failed[i] = 1;
     } else if (a.SixteenRows && !FontInSixteenRows(piece.Art.Canvas)) {
       progress.Message(Message(file, "its font is taller than 16 rows"));
       failed[i] = 1;
-    } else if (!out.Open(outputs[i], error) ||
+    } else if (!out.Open(outputs[i], error, inputs) ||
                !WriteArtPicture(piece.Art.Canvas, a.Picture, out.File(), error) ||
                !out.Commit(error)) {
       progress.Message(Message(outputs[i], error.empty() ? "cannot be written" : error));
@@ -252,11 +263,18 @@ int RenderSheet(const Arguments& a) {
     return 1;
   }
   const int count = static_cast<int>(names.size());
+  // The sheet's size follows from the number of pieces alone: a sheet too large is refused
+  // before any piece is drawn, and the thumbnails then take no more than the sheet will.
+  if (!CheckSheetSize(a.Sheets, count, error)) {
+    std::fprintf(stderr, "%s\n", Message(a.Sheet, error).c_str());
+    return 1;
+  }
   std::vector<SheetEntry> entries(count);
   std::vector<char> drawn(count, 0);
   Progress progress(count, isatty(STDERR_FILENO));
   std::vector<std::string> paths;
   for (const std::string& name : names) paths.push_back(a.Sheet + "/" + name);
+  const std::vector<FileIdentity> inputs = Identities(paths);
   const std::vector<int> order = LargestFirst(paths);
   RunParallel(count, Threads(a), [&](int job) {
     const int i = order[job];
@@ -286,8 +304,8 @@ int RenderSheet(const Arguments& a) {
     output =
         (base == "." || base == ".." || base == "/" ? std::string("sheet") : base) + "-sheet.png";
   }
-  AtomicOutput out;
-  if (!out.Open(output, error) || !WriteContactSheet(shown, a.Sheets, out.File(), error) ||
+  OutputFile out;
+  if (!out.Open(output, error, inputs) || !WriteContactSheet(shown, a.Sheets, out.File(), error) ||
       !out.Commit(error)) {
     std::fprintf(stderr, "%s\n", Message(output, error).c_str());
     return 1;
@@ -308,6 +326,6 @@ int main(int argc, char** argv) {
                  "with the coarse built-in glyphs\n",
                  kName);
   }
-  AtomicOutput::RemoveOnSignals();
+  OutputFile::RemoveOnSignals();
   return a.Sheet.empty() ? RenderFiles(a) : RenderSheet(a);
 }

@@ -2,10 +2,13 @@
 // packed by lumivox-pack (beside this program) into a private temporary collection, lumivox
 // (beside it too) is started in it, and the temporary folder is removed however the viewer
 // ends: a key, a signal sent to this program (passed on to the viewer first) or a crash of the
-// viewer. Started without a terminal, a pack that fails is shown in a window (xmessage). The
-// viewer's exit code is passed on; a signal that ended it gives 128 + the signal.
+// viewer. Killed itself (SIGKILL), this program leaves no viewer behind: the viewer is hung up
+// on, gives the terminal back and ends. Started without a terminal, a pack that fails is shown
+// in a window (xmessage). The viewer's exit code is passed on; a signal that ended it gives
+// 128 + the signal.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,6 +70,7 @@ int Run(const fs::path& program, const std::vector<std::string>& args, const fs:
   argv.push_back(nullptr);
   int pipeEnds[2] = {-1, -1};
   if (errors && pipe2(pipeEnds, O_CLOEXEC) != 0) errors = nullptr;
+  const pid_t self = getpid();
   pid_t child = fork();
   if (child < 0) {
     std::fprintf(stderr, "lumivox-view: cannot start %s: %s\n", name.c_str(), std::strerror(errno));
@@ -81,6 +85,10 @@ int Run(const fs::path& program, const std::vector<std::string>& args, const fs:
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     for (int s : kPassedSignals) sigaction(s, &action, nullptr);
+    // Should this program end without passing a signal on (SIGKILL), the child is hung up on,
+    // so that the viewer gives the terminal back and ends instead of running on, orphaned. Had
+    // it ended already, before the request, the child has another parent now and ends.
+    if (prctl(PR_SET_PDEATHSIG, SIGHUP) != 0 || getppid() != self) _exit(128 + SIGHUP);
     if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
     if (quiet) {
       int null = open("/dev/null", O_WRONLY);

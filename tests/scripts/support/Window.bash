@@ -67,14 +67,15 @@ MakeCollection() {
 }
 
 # Starts lumivox in the window in a directory, with its trace; sets LUMIVOX_PID. In a sanitizer
-# tree the leak check is off for these runs: the libraries beneath the window (Mesa, the X
-# libraries SDL loads and unloads) leave allocations behind that it cannot even name; the
-# program's own leaks are checked by the headless runs.
+# tree the leak check is off for these runs unless WINDOW_LEAKS=1: the libraries beneath the
+# window (Mesa, the X libraries) may leave allocations behind on other machines' drivers; the
+# program's own leaks are checked by the headless runs and by the window's ends in WindowEnd.sh.
 StartWindow() {
-  local dir=$1
+  local dir=$1 leaks=":detect_leaks=0"
   shift
+  [ "${WINDOW_LEAKS:-0}" = 1 ] && leaks=""
   rm -f "$dir/trace.txt"
-  (cd "$dir" && exec env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" LUMIVOX_HOST=sdl LUMIVOX_TRACE="$dir/trace.txt" "$LUMIVOX" "$@" \
+  (cd "$dir" && exec env ASAN_OPTIONS="${ASAN_OPTIONS:-}$leaks" LUMIVOX_HOST=sdl LUMIVOX_TRACE="$dir/trace.txt" "$LUMIVOX" "$@" \
     >"$dir/stdout.txt" 2>"$dir/stderr.txt") &
   LUMIVOX_PID=$!
   LUMIVOX_DIR=$dir
