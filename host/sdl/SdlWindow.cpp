@@ -7,6 +7,8 @@
 // one pass, straight into the window's surface, and only that part is sent to the display.
 #include "host/sdl/SdlWindow.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,24 @@ namespace {
 
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// Whether the machine has a device for direct rendering (/dev/dri's nodes): without one, OpenGL
+// can only run on a rasteriser on the processor, and starting it to find that out maps its
+// libraries (tens of megabytes that stay mapped after it closes) and costs most of a start.
+bool HasRenderingDevice() {
+  DIR* dri = opendir("/dev/dri");
+  if (!dri) return false;
+  bool found = false;
+  while (const dirent* entry = readdir(dri)) {
+    if (std::strncmp(entry->d_name, "card", 4) == 0 ||
+        std::strncmp(entry->d_name, "renderD", 7) == 0) {
+      found = true;
+      break;
+    }
+  }
+  closedir(dri);
+  return found;
 }
 
 // Whether the renderer draws on the processor.
@@ -141,6 +161,10 @@ bool SdlWindow::Create(std::string& error, PictureScaling scaling) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const char* chosen = std::getenv("SDL_RENDER_DRIVER");
   bool driverChosen = chosen && *chosen;
+  if (!driverChosen && !HasRenderingDevice()) {
+    ScaleOnProcessor = true;
+    return MakeWindow(width, height, 0, error);
+  }
   if (!MakeWindow(width, height, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE, error) &&
       !MakeWindow(width, height, SDL_RENDERER_SOFTWARE, error)) {
     return false;

@@ -42,29 +42,36 @@ void TerminalPainter::ScrollMovedBand(int columns, int rows, int originRow, std:
     changedRows += changed[row];
   }
   if (changedRows < 2) return;
-  // The longest run of changed rows that each show what another row showed, the same distance
-  // away: shift > 0 moves the content up (a new row r is the old row r + shift).
-  int bestShift = 0, bestFirst = 0, bestLast = -1;
+  // The run of rows that each show what another row showed, the same distance away, that holds
+  // the most changed rows (shift > 0 moves the content up: a new row r is the old row r + shift).
+  // Rows that did not change belong to the run too (block art has identical rows): the row a
+  // move brings in at the run's edge is then the one that needs drawing.
+  int bestShift = 0, bestFirst = 0, bestLast = -1, bestChanged = 0;
   for (int shift = 1 - rows; shift < rows; ++shift) {
     if (shift == 0) continue;
-    int first = -1;
+    int first = -1, last = -1, count = 0;
     for (int row = 0; row <= rows; ++row) {
       int from = row + shift;
-      bool moved =
-          row < rows && from >= 0 && from < rows && changed[row] && SameRow(row, from, columns);
-      if (moved && first < 0) first = row;
+      bool moved = row < rows && from >= 0 && from < rows && SameRow(row, from, columns);
+      if (moved) {
+        if (first < 0) first = row;
+        last = row;
+        count += changed[row];
+      }
       if (!moved && first >= 0) {
-        if (row - first > bestLast - bestFirst + 1) {
+        if (count > bestChanged) {
           bestShift = shift;
           bestFirst = first;
-          bestLast = row - 1;
+          bestLast = last;
+          bestChanged = count;
         }
-        first = -1;
+        first = last = -1;
+        count = 0;
       }
     }
   }
   // A move pays when it saves at least two rows of cells.
-  if (bestLast - bestFirst + 1 < 2) return;
+  if (bestChanged < 2) return;
   int amount = bestShift > 0 ? bestShift : -bestShift;
   int top = bestShift > 0 ? bestFirst : bestFirst - amount;  // the region, picture rows
   int bottom = bestShift > 0 ? bestLast + amount : bestLast;

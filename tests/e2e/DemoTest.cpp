@@ -20,18 +20,12 @@ namespace {
 
 // The demo collection's art files and descriptions, in the order the menu lists them.
 const std::vector<std::pair<std::string, std::string>> kPieces = {
-    {"CABIN.ANS", "Cabin in the snow"},
-    {"COLOURS.ANS", "All colours, fg on bg"},
-    {"DESCENT.ANS", "A long way down"},
-    {"DESK.ANS", "A desk drawn in place"},
-    {"EDGE.XB", "Out to column 80"},
-    {"LOGO.ANS", "Lumivox logo"},
-    {"LUMIVOX.NFO", "About this collection"},
-    {"NEON.ANS", "Neon sign, it blinks"},
-    {"OUTLINE.XB", "Outlined letters"},
-    {"RAINBOW.ANS", "A colour for every cell"},
-    {"ROBOT.ANS", "Tin friend, with SAUCE"},
-    {"SUNSET.XB", "Sunset in its own colours"}};
+    {"CABIN.ANS", "Cabin in the snow"},       {"COLOURS.ANS", "All colours, fg on bg"},
+    {"DESCENT.ANS", "A long way down"},       {"DESK.ANS", "A desk drawn in place"},
+    {"EDGE.XB", "Out to column 80"},          {"LOGO.ANS", "Lumivox logo"},
+    {"LUMIVOX.NFO", "About this collection"}, {"NEON.ANS", "Neon sign, it blinks"},
+    {"OUTLINE.XB", "Outlined letters"},       {"RAINBOW.ANS", "A colour for every cell"},
+    {"ROBOT.ANS", "Tin friend, with SAUCE"},  {"SUNSET.XB", "Sunset in its own colours"}};
 
 // A copy of build/demo in a temporary folder (the module must be writable, dumps go inside).
 void CopyDemo(const TempDir& dir) {

@@ -292,14 +292,15 @@ TEST(TerminalPainter, AMovedOrResizedPictureIsDrawnAnewOnACleanScreen) {
   ExpectShows(fresh, graphics, 17, 0);
 }
 
-// A picture of distinct rows, each of its own glyph and colours: row r shows line first + r,
-// except the rows kept fixed above and below the band.
-CellPicture Lines(int columns, int rows, int fixedTop, int fixedBottom, int first) {
+// A picture of rows, each of its own glyph and colours: row r shows line first + r, except the
+// rows kept fixed above and below the band; a line is drawn as `repeat` identical rows (block
+// art's tall blocks), the line number divided by it.
+CellPicture Lines(int columns, int rows, int fixedTop, int fixedBottom, int first, int repeat = 1) {
   CellPicture p;
   p.Columns = columns;
   p.Rows = rows;
   for (int r = 0; r < rows; ++r) {
-    int line = r < fixedTop || r >= rows - fixedBottom ? 1000 + r : first + r;
+    int line = r < fixedTop || r >= rows - fixedBottom ? 1000 + r : (first + r) / repeat;
     for (int c = 0; c < columns; ++c) {
       TerminalCell cell;
       cell.Glyph = c < 8 ? static_cast<char32_t>('a' + (line + c) % 26) : U' ';
@@ -316,6 +317,7 @@ TEST(TerminalPainter, AScrolledBandIsMovedByTheTerminalAndOnlyTheNewRowsAreDrawn
     const char* Name;
     int Columns, Rows, FixedTop, FixedBottom, From, To;  // the band shows line From, then To
     int TerminalColumns, TerminalRows, X, Y;
+    int Repeat = 1;  // identical rows in a run
   };
   const Case cases[] = {
       {"one line up, the viewer's window", 80, 25, 8, 1, 0, 1, 80, 25, 0, 0},
@@ -323,6 +325,9 @@ TEST(TerminalPainter, AScrolledBandIsMovedByTheTerminalAndOnlyTheNewRowsAreDrawn
       {"three lines up", 80, 25, 8, 1, 0, 3, 80, 25, 0, 0},
       {"the whole picture up", 80, 25, 0, 0, 0, 1, 80, 25, 0, 0},
       {"in a larger terminal", 80, 25, 3, 2, 10, 8, 100, 40, 10, 7},
+      {"one line up over pairs of identical rows", 80, 25, 8, 1, 0, 1, 80, 25, 0, 0, 2},
+      {"one line down over runs of three identical rows", 80, 25, 0, 0, 6, 5, 80, 25, 0, 0, 3},
+      {"two lines up over runs of four identical rows", 80, 25, 4, 1, 0, 2, 80, 25, 0, 0, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -330,10 +335,10 @@ TEST(TerminalPainter, AScrolledBandIsMovedByTheTerminalAndOnlyTheNewRowsAreDrawn
     painter.Reset(c.TerminalColumns, c.TerminalRows);
     ModelTerminal terminal(c.TerminalColumns, c.TerminalRows);
     std::string out;
-    CellPicture before = Lines(c.Columns, c.Rows, c.FixedTop, c.FixedBottom, c.From);
+    CellPicture before = Lines(c.Columns, c.Rows, c.FixedTop, c.FixedBottom, c.From, c.Repeat);
     painter.Paint(before, c.X, c.Y, out);
     terminal.Feed(out);
-    CellPicture after = Lines(c.Columns, c.Rows, c.FixedTop, c.FixedBottom, c.To);
+    CellPicture after = Lines(c.Columns, c.Rows, c.FixedTop, c.FixedBottom, c.To, c.Repeat);
     out.clear();
     terminal.GlyphsWritten = 0;
     painter.Paint(after, c.X, c.Y, out);

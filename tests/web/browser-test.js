@@ -113,7 +113,8 @@ async function stopPage(context, page, seconds) {
     p.samples = [];
     p.sampler = setInterval(() => p.samples.push([performance.now(), p.frames, p.audio.frames]), 20);
   });
-  await page.waitForTimeout(60);
+  // A few samples from before the stop.
+  await page.waitForFunction(() => window.lumivox.samples.length >= 3);
   const cdp = await context.newCDPSession(page);
   await cdp.send('Debugger.enable');
   await cdp.send('Debugger.pause');
@@ -121,7 +122,12 @@ async function stopPage(context, page, seconds) {
   await cdp.send('Debugger.resume');
   await cdp.send('Debugger.disable');
   await cdp.detach();
-  await page.waitForTimeout(500);
+  // The samples of the 200 ms after the return (the first one after a gap of the stop's length).
+  await page.waitForFunction(() => {
+    const t = window.lumivox.samples;
+    const gap = t.findIndex((x, i) => i > 0 && x[0] - t[i - 1][0] > 1000);
+    return gap > 0 && t[t.length - 1][0] > t[gap][0] + 250;
+  }, null, { timeout: 30000 });
   const samples = await page.evaluate(() => {
     clearInterval(window.lumivox.sampler);
     return window.lumivox.samples;
@@ -179,6 +185,20 @@ async function canvasEqualsPng(page, name, png) {
   }, { name, png: png.toString('base64') });
 }
 
+// Snapshots the live canvas until it equals a native PNG, for up to 30 s: the page paints a
+// screen at an animation frame after the program has drawn it, and a fade ends after its text
+// is there. '' once equal, else the last difference.
+async function canvasBecomesPng(page, name, png) {
+  const until = Date.now() + 30000;
+  let why = '';
+  do {
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
+    await page.evaluate((n) => window.lumivox.snapshot(n), name);
+    why = await canvasEqualsPng(page, name, png);
+  } while (why !== '' && Date.now() < until);
+  return why;
+}
+
 async function main() {
   const profile = fs.mkdtempSync(path.join(work, 'profile-'));
   const context = await chromium.launchPersistentContext(profile, {
@@ -231,14 +251,17 @@ async function main() {
         if (got === want) break;
         await new Promise((r) => setTimeout(r, 50));
       }
+      // The program waits for a key with the screen there (a key sent during a fade is flushed).
+      if (got === want) {
+        await live.page.waitForFunction(() => window.lumivox.waitingForKey, null, { timeout: 30000 })
+          .catch(() => {});
+      }
       check(got === want, what + (got === want ? '' : ':\n' + got.split('\n').slice(0, 25).join('\n')));
     };
     await keyWaitScreen(menu, 'page: the menu as in the native run');
-    // The canvas shows it at the next animation frame, as the native PNG of the same dump.
-    await live.page.waitForTimeout(300);
-    await live.page.evaluate(() => window.lumivox.snapshot('live-menu'));
+    // The canvas shows it from an animation frame on, as the native PNG of the same dump.
     const menuPng = menuRun.dumps[keyDumps[0].replace(/\.txt$/, '.png')];
-    const why = await canvasEqualsPng(live.page, 'live-menu', menuPng);
+    const why = await canvasBecomesPng(live.page, 'live-menu', menuPng);
     check(why === '', 'page: the canvas shows the menu dot for dot as the native PNG ' + why);
     await live.page.keyboard.press('ArrowDown');
     await keyWaitScreen(moved, 'page: Down moves the menu bar');
@@ -249,8 +272,10 @@ async function main() {
     check(kind === 'worklet', `page: the sound plays through an audio worklet (${kind})`);
     // The piece fades in; the page stops in the middle of it and comes back: the fade goes on
     // at the animation frames' pace, the music from where it stopped.
+    const framesBefore = await live.page.evaluate(() => window.lumivox.frames);
     await live.page.keyboard.press('Enter');
-    await live.page.waitForTimeout(50);
+    // The fade has begun: frames are painted again.
+    await live.page.waitForFunction((n) => window.lumivox.frames > n + 1, framesBefore);
     const rate = await live.page.evaluate(() => window.lumivox.audio.rate);
     const stop = await stopPage(context, live.page, 3);
     check(stop.stopped > 2.5 && stop.frames >= 1 && stop.frames <= 20,
@@ -262,16 +287,15 @@ async function main() {
     await keyWaitScreen(piece, 'page: Enter opens the piece');
     await live.page.keyboard.press('ArrowDown');
     await keyWaitScreen(scrolled, 'page: Down scrolls the piece');
-    await live.page.waitForTimeout(1000);
+    await live.page.waitForFunction(() => window.lumivox.audio.loudFrames > 0, null, { timeout: 30000 })
+      .catch(() => {});
     const audio = await live.page.evaluate(() => window.lumivox.audio);
     check(audio.context !== null && audio.loudFrames > 0,
       `page: the music plays through Web Audio at ${audio.rate} Hz (${audio.loudFrames} of ${audio.frames} frames sound)`);
     await live.page.keyboard.press('Escape');
     await keyWaitScreen(back, 'page: Esc goes back to the menu');
-    // The menu takes keys once its own fade has ended.
-    await live.page.waitForTimeout(1000);
-    await live.page.evaluate(() => window.lumivox.snapshot('live-back'));
-    const backWhy = await canvasEqualsPng(live.page, 'live-back',
+    // The menu takes keys once its own fade has ended: the canvas then equals the native PNG.
+    const backWhy = await canvasBecomesPng(live.page, 'live-back',
       menuRun.dumps[keyDumps[4].replace(/\.txt$/, '.png')]);
     check(backWhy === '', 'page: the canvas shows the menu again dot for dot as the native PNG ' + backWhy);
     check(live.errors.length === 0, 'page: no console errors ' + live.errors.join(' | '));

@@ -89,15 +89,31 @@ WaitForTrace() {
     if [ -f "$dir/trace.txt" ] && [ "$(grep -c "^$word " "$dir/trace.txt")" -ge "$count" ]; then
       return 0
     fi
-    kill -0 "$LUMIVOX_PID" 2>/dev/null || return 1
+    if ! kill -0 "$LUMIVOX_PID" 2>/dev/null; then
+      local code=0
+      wait "$LUMIVOX_PID" || code=$?
+      echo "  lumivox ended with $code before the trace had $count \"$word\" lines" >&2
+      kill -0 "${PIDS[0]}" 2>/dev/null || echo "  Xvfb has ended: $(tail -3 "$WORK/xvfb.log")" >&2
+      return 1
+    fi
     sleep 0.05
   done
   return 1
 }
 
-# The window of the running lumivox, once it is shown.
+# The window of the running lumivox, once it is shown (nothing if it ends first, or after a
+# minute). A search that meets a window going away as it walks the tree fails (BadWindow): it
+# is made again.
 WindowOf() {
-  xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -1
+  local found="" deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$1" 2>/dev/null; do
+    found=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -1) || found=""
+    if [ -n "$found" ]; then
+      echo "$found"
+      return 0
+    fi
+    sleep 0.05
+  done
 }
 
 # Starts lumivox in the window (as StartWindow) and waits until the menu waits for a key; sets
