@@ -21,7 +21,6 @@
 #include "tests/support/Corpus.h"
 #include "tests/support/PackedPieces.h"
 #include "tests/support/Prerequisites.h"
-#include "tests/support/Prerequisites.h"
 #include "tests/support/RunLumivox.h"
 
 namespace fs = std::filesystem;
