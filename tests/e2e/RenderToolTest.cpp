@@ -683,10 +683,12 @@ TEST(RenderTool, SheetShowsThreePiecesInRowsWithTitles) {
   WriteFileBytes(dir / "art/c.ans", screen(1));  // ANSI 1: red
   WriteDataFiles(dir / "art");                   // passed over by name
   WriteFileBytes(dir / "art/d.png", kBinary);    // left out, with a message
+  WriteFileBytes(dir / "art/0.ans", kBinary);    // left out too: the others move up
   RunResult r =
       Render(dir.Path, {"--sheet", "art", "--columns", "2", "--thumb-width", "80", "-o", "s.png"});
   ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
   EXPECT_NE(r.Stderr.find("d.png: left out"), std::string::npos) << r.Stderr;
+  EXPECT_NE(r.Stderr.find("0.ans: left out"), std::string::npos) << r.Stderr;
   EXPECT_EQ(r.Stderr.find("Vok"), std::string::npos) << r.Stderr;
   PngPicture sheet;
   ASSERT_TRUE(ReadPngFile(dir / "s.png", sheet));

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # lumivox-render's outputs are all or nothing and bounded: a sheet too large for its caps is
 # refused in one line before any piece is drawn (under a memory limit far below what drawing its
-# thumbnails would take); -o replaces only a new name or a regular file (a link to one is written
+# thumbnails would take), one near the cap is drawn in little more than its own memory; -o replaces only a new name or a regular file (a link to one is written
 # through), never a FIFO, a device, a folder, a link to such or to nothing, nor an input; and
 # every signal that ends the run mid-write removes the temporary file and ends it by that
 # signal, also SIGXFSZ from a real file size limit.
@@ -40,7 +40,17 @@ for c in "${sheet_cases[@]}"; do
   [ -z "$left" ] || fail "sheet ${args[*]}: left $left"
   echo "ok: sheet ${args[*]} refused before drawing"
 done
-rm -rf sheet out.txt err.txt
+# A sheet near the cap (192 pieces, 46600x1292 dots, 241 MB) is drawn in little more memory than
+# the sheet itself: each thumbnail goes to its place as soon as it is drawn.
+rm -rf sheet/*
+for i in $(seq 192); do printf '\033[3%dmpiece %d \333\333\r\n' $((i % 8)) "$i" >"sheet/p$i.ans"; done
+status=0
+(ulimit -v 450000 && MALLOC_ARENA_MAX=2 "$RENDER" --sheet sheet -j 2 --thumb-width 720 --columns 64 \
+  -o s.png 2>err.txt) || status=$?
+[ "$status" = 0 ] || { cat err.txt; fail "a sheet near the cap: exit code $status"; }
+[ "$(od -An -tu1 -j16 -N8 s.png | tr -s ' ')" = " 0 0 182 8 0 0 5 12" ] || fail "a sheet near the cap: its size"
+echo "ok: a sheet near the cap drawn in bounded memory"
+rm -rf sheet out.txt err.txt s.png
 
 # --- -o writes only a new name or a regular file. ---
 # 30 rows of colour and line graphics.

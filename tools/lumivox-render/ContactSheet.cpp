@@ -136,38 +136,90 @@ bool MakeSheetEntry(const SourcePiece& piece, const SheetOptions& options, Sheet
   return true;
 }
 
-bool WriteContactSheet(const std::vector<SheetEntry>& entries, const SheetOptions& options,
-                       std::FILE* file, std::string& error) {
-  const int count = static_cast<int>(entries.size());
+bool StartContactSheet(const SheetOptions& options, int count, ContactSheet& sheet,
+                       std::string& error) {
   if (!CheckSheetSize(options, count, error)) return false;
-  int64_t width64 = 0, height64 = 0;
-  SheetSize(options, count, width64, height64);
-  const int width = static_cast<int>(width64), height = static_cast<int>(height64);
-  std::vector<uint32_t> sheet(static_cast<size_t>(width) * height, 0);
+  int64_t width = 0, height = 0;
+  SheetSize(options, count, width, height);
+  sheet.Options = options;
+  sheet.Width = static_cast<int>(width);
+  sheet.Height = static_cast<int>(height);
+  sheet.Dots.assign(static_cast<size_t>(width) * height, 0);
+  sheet.Titles.assign(count, std::string());
+  sheet.Placed.assign(count, 0);
+  return true;
+}
+
+void PlaceSheetEntry(ContactSheet& sheet, int i, SheetEntry&& entry) {
+  const SheetOptions& options = sheet.Options;
+  int x = 0, y = 0;
+  ThumbPlace(options, i, x, y);
+  for (int row = 0; row < ThumbHeight(options); ++row) {
+    std::copy_n(&entry.Thumb[static_cast<size_t>(row) * options.ThumbWidth], options.ThumbWidth,
+                &sheet.Dots[static_cast<size_t>(y + row) * sheet.Width + x]);
+  }
+  sheet.Titles[i] = std::move(entry.Title);
+  sheet.Placed[i] = 1;
+  std::vector<uint32_t>().swap(entry.Thumb);
+}
+
+bool WriteContactSheet(ContactSheet& sheet, std::FILE* file, std::string& error) {
+  const SheetOptions& options = sheet.Options;
+  const int thumbHeight = ThumbHeight(options), titleColumns = options.ThumbWidth / 8;
+  // Each filled place moves to the first free one: never below where it is, and what it covers
+  // was either empty or moved already; a row of dots at a time, in place.
+  int shown = 0;
+  for (int i = 0; i < static_cast<int>(sheet.Placed.size()); ++i) {
+    if (!sheet.Placed[i]) continue;
+    if (shown != i) {
+      int fromX = 0, fromY = 0, toX = 0, toY = 0;
+      ThumbPlace(options, i, fromX, fromY);
+      ThumbPlace(options, shown, toX, toY);
+      for (int row = 0; row < thumbHeight; ++row) {
+        uint32_t* from = &sheet.Dots[static_cast<size_t>(fromY + row) * sheet.Width + fromX];
+        std::memmove(&sheet.Dots[static_cast<size_t>(toY + row) * sheet.Width + toX], from,
+                     options.ThumbWidth * sizeof(uint32_t));
+        std::fill_n(from, options.ThumbWidth, 0u);
+      }
+      sheet.Titles[shown] = std::move(sheet.Titles[i]);
+    }
+    ++shown;
+  }
+  if (shown == 0) {
+    error = "no art files to show";
+    return false;
+  }
   TextLook title;
   std::string unused;
   CanvasLook(ArtCanvas{}, 8, title, unused);
-  const int thumbHeight = ThumbHeight(options), titleColumns = options.ThumbWidth / 8;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < shown; ++i) {
     int x = 0, y = 0;
     ThumbPlace(options, i, x, y);
-    for (int row = 0; row < thumbHeight; ++row) {
-      std::copy_n(&entries[i].Thumb[static_cast<size_t>(row) * options.ThumbWidth],
-                  options.ThumbWidth, &sheet[static_cast<size_t>(y + row) * width + x]);
-    }
     // The title centred under the thumbnail, cut to its width.
-    const std::string text = entries[i].Title.substr(0, titleColumns);
+    const std::string text = sheet.Titles[i].substr(0, titleColumns);
     std::vector<uint8_t> cells;
     for (char c : text) cells.insert(cells.end(), {static_cast<uint8_t>(c), kTitleAttribute});
     const int left = x + (options.ThumbWidth - static_cast<int>(text.size()) * 8) / 2;
     if (!text.empty()) {
-      DrawTextCells(cells.data(), static_cast<int>(text.size()), 1, title,
-                    &sheet[static_cast<size_t>(y + thumbHeight + kTitleGap) * width + left], width);
+      DrawTextCells(
+          cells.data(), static_cast<int>(text.size()), 1, title,
+          &sheet.Dots[static_cast<size_t>(y + thumbHeight + kTitleGap) * sheet.Width + left],
+          sheet.Width);
+    }
+  }
+  // The sheet of the places shown: the first rows, and no wider than they need.
+  int64_t width = 0, height = 0;
+  SheetSize(options, shown, width, height);
+  if (width < sheet.Width) {
+    for (int64_t row = 0; row < height; ++row) {
+      std::memmove(&sheet.Dots[static_cast<size_t>(row * width)],
+                   &sheet.Dots[static_cast<size_t>(row) * sheet.Width], width * sizeof(uint32_t));
     }
   }
   PngCompression compression;
   compression.Smallest = options.Optimize;
-  return WritePngFrames(file, width, height, {sheet.data()}, 1, 1, error, compression);
+  return WritePngFrames(file, static_cast<int>(width), static_cast<int>(height),
+                        {sheet.Dots.data()}, 1, 1, error, compression);
 }
 
 std::vector<std::string> SheetFiles(const std::string& folder, std::string& error) {

@@ -28,8 +28,7 @@ int ThumbHeight(const SheetOptions& options);
 void ThumbPlace(const SheetOptions& options, int i, int& x, int& y);
 void SheetSize(const SheetOptions& options, int count, int64_t& width, int64_t& height);
 
-// The sheet is composed in memory, 4 bytes a dot: larger sheets are refused (64 Mi dots, 256 MB;
-// the thumbnails before it take as much again at most).
+// The sheet is composed in memory, 4 bytes a dot: larger sheets are refused (64 Mi dots, 256 MB).
 constexpr int64_t kMaxSheetDots = int64_t{1} << 26;
 // False, with the reason, when the sheet for count pieces is over either cap.
 bool CheckSheetSize(const SheetOptions& options, int count, std::string& error);
@@ -43,9 +42,24 @@ struct SheetEntry {
 // does and reduced to the thumbnail's size by averaging.
 bool MakeSheetEntry(const SourcePiece& piece, const SheetOptions& options, SheetEntry& entry,
                     std::string& error);
-// The whole sheet as a PNG (indexed where it has at most 256 colours).
-bool WriteContactSheet(const std::vector<SheetEntry>& entries, const SheetOptions& options,
-                       std::FILE* file, std::string& error);
+// A sheet being composed: each thumbnail goes to its place as soon as it is drawn, so that the
+// sheet's own memory is all the thumbnails take.
+struct ContactSheet {
+  SheetOptions Options;
+  int Width = 0, Height = 0;  // for every place
+  std::vector<uint32_t> Dots;
+  std::vector<std::string> Titles;
+  std::vector<char> Placed;
+};
+
+// A sheet of places for count pieces; false, with the reason, when it is over a cap.
+bool StartContactSheet(const SheetOptions& options, int count, ContactSheet& sheet,
+                       std::string& error);
+// Thumbnail i at its place (threads may place different ones at once); the entry's memory goes.
+void PlaceSheetEntry(ContactSheet& sheet, int i, SheetEntry&& entry);
+// The places filled, moved up in order over the empty ones, with their titles, as a PNG (indexed
+// where it has at most 256 colours); false, with the reason, when none was filled.
+bool WriteContactSheet(ContactSheet& sheet, std::FILE* file, std::string& error);
 
 // The files of a folder that may be art, by name: not hidden, not a collection's pictures, music
 // or drivers, not folders; sorted.

@@ -264,13 +264,12 @@ int RenderSheet(const Arguments& a) {
   }
   const int count = static_cast<int>(names.size());
   // The sheet's size follows from the number of pieces alone: a sheet too large is refused
-  // before any piece is drawn, and the thumbnails then take no more than the sheet will.
-  if (!CheckSheetSize(a.Sheets, count, error)) {
+  // before any piece is drawn, and each thumbnail goes to its place in it as it is drawn.
+  ContactSheet sheet;
+  if (!StartContactSheet(a.Sheets, count, sheet, error)) {
     std::fprintf(stderr, "%s\n", Message(a.Sheet, error).c_str());
     return 1;
   }
-  std::vector<SheetEntry> entries(count);
-  std::vector<char> drawn(count, 0);
   Progress progress(count, isatty(STDERR_FILENO));
   std::vector<std::string> paths;
   for (const std::string& name : names) paths.push_back(a.Sheet + "/" + name);
@@ -280,21 +279,17 @@ int RenderSheet(const Arguments& a) {
     const int i = order[job];
     const std::string& path = paths[i];
     SourcePiece piece;
+    SheetEntry entry;
     std::string reason;
-    if (ReadSourcePiece(path, piece, reason) &&
-        MakeSheetEntry(piece, a.Sheets, entries[i], reason)) {
-      drawn[i] = 1;
+    if (ReadSourcePiece(path, piece, reason) && MakeSheetEntry(piece, a.Sheets, entry, reason)) {
+      PlaceSheetEntry(sheet, i, std::move(entry));
     } else {
       progress.Message(Message(path, "left out: " + reason));
     }
     progress.Done(names[i]);
   });
   progress.Finish();
-  std::vector<SheetEntry> shown;
-  for (int i = 0; i < count; ++i) {
-    if (drawn[i]) shown.push_back(std::move(entries[i]));
-  }
-  if (shown.empty()) {
+  if (std::find(sheet.Placed.begin(), sheet.Placed.end(), 1) == sheet.Placed.end()) {
     std::fprintf(stderr, "%s\n", Message(a.Sheet, "no art files to show").c_str());
     return 1;
   }
@@ -305,7 +300,7 @@ int RenderSheet(const Arguments& a) {
         (base == "." || base == ".." || base == "/" ? std::string("sheet") : base) + "-sheet.png";
   }
   OutputFile out;
-  if (!out.Open(output, error, inputs) || !WriteContactSheet(shown, a.Sheets, out.File(), error) ||
+  if (!out.Open(output, error, inputs) || !WriteContactSheet(sheet, out.File(), error) ||
       !out.Commit(error)) {
     std::fprintf(stderr, "%s\n", Message(output, error).c_str());
     return 1;
