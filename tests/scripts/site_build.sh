@@ -50,6 +50,13 @@ open(src + '/1997/made up/HOSTILE.ANS', 'wb').write(
 open(src + '/1997/made up/PLAIN.ASC', 'wb').write(b'just some plain words here\r\n')
 open(src + '/1997/clash/X Y.ANS', 'wb').write(b'first of two\r\n')
 open(src + '/1997/clash/x-y.ans', 'wb').write(b'second of two\r\n')
+# A pack of more pieces than a page of thumbnails holds, and a piece of 100,000 rows.
+import os
+os.makedirs(src + '/1998/many')
+for n in range(1100):
+    open(src + '/1998/many/P%04d.ASC' % n, 'wb').write(b'piece %d\r\n' % n)
+os.makedirs(src + '/1998/tall')
+open(src + '/1998/tall/TALL.ASC', 'wb').write(b''.join(b'row %d\r\n' % n for n in range(100000)))
 PY
 
 OUT=$WORK/out
@@ -76,16 +83,20 @@ for page in "$OUT"/packs/*/p/*.html; do
   name=$(sed -n 's/.*File \(.*\), [A-Za-z ]*\.<\/p>$/\1/p' "$page" | head -1)
   ext=${name##*.}
   cp "$dir/../$original" "$WORK/piece.$ext"
+  # A page of a capped piece draws its first rows: the test's tall piece is plain text, a line a row.
+  if grep -q "This page shows the first 4000 of" "$page"; then
+    head -n 4000 "$dir/../$original" >"$WORK/piece.$ext"
+  fi
   animate=()
   grep -q '(blinking)</figcaption>' "$page" && animate=(--animate)
-  "$RENDER" "${animate[@]}" "$WORK/piece.$ext" -o "$WORK/piece.png" >/dev/null 2>&1
+  "$RENDER" "${animate[@]}" "$WORK/piece.$ext" -o "$WORK/piece.png" >/dev/null 2>&1 || rm -f "$WORK/piece.png"
   if ! cmp -s "$WORK/piece.png" "$dir/$picture"; then
     echo "FAIL: the picture of $page differs from lumivox-render's"
     failures=$((failures + 1))
   fi
   pages=$((pages + 1))
 done
-check '[ $pages -ge 8 ]' "pictures of $pages piece pages compared with lumivox-render's"
+check '[ $pages -ge 1100 ]' "pictures of $pages piece pages compared with lumivox-render's"
 
 hostile=$(ls "$OUT"/packs/1997-made-up-*/p/hostile.ans.html)
 check '! grep -q "<script>alert" "$hostile" && ! grep -q "Ann </script>" "$hostile"' "a hostile title is no markup"
@@ -102,6 +113,13 @@ check 'grep -q "Group &amp; Co" "$OUT/groups/index.html"' "the group page lists 
 check 'ls "$OUT"/artists/ann-script-*.html >/dev/null' "the artist has a page"
 check 'grep -q "<h3>1996" "$OUT/index.html" && grep -q "<h3>1997" "$OUT/index.html"' "the front page by year"
 
+many=$(ls -d "$OUT"/packs/1998-many-*)
+check '[ "$(grep -c "<li><a href=\"p/" "$many/index.html")" = 500 ] && [ -f "$many/index-3.html" ] && [ ! -f "$many/index-4.html" ]' "1100 thumbnails split into pages of 500"
+check 'grep -q "Pieces 1001 to 1100 of 1100" "$many/index-3.html" && grep -q "rel=\"next\" href=\"index-2.html\"" "$many/index.html"' "the pages of thumbnails say which and link on"
+tall=$(ls "$OUT"/packs/1998-tall-*/p/tall.asc.html)
+check 'grep -q "first 4000 of the piece.s 100000 rows" "$tall" && grep -q "^row 3999$" "$tall" && ! grep -q "^row 4000$" "$tall"' "a piece of 100000 rows shows its first 4000, and says so"
+check 'grep -q "<img src=" "$tall"' "the tall piece still has its picture"
+
 # The unchanged second run writes nothing.
 find "$OUT" -printf '%i %T@ %s %p\n' | sort >"$WORK/before.txt"
 set +e
@@ -116,6 +134,17 @@ printf 'a new piece\r\n' >"$SRC/1997/clash/NEW.ANS"
 find "$OUT/packs" -path "*1996*" -printf '%i %T@ %s %p\n' | sort >"$WORK/others.txt"
 check '[ -f "$clash/p/new.ans.html" ] && grep -q "new.ans.html" "$OUT/search.json"' "a changed pack and the indexes are rebuilt"
 check 'grep "$OUT/packs/[^ ]*1996" "$WORK/after.txt" | cmp -s - "$WORK/others.txt"' "the other packs are not written"
+
+# A piece gone from its pack takes its page and pictures along; a pack gone from the source its
+# pages and its place in the indexes.
+rm "$SRC/1997/clash/NEW.ANS"
+mv "$SRC/fx_sc_Zip.implode.zip" "$WORK/"
+"$SITE" --no-play "$SRC" "$OUT" >"$WORK/fourth.txt" 2>&1 || true
+check '[ ! -e "$clash/p/new.ans.html" ] && [ -z "$(find "$clash" -name "new.ans*")" ] && ! grep -q "new.ans.html" "$OUT/search.json"' "a piece gone from its pack leaves no file"
+check '[ -z "$(ls -d "$OUT"/packs/fx-sc-zip.implode-* 2>/dev/null)" ] && ! grep -q "implode" "$OUT/index.html" && [ -z "$(ls "$OUT"/.site/parts/fx-sc-zip.implode-* 2>/dev/null)" ]' "a pack gone from the source leaves no page"
+mv "$WORK/fx_sc_Zip.implode.zip" "$SRC/"
+printf 'a new piece\r\n' >"$SRC/1997/clash/NEW.ANS"
+"$SITE" --no-play "$SRC" "$OUT" >/dev/null 2>&1 || true
 
 # The map over packs through GNU parallel, then the join: the same site byte for byte.
 NeedInCi parallel

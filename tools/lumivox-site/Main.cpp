@@ -168,5 +168,8 @@ int main(int argc, char** argv) {
   }
   for (std::thread& t : workers) t.join();
   if (terminal) std::fputs("\n", stderr);
+  const int removed = RemoveOtherPacks(out, packs);
+  if (removed)
+    std::fprintf(stderr, "lumivox-site: %d packs no longer in the source removed\n", removed);
   return Join(out, 0);
 }

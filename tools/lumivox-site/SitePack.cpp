@@ -311,6 +311,27 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
     return !outcome.Failed;
   }
 
+  // Every file of the pack's folder this build makes; what else is there (from an older content
+  // of the pack) is removed at the end, its viewer aside.
+  std::set<std::string> made;
+  auto put = [&](const std::string& file, const std::string& bytes, std::string& e) {
+    made.insert(file);
+    return WriteSiteFile(out, file, bytes, e);
+  };
+  auto prune = [&]() {
+    std::vector<fs::path> stale;
+    for (auto it = fs::recursive_directory_iterator(out / base, ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      const std::string file = fs::relative(it->path(), out, ec).generic_string();
+      if (it->is_directory(ec) && it->path().filename() == "play") {
+        it.disable_recursion_pending();
+      } else if (!it->is_directory(ec) && !made.count(file)) {
+        stale.push_back(it->path());
+      }
+    }
+    for (const fs::path& f : stale) fs::remove(f, ec);
+  };
+
   std::string year, group;
   YearAndGroup(relative, year, group);
   std::string part;
@@ -324,8 +345,10 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
                              "<p class=\"failed\">This pack could not be shown: " + Html(reason) +
                              "</p>\n";
     std::string e;
-    WriteSiteFile(out, base + "index.html", SitePage("../../", title, body), e);
+    put(base + "index.html", SitePage("../../", title, body), e);
     part = PartLine({"pack", slug, outcome.Name, year, group, "failed", reason, "0", ""});
+    fs::remove_all(out / base / "play", ec);
+    prune();
     WriteSiteFile(out, partPath, part, e);
     WriteSiteFile(out, ".site/stamps/" + slug, stampText, e);
     return false;
@@ -361,7 +384,7 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
               ReadArtFile(BaseName(entry.Name), reinterpret_cast<const uint8_t*>(bytes.data()),
                           bytes.size(), piece, reason);
     const std::string original = "files/" + ref.Slug;
-    WriteSiteFile(out, base + original, bytes, error);
+    put(base + original, bytes, error);
     const std::string ext = Extension(entry.Name);
     if (ext == "nfo" || ext == "diz" || ext == "txt") {
       infoFiles += "<li><a href=\"" + page + "\">" + Html(ref.Name) + "</a></li>\n";
@@ -382,7 +405,7 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
           "<h1>" + Html(ref.Name) + "</h1>\n" + nav +
           "<p class=\"failed\">This file is not shown as art: " + Html(reason) +
           "</p>\n<p><a href=\"../" + original + "\">The original file</a></p>\n";
-      WriteSiteFile(out, base + page, SitePage("../../../", ref.Name, body), error);
+      put(base + page, SitePage("../../../", ref.Name, body), error);
       continue;
     }
     ArtCanvas& art = piece.Canvas;
@@ -412,16 +435,16 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
     std::string picture, picture2, thumb, pictureError;
     int64_t width = 0, height = 0;
     PictureSize(art, one, width, height);
-    const bool drawn = PictureBytes(art, one, picture, pictureError) &&
-                       PictureBytes(art, two, picture2, pictureError);
-    if (drawn) {
-      WriteSiteFile(out, base + stem + ".png", picture, error);
-      WriteSiteFile(out, base + stem + "@2x.png", picture2, error);
-    }
+    // The 2x picture where it is within the render's size limit (a tall piece has the 1x only).
+    const bool drawn = PictureBytes(art, one, picture, pictureError);
+    std::string ignored;
+    const bool drawnTwice = drawn && PictureBytes(art, two, picture2, ignored);
+    if (drawn) put(base + stem + ".png", picture, error);
+    if (drawnTwice) put(base + stem + "@2x.png", picture2, error);
     std::string thumbUrl;
     if (ThumbnailBytes(art, thumb, error)) {
       thumbUrl = stem + "-thumb.png";
-      WriteSiteFile(out, base + thumbUrl, thumb, error);
+      put(base + thumbUrl, thumb, error);
       if (packThumb.empty()) packThumb = base + thumbUrl;
     }
 
@@ -463,10 +486,10 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
       body +=
           "<figure class=\"art\">\n<div class=\"frame\" style=\"width:" + std::to_string(width) +
           "px;height:" + std::to_string(height) + "px\">\n<img src=\"" + file + ".png\" srcset=\"" +
-          file + ".png 1x, " + file + "@2x.png 2x\" width=\"" + std::to_string(width) +
-          "\" height=\"" + std::to_string(height) + "\" alt=\"" + Html(description) + "\">\n" +
-          "<pre class=\"text\" data-cell-width=\"" + std::to_string(cellWidth) +
-          "\" style=\"font-size:" + std::to_string(cellHeight * 3 / 4) +
+          file + ".png 1x" + (drawnTwice ? ", " + file + "@2x.png 2x" : std::string()) +
+          "\" width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+          "\" alt=\"" + Html(description) + "\">\n" + "<pre class=\"text\" data-cell-width=\"" +
+          std::to_string(cellWidth) + "\" style=\"font-size:" + std::to_string(cellHeight * 3 / 4) +
           "px;line-height:" + std::to_string(cellHeight) + "px\" aria-label=\"" +
           Html(description) + ", as text\">" + text + "</pre>\n</div>\n" + "<figcaption>" +
           Html(description) + (one.Animate ? " (blinking)" : "") + "</figcaption>\n</figure>\n";
@@ -476,7 +499,7 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
     }
     body += sauce.Present ? SauceTable(sauce, art) : "<p>This piece has no SAUCE record.</p>\n";
     body += "<p><a href=\"../" + original + "\" download>The original file</a></p>\n";
-    WriteSiteFile(out, base + page, SitePage("../../../", pieceTitle, body), error);
+    put(base + page, SitePage("../../../", pieceTitle, body), error);
 
     {
       grid +=
@@ -529,7 +552,7 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
     std::string bytes;
     ReadWholeSiteFile(path, bytes);
     const std::string name = UrlPart(BaseName(relative));
-    WriteSiteFile(out, base + name, bytes, error);
+    put(base + name, bytes, error);
     head += "<p><a href=\"" + name + "\" download>The original archive</a> (" +
             Html(BaseName(outcome.Name)) + ", " + std::to_string(bytes.size()) + " bytes)</p>\n";
   }
@@ -543,7 +566,7 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
         s = UrlPart(m.Name) + "-" + std::to_string(n);
       mediaUsed.insert(s);
       std::string bytes, e;
-      if (m.Read(bytes, e)) WriteSiteFile(out, base + "media/" + s, bytes, error);
+      if (m.Read(bytes, e)) put(base + "media/" + s, bytes, error);
       head += "<li><a href=\"media/" + s + "\" download>" + Html(CleanUtf8(m.Name)) + "</a></li>\n";
     }
     head += "</ul>\n";
@@ -584,7 +607,7 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
     }
     const std::string body = head + "<h2>Pieces</h2>\n" + pager + "<ul class=\"grid\">\n" + list +
                              "</ul>\n" + pager + tail;
-    WriteSiteFile(out, base + pageName(p), SitePage("../../", title, body), error);
+    put(base + pageName(p), SitePage("../../", title, body), error);
   }
 
   part = PartLine(
@@ -593,7 +616,26 @@ bool MapPack(const fs::path& path, const std::string& relative, const fs::path& 
     line[5] = year;
     part += PartLine(line);
   }
+  if (play.empty()) fs::remove_all(out / base / "play", ec);
+  prune();
   WriteSiteFile(out, partPath, part, error);
   WriteSiteFile(out, ".site/stamps/" + slug, stampText, error);
   return true;
+}
+
+int RemoveOtherPacks(const fs::path& out, const std::vector<std::string>& relatives) {
+  std::set<std::string> slugs;
+  for (const std::string& r : relatives) slugs.insert(PackSlug(r));
+  std::error_code ec;
+  std::vector<std::string> gone;
+  for (const auto& e : fs::directory_iterator(out / ".site/parts", ec)) {
+    const std::string slug = e.path().stem().string();
+    if (e.path().extension() == ".part" && !slugs.count(slug)) gone.push_back(slug);
+  }
+  for (const std::string& slug : gone) {
+    fs::remove_all(out / "packs" / slug, ec);
+    fs::remove(out / ".site/stamps" / slug, ec);
+    fs::remove(out / ".site/parts" / (slug + ".part"), ec);
+  }
+  return static_cast<int>(gone.size());
 }

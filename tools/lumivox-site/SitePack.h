@@ -38,3 +38,6 @@ std::vector<std::string> FindPacks(const std::filesystem::path& source);
 // when it failed (outcome says why; its page says so too).
 bool MapPack(const std::filesystem::path& path, const std::string& relative,
              const std::filesystem::path& out, const SiteOptions& options, PackOutcome& outcome);
+// Removes from out every pack not among relatives (gone from the source since the last build):
+// its pages and its part of the indexes. The number removed.
+int RemoveOtherPacks(const std::filesystem::path& out, const std::vector<std::string>& relatives);
