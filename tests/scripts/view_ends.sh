@@ -78,8 +78,8 @@ expect_no_leftovers "a crash of the viewer"
 echo "ok: a crash of the viewer"
 
 # SIGKILL to lumivox-view, which cannot pass it on: the viewer is hung up on, gives the terminal
-# back and ends, instead of running on, orphaned, on the terminal. (Its temporary collection,
-# which nobody is left to remove, is removed here.)
+# back and ends, instead of running on, orphaned, on the terminal; the temporary collection is
+# removed all the same.
 start_in_pane "$WORK" 80 25 "TMPDIR=$WORK/tmp" -- "$art"
 wait_for_viewer
 kill -KILL "$(program_pid)"
@@ -96,5 +96,10 @@ for _ in $(seq 200); do
 done
 stty -F "$(pane_tty)" -g >"$WORK/stty.after"
 expect_terminal_restored
-rm -rf "$WORK/tmp"/lumivox-view-*
-echo "ok: SIGKILL to lumivox-view ends its viewer"
+# The temporary collection goes too, removed by lumivox-view's guard once lumivox-view is gone.
+for _ in $(seq 200); do
+  [ -z "$(find "$WORK/tmp" -mindepth 1 -maxdepth 1)" ] && break
+  sleep 0.05
+done
+expect_no_leftovers "SIGKILL"
+echo "ok: SIGKILL to lumivox-view ends its viewer and leaves nothing"

@@ -2,10 +2,10 @@
 // packed by lumivox-pack (beside this program) into a private temporary collection, lumivox
 // (beside it too) is started in it, and the temporary folder is removed however the viewer
 // ends: a key, a signal sent to this program (passed on to the viewer first) or a crash of the
-// viewer. Killed itself (SIGKILL), this program leaves no viewer behind: the viewer is hung up
-// on, gives the terminal back and ends. Started without a terminal, a pack that fails is shown
-// in a window (xmessage). The viewer's exit code is passed on; a signal that ended it gives
-// 128 + the signal.
+// viewer. Killed itself (SIGKILL), this program leaves nothing behind: the viewer is hung up
+// on, gives the terminal back and ends, and a guard removes the folder. Started without a terminal,
+// a pack that fails is shown in a window (xmessage). The viewer's exit code is passed on; a signal
+// that ended it gives 128 + the signal.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -147,6 +147,34 @@ void ShowWithoutATerminal(const std::string& title, const std::string& text) {
   _exit(127);
 }
 
+// Should this program be killed (SIGKILL, which it cannot catch), the temporary folder is still
+// removed: by a child of its own that waits for the end of a pipe only this program holds (not
+// passed on to the pack or the viewer), which comes however this program ends.
+void GuardTemporaryFolder(const fs::path& folder) {
+  int ends[2] = {-1, -1};
+  if (pipe2(ends, O_CLOEXEC) != 0) return;
+  const pid_t guard = fork();
+  if (guard != 0) {
+    close(ends[0]);
+    if (guard < 0) close(ends[1]);
+    return;  // ends[1] stays open until this program ends; the guard is not waited for
+  }
+  close(ends[1]);
+  // The terminal's signals, meant for the viewer, do not end the guard before its work.
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) signal(s, SIG_IGN);
+  int null = open("/dev/null", O_RDWR);
+  if (null >= 0) {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(null, fd);
+    if (null > STDERR_FILENO) close(null);
+  }
+  char byte = 0;
+  while (read(ends[0], &byte, 1) < 0 && errno == EINTR) {
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  _exit(0);
+}
+
 // True when `path` is `folder` or lies inside it (both canonical).
 bool IsInside(const fs::path& path, const fs::path& folder) {
   auto [f, p] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
@@ -194,6 +222,7 @@ int main(int argc, char** argv) {
   }
   fs::path temporary = pattern;  // made 0700: private to this user
   fs::path collection = temporary / "collection";
+  GuardTemporaryFolder(temporary);
 
   int code = 0;
   if (!gSignal) {
