@@ -41,6 +41,11 @@ EM_JS(int, OpenPageAudio, (int rate), { return Module.page.openAudio(rate) ? 1 :
 EM_JS(void, ClosePageAudio, (), { Module.page.closeAudio(); });
 EM_JS(void, TellPageFinished, (int code), { Module.page.finished(code); });
 EM_JS(void, TellPageKeyWait, (), { Module.page.keyWait(); });
+// Whether the page is still fetching a file of this name, and the wait until it has it.
+EM_JS(int, PageFileDue, (const char* name), { return Module.page.fileDue(UTF8ToString(name)) ? 1 : 0; });
+EM_ASYNC_JS(void, AwaitPageFile, (const char* name), {
+  await Module.page.awaitFile(UTF8ToString(name));
+});
 // clang-format on
 
 std::deque<PcKey> PendingKeys;
@@ -60,6 +65,9 @@ class WebHost : public PcHost {
   void OnPortPoll() override { Poll(); }
   bool OpenAudio(int rate) override { return OpenPageAudio(rate) != 0; }
   void CloseAudio() override { ClosePageAudio(); }
+  void AwaitFile(const char* name) override {
+    if (PageFileDue(name)) AwaitPageFile(name);
+  }
   void Finish(int exitCode) override;
 
  private:

@@ -14,6 +14,7 @@
 
 #include "platform/DirSearch.h"
 #include "platform/Files.h"
+#include "platform/pc/Host.h"
 #include "platform/pc/Pc.h"
 #include "platform/pc/Signals.h"
 
@@ -157,6 +158,7 @@ uint16_t OpenFile(const ShortString& name, FileAccess access, FileHandle& handle
   // Nothing that could block is ever opened: a FIFO or a device is refused by the check below,
   // and on the regular files that pass it the flag has no effect.
   int flags = (access == FileAccess::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY;
+  Host().AwaitFile(given.c_str());
   // The name as given first (the directory search's names are exact): a look through the
   // folder only when there is no such file.
   int fd = open(given.c_str(), flags);

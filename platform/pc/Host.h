@@ -30,6 +30,10 @@ class PcHost {
     return false;
   }
   virtual void CloseAudio() {}
+  // A file is about to be opened by this name (as the program gives it): a host whose files
+  // arrive while the program runs (the page fetches the collection meanwhile) waits here until
+  // that file is there, or known to be missing.
+  virtual void AwaitFile(const char* name) { (void)name; }
   // The program is ending with this exit code: show or write the final screen, give back the
   // terminal, close windows. Called once, after the exit actions.
   virtual void Finish(int exitCode) = 0;

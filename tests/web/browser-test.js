@@ -47,7 +47,7 @@ function check(ok, what) {
 }
 
 // ---- the native program's run of the same collection and keys
-function nativeRun(collection, keys, name) {
+function nativeRun(collection, keys, name, extraEnv) {
   const dir = path.join(work, 'native-' + name);
   fs.mkdirSync(path.join(dir, 'dumps'), { recursive: true });
   for (const f of fs.readdirSync(collection)) {
@@ -59,7 +59,7 @@ function nativeRun(collection, keys, name) {
     env: Object.assign({}, process.env, {
       LUMIVOX_HOST: 'headless', LUMIVOX_KEYS: keys, LUMIVOX_DUMP: 'dumps',
       LUMIVOX_DUMP_PNG: '1', LUMIVOX_AUDIO: 'audio.wav',
-    }),
+    }, extraEnv || {}),
   });
   const dumps = {};
   for (const f of fs.readdirSync(path.join(dir, 'dumps'))) {
@@ -141,6 +141,25 @@ async function stopPage(context, page, seconds) {
     audioFrames: after[2] - before[2], window: (after[0] - samples[gap][0]) / 1000 };
 }
 
+// The live screen of a page (the dumps' format, without the time) once it is want, or what it
+// is when 30 s have passed; checked as what.
+async function waitScreen(page, want, what) {
+  let got = '';
+  try {
+    await page.waitForFunction((w) => {
+      const p = window.lumivox.program;
+      if (!p || !p._WebScreenText) return false;
+      return p.UTF8ToString(p._WebScreenText()).replace(/ t=\d+/, '') === w;
+    }, want, { timeout: 30000, polling: 50 });
+    got = want;
+  } catch (err) {
+    got = await page.evaluate(() => (window.lumivox.program ?
+      window.lumivox.program.UTF8ToString(window.lumivox.program._WebScreenText()) : '')
+      .replace(/ t=\d+/, ''));
+  }
+  check(got === want, what + (got === want ? '' : ':\n' + got.split('\n').slice(0, 25).join('\n')));
+}
+
 async function testModeRun(context, server, keys) {
   const { page, errors } = await openPage(context, server, '?test&keys=' + encodeURIComponent(keys));
   await page.waitForFunction(() => window.lumivox && window.lumivox.state === 'finished', null,
@@ -203,6 +222,7 @@ async function main() {
   const profile = fs.mkdtempSync(path.join(work, 'profile-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath,
+    hasTouch: true,  // the page's taps (touchscreen.tap)
     headless: true,
     args: kChromiumArgs,
   });
@@ -238,7 +258,7 @@ async function main() {
     const keyDumps = Object.keys(menuRun.dumps).filter((n) => /-key\.txt$/.test(n)).sort();
     const [menu, moved, piece, scrolled, back] = keyDumps.map((n) => screenRows(menuRun.dumps[n].toString()));
     const live = await openPage(context, server, '');
-    await live.page.waitForFunction(() => window.lumivox.state === 'running');
+    await live.page.waitForFunction(() => window.lumivox.timings.firstKeyWait !== null);
     check(await live.page.evaluate(() => !document.getElementById('hint').hidden),
       'page: a hint asks for a key or a click for sound');
     const screen = () => live.page.evaluate(() =>
@@ -336,6 +356,104 @@ async function main() {
       await old.page.close();
     }
 
+    // 2c. Touch and mouse: a tap on the second entry opens it (as Down, Enter), the wheel
+    // scrolls the piece a row (as Down), the back control returns to the menu (as Esc).
+    {
+      const p = await openPage(context, server, '');
+      await p.page.waitForFunction(() => window.lumivox.timings.firstKeyWait !== null, null, { timeout: 30000 });
+      await waitScreen(p.page, menu, 'touch: the menu');
+      const box = await p.page.evaluate(() => {
+        const r = document.getElementById('screen').getBoundingClientRect();
+        return { x: r.x, y: r.y, width: r.width, height: r.height };
+      });
+      // The second entry's row (the menu's rows begin at row 8), in its middle.
+      const rowY = (row) => box.y + ((row - 0.5) / 25) * box.height;
+      await p.page.touchscreen.tap(box.x + box.width * 0.3, rowY(9));
+      await waitScreen(p.page, piece, 'touch: a tap on the second entry opens it');
+      await p.page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      await p.page.mouse.wheel(0, (box.height / 25) * 1.2);
+      await waitScreen(p.page, scrolled, 'mouse: the wheel scrolls the piece a row');
+      check(await p.page.evaluate(() => {
+        const b = document.getElementById('back');
+        const r = b.getBoundingClientRect();
+        return !b.hidden && r.width > 0 && r.bottom <= window.innerHeight;
+      }), 'touch: a back control is shown');
+      await p.page.click('#back');
+      await waitScreen(p.page, back, 'touch: the back control returns to the menu');
+      await p.page.mouse.click(box.x + box.width * 0.3, rowY(9));
+      await waitScreen(p.page, piece, 'mouse: a click on the selected entry opens it');
+
+      // The browser's own keys are not taken: the event reaches the window not default-prevented.
+      await p.page.evaluate(() => {
+        window.seenKeys = [];
+        window.addEventListener('keydown', (e) => {
+          window.seenKeys.push(e.code + (e.ctrlKey ? '+ctrl' : '') + ':' + e.defaultPrevented);
+          e.preventDefault();  // the test's own page stays, whatever the browser would do
+        });
+      });
+      const before = await p.page.evaluate(() => window.lumivox.sentKeys);
+      for (const k of ['Control+KeyF', 'F5', 'Control+KeyR', 'Control+Equal', 'Alt+ArrowLeft', 'Tab',
+        'Control+KeyC', 'ArrowDown']) {
+        await p.page.keyboard.press(k);
+      }
+      const seen = await p.page.evaluate(() => window.seenKeys);
+      const want = ['KeyF+ctrl:false', 'F5:false', 'KeyR+ctrl:false', 'Equal+ctrl:false',
+        'ArrowLeft:false', 'Tab:false', 'KeyC+ctrl:false', 'ArrowDown:true'];
+      const keys = seen.filter((k) => !/^(Control|Alt)/.test(k));
+      check(JSON.stringify(keys) === JSON.stringify(want),
+        `keys: find, reload, zoom, Back, Tab and copy pass on, Down is the viewer's (${keys.join(' ')})`);
+      check(before >= 4 && p.errors.length === 0, 'touch: no console errors ' + p.errors.join(' | '));
+      await p.page.close();
+    }
+
+    // 2d. A phone: the whole screen in the viewport, the hint and the back control inside it.
+    {
+      const phone = await context.newPage();
+      await phone.setViewportSize({ width: 390, height: 844 });
+      await phone.goto(`http://127.0.0.1:${server.address().port}/`);
+      await phone.waitForFunction(() => window.lumivox.timings.firstKeyWait !== null, null, { timeout: 30000 });
+      const fit = await phone.evaluate(() => {
+        const inside = (id) => {
+          const r = document.getElementById(id).getBoundingClientRect();
+          return r.left >= 0 && r.top >= 0 && r.right <= innerWidth + 0.5 && r.bottom <= innerHeight + 0.5 &&
+            r.width > 0;
+        };
+        const c = document.getElementById('screen').getBoundingClientRect();
+        return { screen: inside('screen'), hint: inside('hint'), back: inside('back'),
+          width: c.width, height: c.height, scrollWidth: document.documentElement.scrollWidth };
+      });
+      check(fit.screen && fit.hint && fit.back && fit.width >= 389 && fit.scrollWidth <= 390,
+        `phone 390x844: the whole screen (${fit.width.toFixed(0)}x${fit.height.toFixed(0)}), ` +
+        `the hint and the back control inside the viewport`);
+      await phone.close();
+    }
+
+    // 2e. A collection of 3,000 files beside the demo's: every one fetched, never more than
+    // the bound in flight, and the viewer's menu as the native run's.
+    {
+      const many = path.join(work, 'many');
+      fs.mkdirSync(many);
+      for (const f of fs.readdirSync(demoDir)) {
+        if (fs.statSync(path.join(demoDir, f)).isFile()) fs.copyFileSync(path.join(demoDir, f), path.join(many, f));
+      }
+      for (let i = 0; i < 3000; i++) fs.writeFileSync(path.join(many, `F${String(i).padStart(4, '0')}.TXT`), 'file ' + i);
+      const count = fs.readdirSync(many).length;
+      const want = nativeRun(many, 'Down', 'many');
+      const wantMenu = screenRows(want.dumps[Object.keys(want.dumps).filter((n) => /-key\.txt$/.test(n)).sort()[0]].toString());
+      const s = await serve(publish(many, 'many'));
+      servers.push(s);
+      const p = await openPage(context, s, '');
+      await p.page.waitForFunction((n) => window.lumivox.fetch.fetched + window.lumivox.fetch.failed === n,
+        count, { timeout: 120000 });
+      const f = await p.page.evaluate(() => window.lumivox.fetch);
+      check(f.fetched === count && f.failed === 0 && f.mostInFlight <= 8,
+        `3,000 files: all ${f.fetched} of ${count} fetched, ${f.failed} failed, at most ${f.mostInFlight} in flight`);
+      await waitScreen(p.page, wantMenu, '3,000 files: the menu as the native run');
+      check(p.errors.length === 0 && p.warnings.length === 0,
+        '3,000 files: no console errors or warnings ' + p.errors.concat(p.warnings).slice(0, 3).join(' | '));
+      await p.page.close();
+    }
+
     // 3. The corpus's art packed as a collection (when the corpus is there): the same run.
     const corpus = process.env.LUMIVOX_CORPUS_DIR || path.resolve(__dirname, '../../../shared/corpus');
     const pack = path.join(path.dirname(lumivox), 'lumivox-pack');
@@ -360,16 +478,77 @@ async function main() {
       console.log('skipped: the corpus art (no ' + path.join(corpus, 'ansi') + ')');
     }
 
-    // 4. A browser without WebAssembly or without Web Audio: a plain message, nothing started.
-    for (const [what, hide] of [['WebAssembly', 'delete window.WebAssembly'],
-      ['Web Audio', 'delete window.AudioContext; delete window.webkitAudioContext']]) {
+    // 4. A browser without WebAssembly: a plain message, nothing started.
+    {
       const p = await context.newPage();
-      await p.addInitScript(hide);
+      await p.addInitScript('delete window.WebAssembly');
       await p.goto(`http://127.0.0.1:${server.address().port}/`);
       await p.waitForFunction(() => window.lumivox && window.lumivox.state === 'failed', null, { timeout: 10000 });
       const message = await p.evaluate(() => document.getElementById('status').textContent);
-      check(message.includes(what) && (await p.evaluate(() => window.lumivox.program === null)),
-        `no ${what}: the page says so ("${message}")`);
+      check(message.includes('WebAssembly') && (await p.evaluate(() => window.lumivox.program === null)),
+        `no WebAssembly: the page says so ("${message}")`);
+      await p.close();
+    }
+
+    // 4b. Without Web Audio the program finds no sound card and runs silently, as the native
+    // one does without a card: the same menu, and the keys work.
+    {
+      const silent = nativeRun(demoDir, 'Down,Enter', 'silent', { LUMIVOX_MACHINE: 'soundcard=none' });
+      const silentKeys = Object.keys(silent.dumps).filter((n) => /-key\.txt$/.test(n)).sort()
+        .map((n) => screenRows(silent.dumps[n].toString()));
+      const p = await openPage(context, server, '',
+        'delete window.AudioContext; delete window.webkitAudioContext');
+      await p.page.waitForFunction(() => window.lumivox.timings.firstKeyWait !== null, null, { timeout: 30000 });
+      await waitScreen(p.page, silentKeys[0], 'no Web Audio: the menu as the native run without a card');
+      await p.page.keyboard.press('ArrowDown');
+      await waitScreen(p.page, silentKeys[1], 'no Web Audio: Down moves the menu bar');
+      await p.page.keyboard.press('Enter');
+      await waitScreen(p.page, silentKeys[2], 'no Web Audio: Enter opens the piece, silently');
+      const a = await p.page.evaluate(() => ({ open: window.lumivox.audio.open, frames: window.lumivox.audio.frames }));
+      check(!a.open && a.frames === 0 && p.errors.length === 0,
+        `no Web Audio: no audio opened, nothing mixed, no console errors ${p.errors.join(' | ')}`);
+      await p.page.close();
+    }
+
+    // 4c. Every failure on the page: a cut program, a missing script, a list without files, the
+    // page opened as a file; each stops with its message shown.
+    const failures = [
+      ['a cut lumivox-web.wasm', (o) => fs.truncateSync(path.join(o, 'lumivox-web.wasm'), 100000),
+        /lumivox-web\.wasm is cut: 100000 of \d+ bytes/],
+      ['a damaged lumivox-web.wasm', (o) => {
+        const f = path.join(o, 'lumivox-web.wasm');
+        const b = fs.readFileSync(f);
+        b.fill(0, 1000, 2000);
+        fs.writeFileSync(f, b);
+      }, /lumivox-web\.wasm is damaged/],
+      ['a missing lumivox-web.js', (o) => fs.unlinkSync(path.join(o, 'lumivox-web.js')),
+        /lumivox-web\.js cannot be fetched \(404/],
+      ['a files.json without files', (o) => fs.writeFileSync(path.join(o, 'files.json'), '{"ownFont":false}'),
+        /files\.json\) holds no list of files/],
+      ['a files.json that is no JSON', (o) => fs.writeFileSync(path.join(o, 'files.json'), '{"files":[{"na'),
+        /files\.json\) cannot be read: it is no JSON/],
+    ];
+    for (const [what, change, want] of failures) {
+      const s = await serve(publish(demoDir, 'fail-' + what.replace(/\W+/g, '-'), change));
+      servers.push(s);
+      const p = await context.newPage();
+      await p.goto(`http://127.0.0.1:${s.address().port}/`);
+      await p.waitForFunction(() => window.lumivox && window.lumivox.state === 'failed', null, { timeout: 30000 });
+      const shown = await p.evaluate(() => {
+        const status = document.getElementById('status');
+        const box = status.getBoundingClientRect();
+        return { text: status.textContent, visible: !document.getElementById('panel').hidden && box.height > 0 };
+      });
+      check(want.test(shown.text) && shown.visible, `${what}: the page says so ("${shown.text}")`);
+      await p.close();
+    }
+    {
+      const p = await context.newPage();
+      await p.goto('file://' + path.join(demoPage, 'index.html'));
+      await p.waitForFunction(() => window.lumivox && window.lumivox.state === 'failed', null, { timeout: 10000 });
+      const text = await p.evaluate(() => document.getElementById('status').textContent);
+      check(/must be served by a web server/.test(text) && /python3 -m http\.server/.test(text),
+        `opened as a file: the page says it must be served, and how ("${text}")`);
       await p.close();
     }
 

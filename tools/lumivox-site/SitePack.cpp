@@ -185,7 +185,11 @@ void ShareViewerFiles(const fs::path& out, const fs::path& page) {
     std::string a, b;
     if (!ReadWholeSiteFile(mine, a)) continue;
     if (!ReadWholeSiteFile(kept, b)) {
-      fs::copy_file(mine, kept, fs::copy_options::overwrite_existing, ec);
+      // Copied aside and renamed, so that a worker sharing it at once never links half a file.
+      const fs::path aside = shared / (std::string(name) + "." + std::to_string(getpid()) + "." +
+                                       std::to_string(Hash64(page.string())));
+      fs::copy_file(mine, aside, fs::copy_options::overwrite_existing, ec);
+      if (!ec) fs::rename(aside, kept, ec);
       if (ec || !ReadWholeSiteFile(kept, b)) continue;
     }
     if (a != b) continue;
