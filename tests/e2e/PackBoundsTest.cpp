@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -240,16 +241,39 @@ struct PackRun {
 // lumivox-pack SOURCE DEST under the memory limit, its output (both streams) in a file.
 PackRun PackUnderLimit(const fs::path& source, const fs::path& dest, const fs::path& log) {
   std::string tool = std::string(LUMIVOX_BUILD_DIR) + "/lumivox-pack";
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer reserves terabytes of shadow at start and cannot run under an address space
+  // limit: its own resident-memory limit stands in, with room for its shadow, redzones and
+  // quarantine. It is set around the fork, so that the child inherits it and the test's other
+  // runs do not.
+  const char* const options = getenv("ASAN_OPTIONS");
+  const bool given = options != nullptr;
+  const std::string before = given ? options : "";
+  setenv("ASAN_OPTIONS",
+         (before + (given ? ":" : "") +
+          "hard_rss_limit_mb=" + std::to_string((kMemoryLimit >> 20) * 3 + 512))
+             .c_str(),
+         1);
+#endif
   pid_t child = fork();
   if (child == 0) {
     int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(fd, 1);
     dup2(fd, 2);
+#if !defined(__SANITIZE_ADDRESS__)
     rlimit limit{kMemoryLimit, kMemoryLimit};
     setrlimit(RLIMIT_AS, &limit);
+#endif
     execl(tool.c_str(), tool.c_str(), source.c_str(), dest.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
+#if defined(__SANITIZE_ADDRESS__)
+  if (given) {
+    setenv("ASAN_OPTIONS", before.c_str(), 1);
+  } else {
+    unsetenv("ASAN_OPTIONS");
+  }
+#endif
   PackRun run;
   int status = 0;
   if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {

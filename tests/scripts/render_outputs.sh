@@ -7,6 +7,8 @@
 # signal, also SIGXFSZ from a real file size limit.
 # Run as: bash render_outputs.sh LUMIVOX_BINARY BUILD_DIR
 set -euo pipefail
+# shellcheck source=support/MemoryLimit.bash
+source "$(dirname "$0")/support/MemoryLimit.bash"
 
 BUILD=$(realpath "$2")
 RENDER=$BUILD/lumivox-render
@@ -31,7 +33,7 @@ sheet_cases=(
 for c in "${sheet_cases[@]}"; do
   read -r -a args <<<"${c%%|*}"
   status=0
-  (ulimit -v 600000 && MALLOC_ARENA_MAX=2 "$RENDER" --sheet sheet -j 2 "${args[@]}" -o s.png \
+  (LimitMemory 600000 "$RENDER" && MALLOC_ARENA_MAX=2 "$RENDER" --sheet sheet -j 2 "${args[@]}" -o s.png \
     >out.txt 2>err.txt) || status=$?
   [ "$status" = 1 ] || { cat err.txt; fail "sheet ${args[*]}: exit code $status, not 1"; }
   [ "$(wc -l <err.txt)" = 1 ] || { cat err.txt; fail "sheet ${args[*]}: not one line"; }
@@ -45,7 +47,7 @@ done
 rm -rf sheet/*
 for i in $(seq 192); do printf '\033[3%dmpiece %d \333\333\r\n' $((i % 8)) "$i" >"sheet/p$i.ans"; done
 status=0
-(ulimit -v 450000 && MALLOC_ARENA_MAX=2 "$RENDER" --sheet sheet -j 2 --thumb-width 720 --columns 64 \
+(LimitMemory 450000 "$RENDER" && MALLOC_ARENA_MAX=2 "$RENDER" --sheet sheet -j 2 --thumb-width 720 --columns 64 \
   -o s.png 2>err.txt) || status=$?
 [ "$status" = 0 ] || { cat err.txt; fail "a sheet near the cap: exit code $status"; }
 [ "$(od -An -tu1 -j16 -N8 s.png | tr -s ' ')" = " 0 0 182 8 0 0 5 12" ] || fail "a sheet near the cap: its size"
