@@ -1,7 +1,7 @@
 // Benchmark of the web viewer in Debian's chromium (headless): page load to the first painted
 // frame and to the menu (the first wait for a key), and the page's main-thread time while the
-// menu stands idle, before the sound starts and with its music playing (chromium's TaskDuration
-// counter), as a share of one core.
+// menu stands idle, before the sound starts, with its music playing and during a fade
+// (chromium's TaskDuration counter), as a share of one core.
 //   node bench/web-page.js PUBLISHED_DIR   (a folder lumivox-web wrote)
 'use strict';
 const fs = require('fs');
@@ -52,6 +52,27 @@ const { chromium } = require(path.join(__dirname, '../tests/web/node_modules/pla
   console.log(`idle in the menu with the music playing: ${((100 * (b - a)) / seconds).toFixed(2)} % ` +
     `of a core on the page's main thread, ${frames} frames painted in ${seconds.toFixed(1)} s, ` +
     `${audio} audio frames mixed (through the ${kind} node)`);
+  // A fade: Enter opens the first piece, the menu fading out and the piece fading in (one
+  // frame painted an animation frame). Sampled every 250 ms; the samples with frames painted at
+  // least 10 times are the fade's, their main-thread time over their wall time its share.
+  await page.waitForFunction(() => window.lumivox.waitingForKey, null, { timeout: 30000 });
+  await page.keyboard.press('Enter');
+  let fadeTask = 0, fadeWall = 0, fadeFrames = 0;
+  let lastTask = await metric(), lastWall = Date.now();
+  let lastFrames = await page.evaluate(() => window.lumivox.frames);
+  for (const until = Date.now() + 8000; Date.now() < until;) {
+    await page.waitForTimeout(250);
+    const task = await metric(), wall = Date.now();
+    const painted = await page.evaluate(() => window.lumivox.frames);
+    if (painted - lastFrames >= 10) {
+      fadeTask += task - lastTask;
+      fadeWall += (wall - lastWall) / 1000;
+      fadeFrames += painted - lastFrames;
+    }
+    [lastTask, lastWall, lastFrames] = [task, wall, painted];
+  }
+  console.log(`a fade (the menu out, the piece in): ${(fadeWall ? (100 * fadeTask) / fadeWall : 0).toFixed(2)} % ` +
+    `of a core on the page's main thread, ${fadeFrames} frames painted in ${fadeWall.toFixed(2)} s`);
   await context.close();
   server.close();
   fs.rmSync(profile, { recursive: true, force: true });

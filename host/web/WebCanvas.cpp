@@ -1,8 +1,11 @@
-// Pictures into the page's canvas, as RGBA bytes the page puts in with putImageData.
+// Pictures into the page's canvas, as RGBA bytes the page puts in with putImageData. The picture
+// is kept as Dac entry numbers: while only the Dac changes (a fade) each step maps the numbers
+// through the 256 colours again instead of drawing the cells.
 #include "host/web/WebCanvas.h"
 
 #include <emscripten.h>
 
+#include <bit>
 #include <vector>
 
 namespace {
@@ -13,25 +16,33 @@ EM_JS(void, PutCanvasPixels, (const uint8_t* rgba, int width, int height), {
 });
 // clang-format on
 
-std::vector<uint8_t> Rgba;
+IndexFrame Indices;
+DisplayInputs Drawn;  // what Indices was drawn from
+bool HaveDrawn = false;
+std::vector<uint32_t> Rgba;  // the canvas's bytes R, G, B, 255 as little-endian words
 
 }  // namespace
 
-void PaintFrame(const Frame& frame) {
-  size_t dots = static_cast<size_t>(frame.Width) * frame.Height;
-  Rgba.resize(dots * 4);
-  for (size_t i = 0; i < dots; ++i) {
-    uint32_t p = frame.Pixels[i];
-    Rgba[i * 4] = static_cast<uint8_t>(p >> 16);
-    Rgba[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
-    Rgba[i * 4 + 2] = static_cast<uint8_t>(p);
-    Rgba[i * 4 + 3] = 255;
+void PaintDisplay(const DisplayInputs& inputs, int64_t nowMicros) {
+  if (!HaveDrawn || !SameDisplayButDac(inputs, Drawn)) RenderDisplayIndices(Indices, nowMicros);
+  Drawn = inputs;
+  HaveDrawn = true;
+  static_assert(std::endian::native == std::endian::little);
+  uint32_t colours[256];
+  DacColours(colours);
+  for (uint32_t& c : colours) {
+    c = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
   }
-  PutCanvasPixels(Rgba.data(), frame.Width, frame.Height);
+  size_t dots = static_cast<size_t>(Indices.Width) * Indices.Height;
+  Rgba.resize(dots);
+  const uint8_t* from = Indices.Indices.data();
+  uint32_t* to = Rgba.data();
+  for (size_t i = 0; i < dots; ++i) to[i] = colours[from[i]];
+  PutCanvasPixels(reinterpret_cast<const uint8_t*>(to), Indices.Width, Indices.Height);
 }
 
 void PaintCanvas(int64_t nowMicros) {
-  static Frame frame;
-  RenderDisplay(frame, nowMicros);
-  PaintFrame(frame);
+  DisplayInputs inputs;
+  CaptureDisplayInputs(inputs, nowMicros);
+  PaintDisplay(inputs, nowMicros);
 }

@@ -8,5 +8,6 @@
 
 // Renders the display at the moment and draws it into the canvas.
 void PaintCanvas(int64_t nowMicros);
-// Draws a rendered picture into the canvas.
-void PaintFrame(const Frame& frame);
+// The same for the display's inputs captured at the moment (CaptureDisplayInputs): when they
+// differ from the last painted ones in the Dac alone, the picture is not drawn again.
+void PaintDisplay(const DisplayInputs& inputs, int64_t nowMicros);

@@ -97,7 +97,7 @@ bool WebHost::Changed(int64_t now) {
 
 void WebHost::Present(int64_t now) {
   CaptureDisplayInputs(CurrentInputs, now);
-  PaintCanvas(now);
+  PaintDisplay(CurrentInputs, now);
   std::swap(ShownInputs, CurrentInputs);
   Shown = true;
   LastPresentFrame = FrameIndexAt(now);

@@ -112,16 +112,19 @@
   window.addEventListener('resize', fitCanvas);
   fitCanvas();
 
+  // The program's picture is put in straight from its memory: the ImageData is a view of it,
+  // made again only when the picture moves or the memory grows (which replaces its buffer).
   let image = null;
   page.paint = function (rgba, width, height) {
     if (frame.width !== width || frame.height !== height) {
       frame.width = width;
       frame.height = height;
     }
-    if (!image || image.width !== width || image.height !== height) {
-      image = frameContext.createImageData(width, height);
+    if (!image || image.width !== width || image.height !== height ||
+        image.data.buffer !== rgba.buffer || image.data.byteOffset !== rgba.byteOffset) {
+      image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length),
+        width, height);
     }
-    image.data.set(rgba);
     frameContext.putImageData(image, 0, 0);
     present();
     page.frames++;
