@@ -2,9 +2,9 @@
 // Emulated time is the monotonic clock since the start (less the time spent waiting for a
 // terminal too small to show the screen); every wait sleeps in poll on the keyboard, presenting
 // frames at most 60 times a second (6 while only the Dac changes, as in a fade), and only the
-// cells that changed are sent. The terminal is
-// taken at the first wait (so the usage text and the refusals never flash a screen) and given
-// back on every kind of end, with the final screen left on it.
+// cells that changed are sent. The terminal is taken at the first wait (so the usage text and the
+// refusals never flash a screen) and given back on every kind of end, with the final screen left
+// on it.
 #pragma once
 
 #include <cstdint>
