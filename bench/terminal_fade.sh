@@ -9,12 +9,7 @@ set -- "${1:-$here/../build/lumivox}" "${2:-$here/../build}"
 source "$here/../tests/scripts/terminal_support.bash"
 
 dir=$WORK/collection
-# A piece of 24 rows of 80 cells in changing colours: every cell fades.
-art=""
-for row in $(seq 24); do
-  for column in $(seq 0 9); do art+="\033[$((30 + (row + column) % 8));4$(((row + column / 2) % 8))m#+#+#+#+"; done
-  art+="\033[0m\r\n"
-done
+art=$(colour_screen_art)
 args=()
 for i in $(seq 10 29); do args+=("P$i.ANS" "@@DESCRIPT \"Piece $i\"\r\n$art"); done
 make_collection "$dir" "${args[@]}"

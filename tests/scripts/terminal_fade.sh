@@ -6,11 +6,7 @@
 source "$(dirname "$0")/terminal_support.bash"
 
 dir=$WORK/collection
-art=""
-for row in $(seq 24); do
-  for column in $(seq 0 9); do art+="\033[$((30 + (row + column) % 8));4$(((row + column / 2) % 8))m#+#+#+#+"; done
-  art+="\033[0m\r\n"
-done
+art=$(colour_screen_art)
 make_collection "$dir" A.ANS "@@DESCRIPT \"Colours\"\r\n$art" B.ANS '@@DESCRIPT "Other"\r\nplain\r\n'
 run_headless "$dir" "Enter,Esc,Esc"
 mapfile -t key_dumps < <(find "$dir/headless" -maxdepth 1 -name '*-key.txt' -printf '%f\n' | sort)
