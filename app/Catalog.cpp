@@ -72,7 +72,8 @@ void ScanDescriptions() {
   while (found == 0) {
     ShortString name = MakeShortString(search.Name);
     TextFile file;
-    Check(OpenTextFile(file, name), "opening", search.Name);
+    // The search lists regular files only: the open needs no look at the file's kind.
+    Check(OpenTextFile(file, name, FileAccess::ReadListed), "opening", search.Name);
     ShortString line;
     Check(ReadTextHeader(file, line), "reading", search.Name);
     Check(CloseTextFile(file), "closing", search.Name);

@@ -72,8 +72,8 @@ bool AdmitEntrySize(ArchiveReading& reading, uint64_t size, std::string& reason)
   }
   if (size >
       reading.Limits.MaxTotalBytes - std::min(reading.TotalBytes, reading.Limits.MaxTotalBytes)) {
-    reason = "more than the limit of " + std::to_string(reading.Limits.MaxTotalBytes) +
-             " bytes for the whole archive: the rest not read";
+    reason = "not read, over the limit of " + std::to_string(reading.Limits.MaxTotalBytes) +
+             " bytes unpacked for the whole archive";
     reading.Stopped = true;
     return false;
   }
@@ -84,7 +84,7 @@ bool RoomForEntry(ArchiveReading& reading, ArchiveContents& contents) {
   if (!reading.Stopped && reading.EntryCount < reading.Limits.MaxEntries) return true;
   if (!reading.Stopped && contents.Error.empty()) {
     contents.Error =
-        "more than " + std::to_string(reading.Limits.MaxEntries) + " entries: the rest not read";
+        "not read, over the limit of " + std::to_string(reading.Limits.MaxEntries) + " entries";
   }
   reading.Stopped = true;
   return false;

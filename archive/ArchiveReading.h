@@ -22,7 +22,8 @@ struct ArchiveReading {
 };
 
 // Checks a declared or decoded size against the limits; false, with the reason, when over.
-// Over the limit on the whole, the reading stops (the reason then says the rest is not read).
+// Over the limit on the whole, the reading stops (the reason then says the rest is not read:
+// the archive's Error, which follows "the rest of the archive: " in the pack's listing).
 bool AdmitEntrySize(ArchiveReading& reading, uint64_t size, std::string& reason);
 // True while the archive may hold another entry; false at the entry limit or once the reading
 // has stopped, the archive's Error then saying so (one line, however many entries follow).
@@ -46,13 +47,15 @@ bool ReadZipArchive(const uint8_t* data, size_t size, ArchiveReading& reading,
 bool ReadArjArchive(const uint8_t* data, size_t size, ArchiveReading& reading,
                     ArchiveContents& contents);
 
-// Every kind libarchive reads. With `onlyNames`, only the entries of those stored names are
-// taken, into `taken` in the same order (a zip's members of methods read by nothing else).
+// Every kind libarchive reads.
 bool ReadWithLibArchive(const uint8_t* data, size_t size, ArchiveReading& reading,
                         ArchiveContents& contents);
-void ReadNamedWithLibArchive(const uint8_t* data, size_t size, ArchiveReading& reading,
-                             const std::vector<std::string>& names,
-                             std::vector<ArchiveEntry*>& taken);
+// Only the entries of those stored names, into `taken` in the same order (a zip's members of
+// methods read by nothing else); which were reached. At a limit on the whole the reading stops:
+// the entry that reached it is not taken, and `stopped` says why.
+std::vector<bool> ReadNamedWithLibArchive(const uint8_t* data, size_t size, ArchiveReading& reading,
+                                          const std::vector<std::string>& names,
+                                          std::vector<ArchiveEntry*>& taken, std::string& stopped);
 
 // Bytes an archive of a kind holds at an offset from its start.
 struct ArchiveSignature {

@@ -143,22 +143,20 @@ bool ReadWithLibArchive(const uint8_t* data, size_t size, ArchiveReading& readin
   return false;
 }
 
-void ReadNamedWithLibArchive(const uint8_t* data, size_t size, ArchiveReading& reading,
-                             const std::vector<std::string>& names,
-                             std::vector<ArchiveEntry*>& taken) {
-  ArchiveHandle a = Open(data, size, false);
-  if (!a) return;
+std::vector<bool> ReadNamedWithLibArchive(const uint8_t* data, size_t size, ArchiveReading& reading,
+                                          const std::vector<std::string>& names,
+                                          std::vector<ArchiveEntry*>& taken, std::string& stopped) {
   std::vector<bool> done(names.size(), false);
+  ArchiveHandle a = Open(data, size, false);
+  if (!a) return done;
   archive_entry* e = nullptr;
   for (int result = archive_read_next_header(a.get(), &e);
        result == ARCHIVE_OK || result == ARCHIVE_WARN;
        result = archive_read_next_header(a.get(), &e)) {
-    if (reading.Stopped) return;
     const char* name = archive_entry_pathname(e);
     if (!name) continue;
     for (size_t i = 0; i < names.size(); ++i) {
       if (done[i] || names[i] != name) continue;
-      done[i] = true;
       ArchiveEntry& entry = *taken[i];
       entry.Error.clear();
       if (archive_entry_is_encrypted(e)) {
@@ -167,7 +165,13 @@ void ReadNamedWithLibArchive(const uint8_t* data, size_t size, ArchiveReading& r
         ReadData(a.get(), e, reading, entry);
       }
       SettleEntry(reading, entry);
+      if (reading.Stopped) {
+        stopped = entry.Error;
+        return done;
+      }
+      done[i] = true;
       break;
     }
   }
+  return done;
 }

@@ -125,7 +125,20 @@ bool ReadZipArchive(const uint8_t* data, size_t size, ArchiveReading& reading,
   if (!otherNames.empty() && !reading.Stopped) {
     std::vector<ArchiveEntry*> taken;
     for (size_t i : otherEntries) taken.push_back(&contents.Entries[i]);
-    ReadNamedWithLibArchive(data, size, reading, otherNames, taken);
+    std::string stopped;
+    std::vector<bool> done =
+        ReadNamedWithLibArchive(data, size, reading, otherNames, taken, stopped);
+    if (!stopped.empty()) {
+      // The members still to be read when the reading stopped go, and one line says why.
+      std::vector<bool> unread(contents.Entries.size(), false);
+      for (size_t k = 0; k < otherEntries.size(); ++k) unread[otherEntries[k]] = !done[k];
+      std::vector<ArchiveEntry> kept;
+      for (size_t i = 0; i < contents.Entries.size(); ++i) {
+        if (!unread[i]) kept.push_back(std::move(contents.Entries[i]));
+      }
+      contents.Entries = std::move(kept);
+      if (contents.Error.empty()) contents.Error = stopped;
+    }
   }
   return true;
 }

@@ -85,9 +85,11 @@ bool ReadZipDirectory(const uint8_t* data, size_t size, std::vector<ZipMember>& 
     // The zip64 end record lies just before its locator; the locator's offset of it is off by
     // as much as every other offset when data were put before the zip.
     uint64_t stated = U64(data + end - 20 + 8);
-    uint64_t zip64 = SIZE_MAX;
-    if (stated + 56 <= end - 20 && U32(data + stated) == kZip64EndSignature) zip64 = stated;
     uint64_t locator = end - 20;
+    uint64_t zip64 = SIZE_MAX;
+    if (stated <= locator && locator - stated >= 56 && U32(data + stated) == kZip64EndSignature) {
+      zip64 = stated;
+    }
     for (uint64_t back = 56; zip64 == SIZE_MAX && back <= locator && back <= 65536; ++back) {
       uint64_t record = locator - back;
       if (U32(data + record) == kZip64EndSignature && U64(data + record + 4) == back - 12) {

@@ -1,6 +1,7 @@
 // Scanning a collection of 1000 files, half of them described; and the floor beneath it on this
 // machine: the system calls alone on the same files (open, read of the first bytes, close), with
-// the directory listing, and with the file check the scan makes (fstat).
+// the directory listing, and with a file check (fstat) the scan no longer makes: its listing has
+// found the regular files (bench/scan_calls.sh counts its calls a file).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -60,8 +61,8 @@ std::vector<std::string> ListNames() {
 }
 
 // What the scan cannot do without, file by file: open, read the first 255 bytes, close.
-// state.range(0): 1 lists the directory each time too; 2 also checks each file with fstat, the
-// scan's own four calls a file.
+// state.range(0): 1 lists the directory each time too, the scan's own three calls a file; 2 also
+// checks each file with fstat.
 void BM_ScanFloor(benchmark::State& state) {
   TempDir dir;
   std::vector<std::string> names = WriteCollection(dir);

@@ -1,9 +1,12 @@
 // Packing the corpus of real art: every ANSI file through the art engine, the reflow and the
 // splits into collection files (held in memory, so that the disk is not measured), as
-// lumivox-pack does. Aim: the whole corpus in under 50 ms. And the reflow alone on its rows.
+// lumivox-pack does. Aim: the whole corpus in under 50 ms, printed as the median round's ratio
+// to it (aim_ratio, at most 1) beside whether it holds (meets_aim). And the reflow alone on its
+// rows.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -52,7 +55,9 @@ void BM_PackCorpus(benchmark::State& state) {
                        }});
   }
   size_t written = 0;
+  std::vector<double> rounds;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     ConversionReport report;
     std::string error;
     ConvertArt(
@@ -63,7 +68,14 @@ void BM_PackCorpus(benchmark::State& state) {
         },
         report, error);
     benchmark::DoNotOptimize(report);
+    rounds.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
+  // The median round, which a shared machine's slow rounds move least.
+  std::sort(rounds.begin(), rounds.end());
+  const double median = rounds.empty() ? 0 : rounds[rounds.size() / 2];
+  state.counters["aim_ratio"] = median / 0.050;
+  state.counters["meets_aim"] = median <= 0.050 ? 1 : 0;
   state.counters["files"] = static_cast<double>(files.size());
   state.SetBytesProcessed(static_cast<int64_t>(written));
 }

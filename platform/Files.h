@@ -10,7 +10,9 @@
 using FileHandle = int;
 constexpr FileHandle kNoFile = -1;
 
-enum class FileAccess { Read, ReadWrite };
+// ReadListed reads a name the directory search has just listed, which it has already found to
+// be a regular file: the open takes no second look at the file's kind.
+enum class FileAccess { Read, ReadListed, ReadWrite };
 
 // Each returns 0 or a DOS error number.
 uint16_t OpenFile(const ShortString& name, FileAccess access, FileHandle& handle);

@@ -33,11 +33,11 @@ uint16_t Peek(TextFile& f, int& c) {
 
 }  // namespace
 
-uint16_t OpenTextFile(TextFile& file, const ShortString& name) {
+uint16_t OpenTextFile(TextFile& file, const ShortString& name, FileAccess access) {
   file.Fill = 0;
   file.Position = 0;
   file.PhysicalEnd = false;
-  return OpenFile(name, FileAccess::Read, file.Handle);
+  return OpenFile(name, access, file.Handle);
 }
 
 uint16_t CloseTextFile(TextFile& file) {

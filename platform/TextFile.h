@@ -19,7 +19,9 @@ struct TextFile {
 };
 
 // Each returns 0 or a DOS error number.
-uint16_t OpenTextFile(TextFile& file, const ShortString& name);
+// access: Read, or ReadListed for a name the directory search has just given.
+uint16_t OpenTextFile(TextFile& file, const ShortString& name,
+                      FileAccess access = FileAccess::Read);
 uint16_t CloseTextFile(TextFile& file);
 // Reads one line (up to CR or Ctrl-Z or the end; at most 255 characters kept), then consumes
 // the CR and a LF right after it.

@@ -156,8 +156,10 @@ uint16_t OpenFile(const ShortString& name, FileAccess access, FileHandle& handle
   std::string given(View(name));
   if (given.empty()) return 2;
   // Nothing that could block is ever opened: a FIFO or a device is refused by the check below,
-  // and on the regular files that pass it the flag has no effect.
-  int flags = (access == FileAccess::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY;
+  // and on the regular files that pass it the flag has no effect. A listed name skips the check
+  // (the listing made it); should a FIFO have taken the file's place since, the flag still keeps
+  // the open and its reads from waiting.
+  int flags = (access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY;
   Host().AwaitFile(given.c_str());
   // The name as given first (the directory search's names are exact): a look through the
   // folder only when there is no such file.
@@ -168,6 +170,10 @@ uint16_t OpenFile(const ShortString& name, FileAccess access, FileHandle& handle
     if (fd < 0 && path == given) errno = ENOENT;
   }
   if (fd < 0) return OpenError(errno);
+  if (access == FileAccess::ReadListed) {
+    handle = fd;
+    return 0;
+  }
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);

@@ -1,11 +1,10 @@
 // Hostile archives of a few kilobytes, built here, each packed by the real lumivox-pack under a
 // memory limit well below what they claim: members that state 60 MB and hold four bytes of
-// garbage (zip, ARJ, the same in zips inside a zip), members that inflate to 60 MB each under a
-// wrong CRC (what failed counts toward the whole), central records that all point at one
-// damaged member, text that could read as one entry a line (it is one piece), and a zip64 zip
-// of an old method. Each
-// ends with its exit code, a short listing that says what stopped it, and a destination that
-// holds the collection or nothing at all.
+// garbage (zip, ARJ, the same in zips inside a zip), members that decode to 60 MB each under a
+// wrong CRC (what failed counts toward the whole; by the zip reader and by libarchive), central
+// records that all point at one damaged member, text that could read as one entry a line (it
+// is one piece), and a zip64 zip of an old method. Each ends with its exit code, a short
+// listing that says what stopped it, and a destination that holds the collection or nothing.
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
@@ -201,11 +200,8 @@ la_ssize_t Append(archive*, void* out, const void* data, size_t size) {
   return la_ssize_t(size);
 }
 
-// One text line said again and again, xz-compressed as a single file (no archive inside).
-std::string RepeatedLineXz(size_t bytes) {
-  const std::string line = "hello\n";
-  std::string text;
-  while (text.size() < bytes) text += line;
+// Bytes xz-compressed as a single file (no archive inside), by libarchive's writer.
+std::string Xz(const std::string& text) {
   std::string out;
   archive* a = archive_write_new();
   archive_write_set_format_raw(a);
@@ -221,6 +217,25 @@ std::string RepeatedLineXz(size_t bytes) {
   archive_write_close(a);
   archive_write_free(a);
   return out;
+}
+
+// One text line said again and again: libarchive's mtree reader took it for an entry a line.
+std::string RepeatedLineXz(size_t bytes) {
+  const std::string line = "hello\n";
+  std::string text;
+  while (text.size() < bytes) text += line;
+  return Xz(text);
+}
+
+// Zip members of method 95 (xz, which libarchive reads for the zip reader) that each decode to
+// 60 MB of zeros under a wrong CRC.
+std::vector<ZipMember> XzWrongCrcs(int count) {
+  std::string packed = Xz(std::string(kClaimed, '\0'));
+  std::vector<ZipMember> members;
+  for (int i = 0; i < count; ++i) {
+    members.push_back({"PIECE" + std::to_string(i) + ".ANS", 95, packed, kClaimed, 0x12345678});
+  }
+  return members;
 }
 
 // A shrunk member (method 1) of the old zip decoders' hand-written stream, "ABABABACA".
@@ -299,11 +314,14 @@ TEST(PackBounds, HostileArchivesStayWithinTheCaps) {
        [] { return Zip(Garbage(100)); }, 1, "deflated data of 4 bytes cannot hold the stated",
        false},
       {"zip members that inflate to 60 MB each under a wrong CRC", "pack.zip",
-       [] { return Zip(WrongCrcs(100)); }, 1, "bytes for the whole archive: the rest not read",
-       false},
+       [] { return Zip(WrongCrcs(100)); }, 1,
+       "the rest of the archive: not read, over the limit of 268435456 bytes unpacked", false},
+      {"zip members read by libarchive that decode to 60 MB each under a wrong CRC", "pack.zip",
+       [] { return Zip(XzWrongCrcs(100)); }, 1,
+       "the rest of the archive: not read, over the limit of 268435456 bytes unpacked", false},
       {"central records that all point at one damaged member", "pack.zip",
-       [] { return Zip(Garbage(1), 25000); }, 1, "more than 20000 entries: the rest not read",
-       false},
+       [] { return Zip(Garbage(1), 25000); }, 1,
+       "the rest of the archive: not read, over the limit of 20000 entries", false},
       {"zips inside a zip of such members", "pack.zip",
        [] {
          std::vector<ZipMember> inner;

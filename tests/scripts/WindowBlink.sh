@@ -15,8 +15,7 @@ window=$(WindowOf "$LUMIVOX_PID")
 FocusWindow "$window"
 xdotool key Return
 WaitForTrace "$dir" keywait 2 || fail "the viewer never waited for a key"
-sleep 0.3
-Capture "$window" "$WORK/window-viewer.png"
+CaptureUntil "$window" "$WORK/window-viewer.png" 10 Within 0.02 "$WORK/viewer.png" || true
 same=$(Difference "$WORK/window-viewer.png" "$WORK/viewer.png")
 echo "viewer against headless: $same"
 Below "$same" 0.02 || fail "the window's viewer differs from the headless viewer by $same"

@@ -22,6 +22,11 @@ export XDG_PICTURES_DIR=$WORK/pictures
 mkdir -p "$XDG_PICTURES_DIR"
 export LUMIVOX_SCALE=pixel
 
+# Whether a capture of the window shows the page from a line on. Arguments: FIRST CAPTURE
+GlyphPage() {
+  "$BUILD/glyphsheet" compare "$2" "$1" 280,280 >/dev/null
+}
+
 StartAtMenu "$dir"
 FocusWindow "$window"
 xdotool key Return
@@ -30,14 +35,14 @@ page=0
 for first in 1 16 31 46 49; do
   page=$((page + 1))
   WaitForTrace "$dir" keywait $((page + 1)) 30 || fail "the viewer did not wait at page $page"
-  sleep 0.3 # the page's frame is on screen
   xdotool key alt+Print
   WaitForTrace "$dir" screenshot "$page" 10 || fail "Alt+Print Screen saved no screenshot"
   shot=$(sed -n 's/^screenshot //p' "$dir/trace.txt" | sed -n "${page}p")
   [ "$(identify -format '%wx%h' "$shot")" = 720x400 ] || fail "the screenshot is not 720x400"
   result=$("$BUILD/glyphsheet" compare "$shot" "$first") ||
     fail "page $page's screenshot differs from the VGA's: $result"
-  Capture "$window" "$WORK/window-$page.png"
+  # The window, once it presents the page.
+  CaptureUntil "$window" "$WORK/window-$page.png" 10 GlyphPage "$first" || true
   result=$("$BUILD/glyphsheet" compare "$WORK/window-$page.png" "$first" 280,280) ||
     fail "page $page in the window differs from the VGA's: $result"
   echo "page $page (lines $first to $((first + 15))): screenshot and window equal the reference"

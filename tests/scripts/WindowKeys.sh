@@ -25,7 +25,8 @@ expected=("1 61 1E 0" "1 41 1E 0" "1 03 2E 0" "1 00 2D 0" "1 0D 1C 0" "1 1B 01 0
 for k in "${keys[@]}"; do
   xdotool key --delay 20 "$k"
 done
-sleep 0.5
+# Every key in the trace (or the wrong ones, shown below, after a while).
+WaitForTrace "$dir" key ${#expected[@]} 30 || true
 grep '^key ' "$dir/trace.txt" | cut -d' ' -f2- >"$WORK/got.txt"
 printf '%s\n' "${expected[@]}" >"$WORK/want.txt"
 if ! diff "$WORK/want.txt" "$WORK/got.txt"; then

@@ -285,7 +285,9 @@ TEST(ArchiveTest, EntriesOverTheLimitsAreRefused) {
     EXPECT_NE(contents.Entries[0].Error.find("over the limit"), std::string::npos);
     EXPECT_EQ(contents.Entries[0].Bytes.capacity(), 0u);
     EXPECT_EQ(contents.Entries[1].Error, "");
-    EXPECT_NE(contents.Error.find("whole archive: the rest not read"), std::string::npos);
+    EXPECT_NE(
+        contents.Error.find("not read, over the limit of 1572864 bytes unpacked for the whole"),
+        std::string::npos);
   }
 
   // A zip that says its member holds 10 bytes where the deflated data hold 2 MiB.
