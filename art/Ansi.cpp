@@ -9,6 +9,7 @@
 #include <string>
 
 #include "art/AnsiParser.h"
+#include "art/AnsiPlayback.h"
 #include "art/ArtPalette.h"
 #include "art/ArtReader.h"
 #include "art/ColourReduction.h"
@@ -109,6 +110,9 @@ struct AnsiReader {
   uint64_t Drawn = 0;  // glyphs drawn in the current colours, not yet counted
   const ReducedPalette* Palette = nullptr;
   bool PlainBlanks = true;  // the current background is black: blank rows need not be made
+  // Set when a cell on the screen or the screen's place in the canvas changed: what a playback
+  // watches to know a byte made a new frame.
+  bool Changed = false;
 
   // The row exists (grown with blanks) and is inside the limit.
   bool MakeRow(int row) {
@@ -125,7 +129,10 @@ struct AnsiReader {
 
   void Draw(uint8_t glyph) {
     if (At.Row < Canvas.Height || MakeRow(At.Row)) {
-      Canvas.Cells[static_cast<size_t>(At.Row) * Canvas.Width + At.Column] = {glyph, Attribute};
+      ArtCell& cell = Canvas.Cells[static_cast<size_t>(At.Row) * Canvas.Width + At.Column];
+      const ArtCell drawn{glyph, Attribute};
+      Changed |= cell != drawn;
+      cell = drawn;
     }
     Previous = glyph;
     ++Drawn;
@@ -141,7 +148,9 @@ struct AnsiReader {
   // scrolled-off rows stay in the picture above. Art that never scrolls keeps its top at row 1.
   void LineDown(int rows) {
     At.Row = std::min(At.Row + rows, MaxRows);
-    ScreenTop = std::max(ScreenTop, At.Row - (ScreenRows - 1));
+    const int top = std::max(ScreenTop, At.Row - (ScreenRows - 1));
+    Changed |= top != ScreenTop;
+    ScreenTop = top;
   }
 
   // An absolute row (from 1) on the screen; a row beyond the 25th makes the screen as tall
@@ -169,6 +178,7 @@ struct AnsiReader {
       Count(ColourUse{Sgr.Colours(Canvas.IceColours).Background, 0, uint64_t(to - from)});
     ArtCell blank{kBlank, Attribute};
     std::fill(&Canvas.At(from, row), &Canvas.At(from, row) + (to - from), blank);
+    Changed = true;
   }
 
   void EraseDisplay(int mode) {
@@ -185,6 +195,7 @@ struct AnsiReader {
       // The screen is blank again and the cursor home, as ANSI.SYS leaves it: what was drawn
       // before (on the screen or scrolled off it) is gone, and the picture starts anew.
       if (Canvas.Height > 0) ++Clears;
+      Changed |= Canvas.Height > 0 || ScreenTop > 0;
       Canvas.Height = 0;
       Canvas.Cells.clear();
       At = Cursor();
@@ -206,6 +217,7 @@ struct AnsiReader {
   // coming in at the end: ICH and DCH.
   void ShiftRow(int count) {
     if (At.Row >= Canvas.Height) return;
+    Changed = true;
     const int w = Canvas.Width;
     ArtCell* row = &Canvas.At(0, At.Row);
     const int n = std::min(std::abs(count), w - At.Column);
@@ -221,6 +233,7 @@ struct AnsiReader {
   // Rows from the cursor's down move down (count > 0) or up, blank rows coming in: IL and DL.
   void ShiftRows(int count) {
     if (At.Row >= Canvas.Height) return;
+    Changed = true;
     const size_t w = static_cast<size_t>(Canvas.Width);
     auto first = Canvas.Cells.begin() + static_cast<ptrdiff_t>(At.Row * w);
     const size_t rows = static_cast<size_t>(Canvas.Height - At.Row);
@@ -522,42 +535,46 @@ int CanvasWidth(const SauceRecord& sauce, std::vector<std::string>& notes) {
   return sauce.TInfo1;
 }
 
+// One byte of the text read into the reader's canvas; false at DOS's end of file (a Ctrl-Z
+// outside a sequence), where the reading stops.
+inline bool ReadByte(uint8_t b, AnsiReader& reader, AnsiParser& parser) {
+  if (parser.State == AnsiParserState::Ground) {
+    if (b >= 0x20) {  // the most of any art: glyphs, straight onto the canvas
+      reader.Draw(b);
+      return true;
+    }
+    if (b == 0x1A) return false;
+  }
+  const AnsiEvent* fed = FeedAnsiParser(parser, b);
+  if (fed == nullptr) return true;
+  const AnsiEvent& event = *fed;
+  switch (event.Kind) {
+    case AnsiEventKind::Print:
+      reader.Draw(event.Byte);
+      break;
+    case AnsiEventKind::Control:
+      reader.Control(event.Byte);
+      break;
+    case AnsiEventKind::Csi:
+      reader.Sequence(event);
+      break;
+    case AnsiEventKind::Escape:
+      if (event.Byte == '7') reader.Saved = reader.At;
+      if (event.Byte == '8') reader.At = reader.Saved;
+      break;
+    case AnsiEventKind::ControlString:
+      ++reader.ControlStrings;
+      break;
+    case AnsiEventKind::None:
+      break;
+  }
+  return true;
+}
+
 // One reading of the text into the reader's canvas: where it stopped (a Ctrl-Z, or end).
 size_t ReadText(const uint8_t* data, size_t end, AnsiReader& reader, AnsiParser& parser) {
   size_t at = 0;
-  for (; at < end; ++at) {
-    const uint8_t b = data[at];
-    if (parser.State == AnsiParserState::Ground) {
-      if (b >= 0x20) {  // the most of any art: glyphs, straight onto the canvas
-        reader.Draw(b);
-        continue;
-      }
-      if (b == 0x1A) break;  // DOS's end of file
-    }
-    const AnsiEvent* fed = FeedAnsiParser(parser, b);
-    if (fed == nullptr) continue;
-    const AnsiEvent& event = *fed;
-    switch (event.Kind) {
-      case AnsiEventKind::Print:
-        reader.Draw(event.Byte);
-        break;
-      case AnsiEventKind::Control:
-        reader.Control(event.Byte);
-        break;
-      case AnsiEventKind::Csi:
-        reader.Sequence(event);
-        break;
-      case AnsiEventKind::Escape:
-        if (event.Byte == '7') reader.Saved = reader.At;
-        if (event.Byte == '8') reader.At = reader.Saved;
-        break;
-      case AnsiEventKind::ControlString:
-        ++reader.ControlStrings;
-        break;
-      case AnsiEventKind::None:
-        break;
-    }
-  }
+  while (at < end && ReadByte(data[at], reader, parser)) ++at;
   reader.CountDrawn();
   return at;
 }
@@ -663,4 +680,98 @@ bool ReadAnsiArt(const uint8_t* data, size_t size, const SauceRecord& sauce, Art
     return false;
   }
   return true;
+}
+
+// The playback: the same reader over the same bytes, a byte at a time. Free colours are drawn in
+// the VGA's nearest, as the first reading does (the palette chosen from the whole piece would
+// need it read to the end first).
+struct AnsiPlaybackState {
+  AnsiPlaybackState(const uint8_t* data, size_t size, const SauceRecord& sauce)
+      : Data(data), Reader(Canvas, 0) {
+    Canvas.Width = CanvasWidth(sauce, Canvas.Notes);
+    Canvas.IceColours = sauce.Present && sauce.IceColours();
+    End = sauce.Present || !sauce.Fault.empty() ? std::min(sauce.ContentEnd, size) : size;
+    Reader.MaxRows = static_cast<int>(
+        std::min<size_t>(kArtMaxRows, kArtMaxCells / static_cast<size_t>(Canvas.Width)));
+    Reader.MakeAttribute();
+  }
+
+  // Rows far above the screen go, so that an endless stream keeps playing in bounded memory.
+  void DropRows() {
+    // Dropped in batches of at least as many rows as are kept, so that the moving is rare.
+    const int drop = std::min(Reader.ScreenTop - kPlaybackKeptRows, Canvas.Height);
+    if (drop <= kPlaybackKeptRows) return;
+    Canvas.Cells.erase(Canvas.Cells.begin(),
+                       Canvas.Cells.begin() + static_cast<ptrdiff_t>(drop) * Canvas.Width);
+    Canvas.Height -= drop;
+    Reader.ScreenTop -= drop;
+    Reader.At.Row = std::max(0, Reader.At.Row - drop);
+    Reader.Saved.Row = std::max(0, Reader.Saved.Row - drop);
+    Dropped += drop;
+  }
+
+  const uint8_t* Data;
+  size_t End = 0, At = 0;
+  int64_t Dropped = 0;
+  ArtCanvas Canvas;
+  AnsiReader Reader;
+  AnsiParser Parser;
+};
+
+AnsiPlayback::AnsiPlayback(const uint8_t* data, size_t size, const SauceRecord& sauce)
+    : State(std::make_unique<AnsiPlaybackState>(data, size, sauce)) {}
+
+AnsiPlayback::~AnsiPlayback() = default;
+
+bool AnsiPlayback::Advance(size_t limit) {
+  AnsiPlaybackState& s = *State;
+  limit = std::min(limit, s.End);
+  s.Reader.Changed = false;
+  while (s.At < limit) {
+    if (!ReadByte(s.Data[s.At], s.Reader, s.Parser)) {
+      s.End = s.At;  // a Ctrl-Z: the piece ends here
+      break;
+    }
+    ++s.At;
+    if (s.Reader.Changed) {
+      s.DropRows();
+      return true;
+    }
+  }
+  return false;
+}
+
+size_t AnsiPlayback::Offset() const {
+  return State->At;
+}
+
+size_t AnsiPlayback::End() const {
+  return State->End;
+}
+
+int AnsiPlayback::Width() const {
+  return State->Canvas.Width;
+}
+
+bool AnsiPlayback::IceColours() const {
+  return State->Canvas.IceColours;
+}
+
+int64_t AnsiPlayback::ScreenTop() const {
+  return State->Dropped + State->Reader.ScreenTop;
+}
+
+void AnsiPlayback::Screen(int rows, std::vector<ArtCell>& cells) const {
+  const ArtCanvas& c = State->Canvas;
+  cells.assign(static_cast<size_t>(rows) * c.Width, ArtCell{});
+  const int top = State->Reader.ScreenTop;
+  const int last = std::min(c.Height, top + rows);
+  if (last > top) {
+    std::copy(c.Cells.begin() + static_cast<ptrdiff_t>(top) * c.Width,
+              c.Cells.begin() + static_cast<ptrdiff_t>(last) * c.Width, cells.begin());
+  }
+}
+
+const ArtCanvas& AnsiPlayback::Canvas() const {
+  return State->Canvas;
 }

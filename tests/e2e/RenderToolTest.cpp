@@ -783,6 +783,11 @@ TEST(RenderTool, RefusesWhatItCannotDrawOrWriteAndLeavesNothingHalf) {
       {{"--sheet", "nothere"}, 1, "nothere: No such file or directory"},
       {{"--bogus", "piece.ans"}, 2, "unknown option --bogus"},
       {{}, 2, "no file to draw"},
+      {{"--play", "--baud", "299", "piece.ans"}, 2, "--baud takes a number from 300 to 115200"},
+      {{"--play", "--baud"}, 2, "--baud takes a number"},
+      {{"--play", "--max-frames", "2", "piece.ans", "-o", "x.png"}, 1, "more than 2 frames"},
+      {{"--play", "--aspect", "piece.ans", "-o", "x.png"}, 1, "not --aspect"},
+      {{"--play", "--sheet", "."}, 2, "--play draws files, not a sheet"},
   };
   for (const Case& c : cases) {
     std::string line;

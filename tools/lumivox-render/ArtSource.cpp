@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/Cp437.h"
 
@@ -119,7 +120,8 @@ std::string NameInCp437(const std::string& utf8) {
   return out;
 }
 
-bool ReadSourcePiece(const std::string& path, SourcePiece& piece, std::string& error) {
+bool ReadSourcePiece(const std::string& path, SourcePiece& piece, std::string& error,
+                     bool keepBytes) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes, error)) return false;
   const std::string name = BaseName(path);
@@ -135,5 +137,6 @@ bool ReadSourcePiece(const std::string& path, SourcePiece& piece, std::string& e
   piece.Title = piece.Art.Sauce.Title;
   if (piece.Title.empty()) piece.Title = header.Description;
   if (piece.Title.empty()) piece.Title = NameInCp437(WithoutExtension(name));
+  if (keepBytes) piece.Bytes = std::move(bytes);
   return true;
 }

@@ -20,6 +20,8 @@
 #include "tools/lumivox-render/ArtSource.h"
 #include "tools/lumivox-render/ContactSheet.h"
 #include "tools/lumivox-render/Jobs.h"
+#include "tools/lumivox-render/PlayFrames.h"
+#include "tools/lumivox-render/PlayPicture.h"
 #include "tools/output-file/OutputFile.h"
 #include "tools/terminal-text/TerminalText.h"
 
@@ -42,6 +44,10 @@ void Usage(std::FILE* to) {
                "                   letter spacing or its format, else the VGA's 9)\n"
                "  --font-rows 16   a font of another height in the viewer's 16-row form\n"
                "  --animate        blinking cells as an animated PNG at the VGA's blink rate\n"
+               "  --play           the piece as it arrived over a modem, as an animated PNG\n"
+               "  --baud N         the modem's bits a second for --play, 300 to 115200 or max\n"
+               "                   (the piece whole at once; default 14400)\n"
+               "  --max-frames N   refuse playbacks of more frames (default 50000)\n"
                "  --optimize       the smallest PNG files, at many times the time\n"
                "  --sheet DIR      a contact sheet of the art files in DIR\n"
                "  --columns N      thumbnails a row on the sheet (default 4)\n"
@@ -56,6 +62,8 @@ struct Arguments {
   std::string Output, Folder, Sheet;
   PictureOptions Picture;
   SheetOptions Sheets;
+  bool Play = false;
+  PlayOptions Playback;
   int Threads = 0;
   bool Verbose = false;
   bool SixteenRows = false;  // fonts of other heights as the viewer is given them
@@ -81,14 +89,12 @@ bool ParseArguments(int argc, char** argv, Arguments& a) {
     long* Value;
   };
   long scale = 1, fontWidth = 0, columns = 4, thumbWidth = 160, maxSize = 100000, threads = 0;
-  long fontRows = 0;
-  const Numeric numeric[] = {{"--font-rows", 16, 16, &fontRows},
-                             {"--scale", 1, 16, &scale},
-                             {"--font-width", 8, 9, &fontWidth},
-                             {"--columns", 1, 64, &columns},
-                             {"--thumb-width", 16, 720, &thumbWidth},
-                             {"--max-size", 1, 1000000, &maxSize},
-                             {"-j", 1, 1024, &threads}};
+  long fontRows = 0, maxFrames = 50000;
+  const Numeric numeric[] = {
+      {"--font-rows", 16, 16, &fontRows},       {"--scale", 1, 16, &scale},
+      {"--font-width", 8, 9, &fontWidth},       {"--columns", 1, 64, &columns},
+      {"--thumb-width", 16, 720, &thumbWidth},  {"--max-size", 1, 1000000, &maxSize},
+      {"--max-frames", 1, 1000000, &maxFrames}, {"-j", 1, 1024, &threads}};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -111,6 +117,18 @@ bool ParseArguments(int argc, char** argv, Arguments& a) {
       (arg == "-o" ? a.Output : arg == "-d" ? a.Folder : a.Sheet) = argv[++i];
     } else if (arg == "--aspect") {
       a.Picture.Aspect = a.Sheets.Aspect = true;
+    } else if (arg == "--play") {
+      a.Play = true;
+    } else if (arg == "--baud") {
+      long baud = 0;
+      if (hasValue && std::strcmp(argv[i + 1], "max") == 0) {
+        ++i;
+      } else if (!hasValue || !ParseNumber(argv[++i], kSlowestBaud, kFastestBaud, baud)) {
+        std::fprintf(stderr, "%s: --baud takes a number from %lld to %lld, or max\n", kName,
+                     static_cast<long long>(kSlowestBaud), static_cast<long long>(kFastestBaud));
+        return false;
+      }
+      a.Playback.Baud = baud;
     } else if (arg == "--animate") {
       a.Picture.Animate = true;
     } else if (arg == "--optimize") {
@@ -138,7 +156,9 @@ bool ParseArguments(int argc, char** argv, Arguments& a) {
   a.Sheets.Columns = static_cast<int>(columns);
   a.Sheets.ThumbWidth = static_cast<int>(thumbWidth);
   a.Threads = static_cast<int>(threads);
+  a.Playback.MaxFrames = maxFrames;
   const char* wrong = nullptr;
+  if (a.Play && !a.Sheet.empty()) wrong = "--play draws files, not a sheet";
   if (!a.Sheet.empty() && !a.Files.empty()) wrong = "--sheet takes a folder, not files";
   if (!a.Sheet.empty() && !a.Folder.empty()) wrong = "--sheet writes one picture: use -o";
   if (a.Sheet.empty() && a.Files.empty()) wrong = "no file to draw";
@@ -229,14 +249,16 @@ int RenderFiles(const Arguments& a) {
     SourcePiece piece;
     std::string error;
     OutputFile out;
-    if (!ReadSourcePiece(file, piece, error)) {
+    if (!ReadSourcePiece(file, piece, error, a.Play)) {
       progress.Message(Message(file, error));
       failed[i] = 1;
     } else if (a.SixteenRows && !FontInSixteenRows(piece.Art.Canvas)) {
       progress.Message(Message(file, "its font is taller than 16 rows"));
       failed[i] = 1;
     } else if (!out.Open(outputs[i], error, inputs) ||
-               !WriteArtPicture(piece.Art.Canvas, a.Picture, out.File(), error) ||
+               !(a.Play ? WritePlayPicture(piece, piece.Bytes, a.Picture, a.Playback, out.File(),
+                                           error)
+                        : WriteArtPicture(piece.Art.Canvas, a.Picture, out.File(), error)) ||
                !out.Commit(error)) {
       progress.Message(Message(outputs[i], error.empty() ? "cannot be written" : error));
       failed[i] = 1;
