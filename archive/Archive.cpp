@@ -67,7 +67,7 @@ bool ReadAt(const uint8_t* data, size_t size, int depth, ArchiveReading& reading
 bool AdmitEntrySize(ArchiveReading& reading, uint64_t size, std::string& reason) {
   if (size > reading.Limits.MaxEntryBytes) {
     reason = "entry of " + std::to_string(size) + " bytes, over the limit of " +
-             std::to_string(reading.Limits.MaxEntryBytes);
+             std::to_string(reading.Limits.MaxEntryBytes) + " bytes for one entry";
     return false;
   }
   if (size >

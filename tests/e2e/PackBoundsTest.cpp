@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -363,4 +364,44 @@ TEST(PackBounds, HostileArchivesStayWithinTheCaps) {
       EXPECT_TRUE(e.path() == source || e.path() == dest || e.path() == logs) << e.path();
     }
   }
+}
+
+// An archive of thousands of refused entries of two kinds (sizes over the limit for one entry,
+// each its own; garbage that cannot hold what it states) and one piece: a few of each kind are
+// listed, one line a kind says how many more and why, and the piece is packed.
+TEST(PackBounds, ThousandsOfRefusalsAreAFewLinesAKind) {
+  std::vector<ZipMember> members;
+  for (int i = 0; i < 3000; ++i) {
+    members.push_back({"HUGE" + std::to_string(i) + ".ANS", 0, "", (80u << 20) + uint32_t(i), 0});
+  }
+  std::vector<ZipMember> garbage = Garbage(2000);
+  members.insert(members.end(), garbage.begin(), garbage.end());
+  const std::string art = "a piece among the refused\r\n";
+  members.push_back({"GOOD.ANS", 0, art, uint32_t(art.size()), Crc(art)});
+  TempDir root;
+  const fs::path source = fs::path(root.Path) / "pack.zip",
+                 dest = fs::path(root.Path) / "collection";
+  WriteFileBytes(source.string(), Zip(members));
+  PackRun run = PackUnderLimit(source, dest, fs::path(root.Path) / "output");
+  EXPECT_EQ(run.ExitCode, 0) << run.Output.substr(0, 4000);
+  EXPECT_TRUE(fs::exists(dest / "Vok.VKM")) << run.Output.substr(0, 4000);
+  auto count = [&](const std::string& part) {
+    size_t n = 0;
+    for (size_t at = run.Output.find(part); at != std::string::npos;
+         at = run.Output.find(part, at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(count("  HUGE"), 20u) << run.Output.substr(0, 4000);
+  EXPECT_EQ(count("  PIECE"), 20u) << run.Output.substr(0, 4000);
+  EXPECT_EQ(count("  ... and "), 2u) << run.Output;
+  EXPECT_NE(run.Output.find(
+                "  ... and 2,980 more left out: over the limit of 67108864 bytes for one entry\n"),
+            std::string::npos)
+      << run.Output;
+  EXPECT_NE(run.Output.find("  ... and 1,980 more left out: "), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find("1 piece converted"), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find("5000 left out"), std::string::npos) << run.Output;
+  EXPECT_LT(std::count(run.Output.begin(), run.Output.end(), '\n'), 60) << run.Output;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The installed tree: `cmake --install` into a temporary prefix puts both programs, the demo
-# collection, the manual pages and the README in place, and the installed programs run:
-# lumivox-pack finds the installed demo collection by itself and lumivox runs in the result.
+# The installed tree: `cmake --install` into a temporary prefix puts the programs and tools, the
+# demo collection, the manual pages and the README in place, and the installed programs run:
+# lumivox-pack finds the installed demo collection by itself and lumivox runs in the result,
+# lumivox-web and lumivox-site publish, lumivox-render draws.
 set -euo pipefail
 build=$2
 prefix=$(mktemp -d /tmp/lumivox-install-XXXXXX)
@@ -35,6 +36,27 @@ if [ -f "$prefix/share/lumivox/web/lumivox-web.wasm" ]; then
     collection/Vok.VKM; do
     [ -e "$prefix/page/$f" ] || { echo "FAIL: lumivox-web wrote no $f"; exit 1; }
   done
+fi
+# lumivox-site is installed with its manual page, and the installed one makes a site of a pack
+# through the lumivox-pack and lumivox-web installed beside it: the pack plays in its own viewer
+# with the web build there; without it, the pack page carries lumivox-web's own word, which
+# lumivox-web says only once lumivox-pack has made the pack a collection.
+for f in bin/lumivox-site share/man/man1/lumivox-site.1.gz; do
+  [ -e "$prefix/$f" ] || { echo "FAIL: $f not installed"; exit 1; }
+done
+mkdir -p "$prefix/packs/1996/DEMO"
+cp "$prefix/share/lumivox/demo/LOGO.ANS" "$prefix/packs/1996/DEMO/"
+(unset LUMIVOX_SITE_WEB; "$prefix/bin/lumivox-site" -j 1 "$prefix/packs" "$prefix/site" 2>/dev/null)
+pack=$(echo "$prefix"/site/packs/1996-demo-*/index.html)
+for f in index.html search.json site.css; do
+  [ -e "$prefix/site/$f" ] || { echo "FAIL: lumivox-site wrote no $f"; exit 1; }
+done
+[ -f "$pack" ] || { echo "FAIL: lumivox-site wrote no pack page"; exit 1; }
+if [ -f "$prefix/share/lumivox/web/lumivox-web.wasm" ]; then
+  [ -f "$(dirname "$pack")/play/index.html" ] || { echo "FAIL: the installed site's pack does not play"; exit 1; }
+elif ! grep -q "lumivox-web: the web program is not installed" "$pack"; then
+  echo "FAIL: the installed lumivox-site did not run the installed tools: $(grep -o 'class="note">[^<]*' "$pack")"
+  exit 1
 fi
 # The installed lumivox-render draws an installed piece.
 "$prefix/bin/lumivox-render" "$prefix/share/lumivox/demo/LOGO.ANS" -o "$prefix/logo.png"

@@ -3,6 +3,7 @@
 // the menu's width, a name too long for a file system leaving out only its piece.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -142,6 +143,59 @@ TEST(PackListing, EveryEntryWhatItBecameAndTheSummary) {
   EXPECT_TRUE(SomeEntryUnreadable(report));
   report.Pieces.erase(report.Pieces.begin() + 5);
   EXPECT_FALSE(SomeEntryUnreadable(report));
+}
+
+// Left-out entries of one kind of reason are listed one a line up to kListedPerReason; the rest
+// of each kind is one line with its count and what they share, in the order the kinds came.
+TEST(PackListing, RefusalsOfOneKindPastTheFirstAreOneLine) {
+  ConversionReport report;
+  PackContents pack;
+  for (int i = 0; i < 20030; ++i) {
+    report.Pieces.push_back(LeftOut("big" + std::to_string(i) + ".ans",
+                                    "entry of " + std::to_string(70000000 + i) +
+                                        " bytes, over the limit of 67108864 bytes for one entry"));
+  }
+  for (int i = 0; i < 21; ++i) {
+    report.Pieces.push_back(LeftOut("prog" + std::to_string(i) + ".exe", "binary, not text art"));
+  }
+  report.Pieces.push_back(LeftOut("gone.ans", "cannot read: Permission denied"));
+  for (int i = 0; i < 3; ++i) {
+    pack.Skipped.push_back({"link" + std::to_string(i), "not a regular file"});
+  }
+  std::vector<std::string> tail = {
+      "  ... and 20,010 more left out: over the limit of 67108864 bytes for one entry",
+      "  ... and 1 more left out: binary, not text art",
+  };
+  struct Case {
+    const char* Label;
+    std::vector<std::string> Lines;
+    size_t Summaries;  // where the lines of the rest begin
+  };
+  std::vector<std::string> listing = Lines(PackListing(report, pack, {}, {"out", false}));
+  std::vector<std::string> leftOut = Lines(LeftOutListing(report, pack));
+  const Case cases[] = {{"the listing", listing, size_t(20 + 20 + 1 + 3)},
+                        {"the left-out listing", leftOut, size_t(3 + 20 + 20 + 1)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    ASSERT_GE(c.Lines.size(), c.Summaries + tail.size());
+    EXPECT_EQ(std::vector<std::string>(c.Lines.begin() + long(c.Summaries),
+                                       c.Lines.begin() + long(c.Summaries + tail.size())),
+              tail);
+    auto count = [&](const std::string& part) {
+      return std::count_if(c.Lines.begin(), c.Lines.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_EQ(count("bytes, over the limit of 67108864 bytes for one entry"), kListedPerReason);
+    EXPECT_EQ(count("  prog"), kListedPerReason);
+    EXPECT_EQ(count("big19.ans "), 1);
+    EXPECT_EQ(count("big20.ans "), 0);
+    EXPECT_EQ(count("prog20.exe"), 0);
+    EXPECT_EQ(count("gone.ans"), 1);
+    EXPECT_EQ(count("left out: not a regular file"), 3);
+    EXPECT_EQ(count("  ... and"), 2);
+  }
+  // The summary still counts every entry left out.
+  EXPECT_NE(listing.back().find("20055 left out"), std::string::npos) << listing.back();
 }
 
 TEST(PackListing, MusicAndPictureFromElsewhere) {

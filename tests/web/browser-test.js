@@ -428,6 +428,57 @@ async function main() {
       await phone.close();
     }
 
+    // 2f. Scaling at non-integer factors (720x400 onto 1000x750): the screen as the window's
+    // sharp mode scales the same frame (build/sharpscale, the window's own scaler), within the
+    // noise of the browser's smoothing, and far nearer to it than dots simply repeated are.
+    {
+      const p = await context.newPage();
+      await p.setViewportSize({ width: 1000, height: 750 });
+      await p.goto(`http://127.0.0.1:${server.address().port}/`);
+      await p.waitForFunction(() => window.lumivox.timings.firstKeyWait !== null, null, { timeout: 30000 });
+      const menuPng = menuRun.dumps[keyDumps[0].replace(/\.txt$/, '.png')];
+      const shown = await canvasBecomesPng(p, 'scaled-menu', menuPng);
+      const pngIn = path.join(work, 'menu.png'), pngOut = path.join(work, 'menu-sharp.png');
+      fs.writeFileSync(pngIn, menuPng);
+      execFileSync(path.join(path.dirname(lumivox), 'sharpscale'), [pngIn, '1000', '750', pngOut]);
+      const cmp = await p.evaluate(async ({ sharp, frame }) => {
+        const decode = async (b64) => createImageBitmap(new Blob([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))],
+          { type: 'image/png' }), { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+        const pixels = (source, w, h, smooth) => {
+          const c = new OffscreenCanvas(w, h);
+          const g = c.getContext('2d');
+          g.imageSmoothingEnabled = smooth;
+          g.drawImage(source, 0, 0, w, h);
+          return g.getImageData(0, 0, w, h).data;
+        };
+        const screen = document.getElementById('screen');
+        const w = screen.width, h = screen.height;
+        const want = pixels(await decode(sharp), w, h, false);
+        const got = pixels(screen, w, h, false);
+        const repeated = pixels(await decode(frame), w, h, false);
+        const measure = (a) => {
+          let sum = 0, far = 0;
+          for (let i = 0; i < a.length; i += 4) {
+            let most = 0;
+            for (let k = 0; k < 3; k++) {
+              const d = Math.abs(a[i + k] - want[i + k]);
+              sum += d;
+              most = Math.max(most, d);
+            }
+            if (most > 48) far++;
+          }
+          return { mean: sum / (w * h * 3), far: far / (w * h) };
+        };
+        return { w, h, page: measure(got), repeated: measure(repeated) };
+      }, { sharp: fs.readFileSync(pngOut).toString('base64'), frame: menuPng.toString('base64') });
+      check(shown === '' && cmp.w === 1000 && cmp.h === 750 && cmp.page.mean < 2 && cmp.page.far < 0.01 &&
+        cmp.page.far * 4 < cmp.repeated.far,
+        `scaling 720x400 onto ${cmp.w}x${cmp.h}: as the window's sharp mode within the noise ` +
+        `(mean difference ${cmp.page.mean.toFixed(2)}, ${(cmp.page.far * 100).toFixed(2)} % of dots far off; ` +
+        `dots repeated: ${cmp.repeated.mean.toFixed(2)}, ${(cmp.repeated.far * 100).toFixed(2)} %)`);
+      await p.close();
+    }
+
     // 2e. A collection of 3,000 files beside the demo's: every one fetched, never more than
     // the bound in flight, and the viewer's menu as the native run's.
     {

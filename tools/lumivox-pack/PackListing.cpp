@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <map>
+#include <vector>
 
 #include "media/ModuleChoice.h"
 #include "tools/terminal-text/TerminalText.h"
@@ -50,6 +52,120 @@ std::string LossText(const PieceReport& p) {
 void AddLeftOut(std::string& out, const std::string& name, const std::string& reason) {
   Add(out, "  %-28s left out: %s\n", EscapedName(name).c_str(), EscapedName(reason).c_str());
 }
+
+// A count with its thousands marked, as people read them: 19,980.
+std::string Thousands(size_t n) {
+  std::string digits = std::to_string(n), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+// Whether a number begins at `i` of the text.
+bool NumberStarts(const std::string& s, size_t i) {
+  return IsDigit(s[i]) && (i == 0 || !IsDigit(s[i - 1]));
+}
+
+// A reason's kind: its words, with each number as one mark, so that refusals of entries of
+// different sizes over one limit are of one kind.
+std::string ReasonKind(const std::string& reason) {
+  std::string kind;
+  for (size_t i = 0; i < reason.size(); ++i) {
+    if (!IsDigit(reason[i])) {
+      kind += reason[i];
+    } else if (NumberStarts(reason, i)) {
+      kind += '#';
+    }
+  }
+  return kind;
+}
+
+// The numbers of a reason, in order.
+std::vector<std::string> ReasonNumbers(const std::string& reason) {
+  std::vector<std::string> numbers;
+  for (size_t i = 0; i < reason.size(); ++i) {
+    if (NumberStarts(reason, i)) numbers.emplace_back();
+    if (IsDigit(reason[i])) numbers.back() += reason[i];
+  }
+  return numbers;
+}
+
+// What the entries of one kind not listed have in common: the reason itself when it is the same
+// for all, else the clause after the last number that differs ("entry of N bytes, over the limit
+// of M bytes for one entry" gives "over the limit of M bytes for one entry").
+std::string CommonWording(const std::string& first, const std::vector<bool>& varies) {
+  size_t last = varies.size();
+  for (size_t i = 0; i < varies.size(); ++i) {
+    if (varies[i]) last = i;
+  }
+  if (last == varies.size()) return first;
+  size_t at = 0, run = 0;
+  for (size_t i = 0; i < first.size(); ++i) {
+    if (NumberStarts(first, i) && run++ == last) {
+      at = i;
+      while (at < first.size() && IsDigit(first[at])) ++at;
+      break;
+    }
+  }
+  std::string tail = first.substr(at);
+  size_t clause = tail.find(", ");
+  if (clause != std::string::npos) return tail.substr(clause + 2);
+  size_t word = tail.find_first_not_of(' ');
+  return word == std::string::npos ? "for reasons of one kind" : tail.substr(word);
+}
+
+// The left-out entries of a listing: each on its own line up to kListedPerReason of one kind
+// of reason, then one line a kind for the rest, so that an archive of thousands of refused
+// entries lists a few of each and says how many more.
+class LeftOutLines {
+ public:
+  void Note(std::string& out, const std::string& name, const std::string& reason) {
+    std::string kind = ReasonKind(reason);
+    auto [at, fresh] = kinds_.try_emplace(kind);
+    Kind& k = at->second;
+    if (fresh) order_.push_back(kind);
+    if (k.Listed < kListedPerReason) {
+      ++k.Listed;
+      AddLeftOut(out, name, reason);
+      return;
+    }
+    std::vector<std::string> numbers = ReasonNumbers(reason);
+    if (k.Hidden == 0) {
+      k.First = reason;
+      k.Numbers = numbers;
+      k.Varies.assign(numbers.size(), false);
+    }
+    for (size_t i = 0; i < numbers.size() && i < k.Numbers.size(); ++i) {
+      if (numbers[i] != k.Numbers[i]) k.Varies[i] = true;
+    }
+    ++k.Hidden;
+  }
+  // The line a kind for the entries not listed.
+  void Finish(std::string& out) const {
+    for (const std::string& kind : order_) {
+      const Kind& k = kinds_.at(kind);
+      if (k.Hidden == 0) continue;
+      Add(out, "  ... and %s more left out: %s\n", Thousands(k.Hidden).c_str(),
+          EscapedName(CommonWording(k.First, k.Varies)).c_str());
+    }
+  }
+
+ private:
+  struct Kind {
+    int Listed = 0;
+    size_t Hidden = 0;
+    std::string First;                 // the reason of the first not listed
+    std::vector<std::string> Numbers;  // its numbers
+    std::vector<bool> Varies;          // which of them differ among those not listed
+  };
+  std::map<std::string, Kind> kinds_;
+  std::vector<std::string> order_;  // the kinds in the order they came
+};
 
 // What the listing says of a module or picture of the pack.
 std::string MediaLine(const PackEntry& m, const MediaChoice& media, bool noPicture) {
@@ -147,8 +263,10 @@ bool SomeEntryUnreadable(const ConversionReport& report) {
 
 std::string LeftOutListing(const ConversionReport& report, const PackContents& pack) {
   std::string out;
-  for (const SkippedSource& s : pack.Skipped) AddLeftOut(out, s.Name, s.Reason);
-  for (const PieceReport& p : report.Pieces) AddLeftOut(out, p.Source, p.LeftOut);
+  LeftOutLines leftOut;
+  for (const SkippedSource& s : pack.Skipped) leftOut.Note(out, s.Name, s.Reason);
+  for (const PieceReport& p : report.Pieces) leftOut.Note(out, p.Source, p.LeftOut);
+  leftOut.Finish(out);
   return out;
 }
 
@@ -156,9 +274,10 @@ std::string PackListing(const ConversionReport& report, const PackContents& pack
                         const MediaChoice& media, const ListingPlace& place) {
   std::string out;
   ListingCounts counts;
+  LeftOutLines leftOut;
   for (const PieceReport& p : report.Pieces) {
     if (!p.Converted) {
-      AddLeftOut(out, p.Source, p.LeftOut);
+      leftOut.Note(out, p.Source, p.LeftOut);
       ++counts.LeftOut;
       continue;
     }
@@ -166,9 +285,10 @@ std::string PackListing(const ConversionReport& report, const PackContents& pack
     AddPiece(out, p, counts);
   }
   for (const SkippedSource& s : pack.Skipped) {
-    AddLeftOut(out, s.Name, s.Reason);
+    leftOut.Note(out, s.Name, s.Reason);
     ++counts.LeftOut;
   }
+  leftOut.Finish(out);
   for (const SkippedSource& s : pack.Notes) {
     Add(out, "  %-28s note: %s\n", EscapedName(s.Name).c_str(), EscapedName(s.Reason).c_str());
   }

@@ -9,12 +9,17 @@
 #include "tools/lumivox-pack/PackContents.h"
 #include "tools/lumivox-pack/PackMedia.h"
 
+// Entries left out for one kind of reason listed one a line; past these, one line says how many
+// more were left out and why.
+constexpr int kListedPerReason = 20;
+
 struct ListingPlace {
   std::string DestShown;   // the destination as the terminal shows it
   bool NoPicture = false;  // --no-picture was given
 };
 
-// The listing for standard output, one line per entry and note, then the summary.
+// The listing for standard output, one line per entry and note (left-out entries up to
+// kListedPerReason of a kind), then the summary.
 std::string PackListing(const ConversionReport& report, const PackContents& pack,
                         const MediaChoice& media, const ListingPlace& place);
 // The entries left out, for a pack that made no collection (nothing converted).

@@ -37,7 +37,7 @@ void Usage() {
                "  --list      the packs of SOURCE, each ended by a NUL (for parallel -0)\n");
 }
 
-// The tools beside this one: installed side by side, or the build tree inside the checkout.
+// The tools beside this one, installed side by side as they are built.
 void FindTools(SiteOptions& options) {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -45,9 +45,6 @@ void FindTools(SiteOptions& options) {
   options.PackTool = (here / "lumivox-pack").string();
   const char* web = std::getenv("LUMIVOX_SITE_WEB");
   options.WebTool = web ? web : (here / "lumivox-web").string();
-  if (!web && !fs::exists(options.WebTool, ec)) {
-    options.WebTool = (here / ".." / "tools" / "lumivox-web" / "lumivox-web").string();
-  }
 }
 
 void Say(const PackOutcome& o) {
