@@ -28,6 +28,9 @@ constexpr int kInputFd = STDIN_FILENO, kOutputFd = STDOUT_FILENO;
 constexpr int kMinimumColumns = 80, kMinimumRows = 25;
 // At most 60 frames a second: smooth fades, and little to send over a slow line.
 constexpr int64_t kFrameMicros = 1000000 / 60;
+// While only the Dac changes (a fade), every step would resend every cell in its new colours:
+// the steps go out at most 6 times a second instead, and the last one always follows.
+constexpr int64_t kFadeFrameMicros = 1000000 / 6;
 // An Esc with nothing after it for this long is the Esc key; the rest of a sequence comes at
 // once, even over a network.
 constexpr int64_t kEscMicros = 50000;
@@ -196,6 +199,17 @@ void TerminalHost::PresentIfDue() {
     FrameHeld = true;
     return;
   }
+  if (!FrameForced) {
+    CaptureDisplayInputs(NowInputs, now);
+    int64_t fadeFrameAt = SentAt + kFadeFrameMicros;
+    if (now < fadeFrameAt && NowInputs.Bytes != SentInputs.Bytes &&
+        SameDisplayButDac(NowInputs, SentInputs)) {
+      // Held, and looked at again a frame later: a change beyond the Dac goes out then.
+      FrameHeld = true;
+      NextFrameAt = std::min(now + kFrameMicros, fadeFrameAt);
+      return;
+    }
+  }
   Present(now);
 }
 
@@ -226,6 +240,8 @@ void TerminalHost::Present(int64_t now) {
     // Only a frame that sends something takes the frame's slot: a change after a while of
     // nothing (the answer to a key) goes out at once.
     NextFrameAt = now + kFrameMicros;
+    SentAt = now;
+    CaptureDisplayInputs(SentInputs, now);
     int64_t before = MonotonicMicros();
     WriteAll(kOutputFd, Output.data(), Output.size());
     // A terminal slower than the frames (a picture fading over a slow line) gets fewer of

@@ -1,13 +1,15 @@
 // The terminal host: the emulated VGA drawn in the terminal itself, for SSH and text consoles.
 // Emulated time is the monotonic clock since the start (less the time spent waiting for a
 // terminal too small to show the screen); every wait sleeps in poll on the keyboard, presenting
-// frames at most 60 times a second, and only the cells that changed are sent. The terminal is
-// taken at the first wait (so the usage text and the refusals never flash a screen) and given
-// back on every kind of end, with the final screen left on it.
+// frames at most 60 times a second (6 while only the Dac changes, as in a fade), and only the
+// cells that changed are sent. The terminal is taken at the first wait (so the usage text and the
+// refusals never flash a screen) and given back on every kind of end, with the final screen left
+// on it.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +79,10 @@ class TerminalHost : public PcHost, WaitingHost {
   DisplayInputs GraphicsState;    // what the last graphics picture was made from
   DisplayInputs CurrentGraphics;  // the display now (kept: no allocation a frame)
   std::string Output;
+  // What the last frame sent was made from, and when it went: a change of the Dac alone (a fade)
+  // is sent at a lower rate.
+  DisplayInputs SentInputs, NowInputs;
+  int64_t SentAt = std::numeric_limits<int64_t>::min() / 2;
   uint32_t PortPolls = 0;
   FILE* TraceFile = nullptr;
 };

@@ -55,6 +55,19 @@ make_collection() {
   done
 }
 
+# An art file's body (for printf %b) of 24 rows of 80 cells in changing colours: every cell of
+# the screen fades.
+colour_screen_art() {
+  local row column art=""
+  for row in $(seq 24); do
+    for column in $(seq 0 9); do
+      art+="\\033[$((30 + (row + column) % 8));4$(((row + column / 2) % 8))m#+#+#+#+"
+    done
+    art+="\\033[0m\\r\\n"
+  done
+  printf '%s' "$art"
+}
+
 # Runs the program with the headless host in a collection: dumps in DIR/headless, its exit code
 # in HEADLESS_EXIT; HEADLESS_ENV may add VAR=VALUE settings. Arguments: DIR KEYS [arguments...]
 HEADLESS_ENV=()
