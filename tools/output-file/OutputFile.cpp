@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -71,11 +72,20 @@ const int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIG
                               SIGUSR1, SIGUSR2, SIGXCPU,   SIGXFSZ, SIGABRT, SIGVTALRM,
                               SIGPROF, SIGIO,   SIGSTKFLT, SIGPWR};
 
-std::string TemporaryPattern(const std::string& path) {
+// A hidden name beside path, ".NAME.XXXXXX" with six random letters and digits.
+std::string TemporaryName(const std::string& path) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::atomic<uint64_t> counter{0};
+  uint64_t bits = 0;
+  if (getentropy(&bits, sizeof bits) != 0) bits = 0;
+  bits ^= (static_cast<uint64_t>(getpid()) << 32) ^ counter.fetch_add(1) * 0x9E3779B97F4A7C15ull;
   const size_t slash = path.find_last_of('/');
   const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return dir + "." + name + ".XXXXXX";
+  std::string result = dir + "." + name + ".";
+  for (int i = 0; i < 6; ++i, bits /= 62) result += kLetters[bits % 62];
+  return result;
 }
 
 bool IsInput(const struct stat& st, const std::vector<FileIdentity>& inputs) {
@@ -162,19 +172,32 @@ bool OutputFile::Open(const std::string& path, std::string& error,
   mode_t mode = kFileMode;
   struct stat st {};
   if (stat(Target.c_str(), &st) == 0) mode = st.st_mode & 07777;
-  std::string pattern = TemporaryPattern(Target);
-  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
+  // The name is in the signal handler's table before the file exists: a signal that comes as
+  // the file appears finds its name there.
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    Temporary = TemporaryName(Target);
+    Slot = TakeSlot(Temporary);
+    if (Slot < 0) {
+      error = Temporary.size() >= kSlotPath ? std::strerror(ENAMETOOLONG)
+                                            : "too many files written at once";
+      Temporary.clear();
+      return false;
+    }
+    fd = open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      const int failure = errno;
+      ReleaseSlot(Slot);
+      Slot = -1;
+      Temporary.clear();
+      if (failure != EEXIST) {
+        error = std::strerror(failure);
+        return false;
+      }
+    }
   }
-  Temporary = pattern;
-  Slot = TakeSlot(Temporary);
-  if (Slot < 0) {
-    close(fd);
-    error = Temporary.size() >= kSlotPath ? std::strerror(ENAMETOOLONG)
-                                          : "too many files written at once";
-    Discard();
+  if (fd < 0) {
+    error = std::strerror(EEXIST);
     return false;
   }
   if (fchmod(fd, mode) != 0 || !(Stream = fdopen(fd, "wb"))) {
