@@ -218,5 +218,6 @@ void RunPlayer(const std::vector<PlayedFile>& files, int64_t baud) {
       ++at;
     }
   }
-  CallVideo(0x0003);
+  // The last screen stays, as the viewer's final screen does: in the window until a key, on the
+  // terminal as its last text.
 }

@@ -22,5 +22,6 @@ int64_t SteppedSpeed(int64_t baud, bool faster);
 
 // Plays files from the first: Space pauses, + and - change the speed, Enter or Right shows the
 // rest of the piece at once, Page Up and Page Down go to the previous and next file, Esc (or
-// Page Down on the last file) leaves. Returns with the VGA as the viewer leaves it.
+// Page Down on the last file) leaves. Returns with the last screen in
+// the VGA's own font and colours.
 void RunPlayer(const std::vector<PlayedFile>& files, int64_t baud);
