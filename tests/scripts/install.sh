@@ -37,6 +37,15 @@ if [ -f "$prefix/share/lumivox/web/lumivox-web.wasm" ]; then
     [ -e "$prefix/page/$f" ] || { echo "FAIL: lumivox-web wrote no $f"; exit 1; }
   done
 fi
+# lumivox-play is installed with its manual page, and the installed one plays a piece of the
+# demo on the headless host to its end and leaves on Esc.
+for f in bin/lumivox-play share/man/man1/lumivox-play.1.gz; do
+  [ -e "$prefix/$f" ] || { echo "FAIL: $f not installed"; exit 1; }
+done
+status=0
+LUMIVOX_HOST=headless LUMIVOX_KEYS=Esc "$prefix/bin/lumivox-play" --baud max \
+  "$prefix/share/lumivox/demo/LOGO.ANS" >/dev/null || status=$?
+[ "$status" = 0 ] || { echo "FAIL: the installed lumivox-play ended with $status"; exit 1; }
 # lumivox-site is installed with its manual page, and the installed one makes a site of a pack
 # through the lumivox-pack and lumivox-web installed beside it: the pack plays in its own viewer
 # with the web build there; without it, the pack page carries lumivox-web's own word, which
