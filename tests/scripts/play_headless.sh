@@ -77,7 +77,7 @@ for baud in 2400 115200; do
 done
 # At max the whole piece is there at the first frame.
 play max "" --baud max a.txt
-[ "$code" = 124 ] && [ "$(count max/0001-key.txt A)" = 400 ] || fail "max: exit $code"
+{ [ "$code" = 124 ] && [ "$(count max/0001-key.txt A)" = 400 ]; } || fail "max: exit $code"
 [ "$(at max/0001-key.txt)" -le 15 ] || fail "max: at $(at max/0001-key.txt) ms"
 
 # --- Space: the screen held from the frame the key is read until Space again. ---
@@ -116,7 +116,7 @@ play next "PgDn@100,PrtSc@200,PgUp@300,PrtSc@400,PgDn@500,PgDn@600" --baud 2400 
 since=$(($(frame_before 200) - $(frame_after 100)))
 want=$(bytes_by "$since" 2400)
 [ "$(count next/0001-prtsc.txt B)" = "$want" ] || fail "Page Down: $(count next/0001-prtsc.txt B) B's, not $want"
-[ "$(count next/0002-prtsc.txt B)" = 0 ] && [ "$(count next/0002-prtsc.txt A)" -gt 0 ] ||
+{ [ "$(count next/0002-prtsc.txt B)" = 0 ] && [ "$(count next/0002-prtsc.txt A)" -gt 0 ]; } ||
   fail "Page Up: not the first file again"
 [ "$(at next/final.txt)" = "$(ms_of_frame "$(frame_after 600)")" ] || fail "Page Down past the last: at $(at next/final.txt)"
 
@@ -130,6 +130,6 @@ for args in "--baud 299 a.txt" "--baud 115201 a.txt" "--baud fast a.txt" "--baud
   code=0
   # shellcheck disable=SC2086
   "$PLAY" $args >refused.out 2>refused.err || code=$?
-  [ "$code" = 2 ] && [ "$(wc -l <refused.err)" -ge 1 ] || fail "'$args': exit $code"
+  { [ "$code" = 2 ] && [ "$(wc -l <refused.err)" -ge 1 ]; } || fail "'$args': exit $code"
 done
 echo ok
